@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, testing and running the game need and that a
+# fresh machine may lack. As root it installs them; otherwise it prints the line to run.
+set -euo pipefail
+
+packages=(
+    cmake g++ make                 # toolchain
+    libgtest-dev libbenchmark-dev  # tests and the search benchmark
+    freeglut3-dev libgl-dev        # the window and OpenGL
+    xvfb xauth libx11-dev libxtst-dev  # a virtual display for the screen tests and their input
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends "${missing[@]}"
+else
+    echo "Missing packages. Install them with:" >&2
+    echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
+    exit 1
+fi

@@ -1,0 +1,51 @@
+#include <memory>
+
+#include "app/nine_men_morris.h"
+#include "rules/global.h"
+#include "ui/gl.h"
+
+#ifdef _WIN32
+#include <windows.h>
+constexpr bool isWindows = true;
+#else
+constexpr bool isWindows = false;
+#endif
+
+namespace {
+
+std::shared_ptr<Tolvane::NineMenMorris> nineMen = std::make_shared<Tolvane::NineMenMorris>();
+
+void display() { nineMen->display(); }
+void mouse(int button, int state, int x, int y) { nineMen->mouse(button, state, x, y); }
+void keyboard(unsigned char key, int x, int y) { nineMen->keyboard(key, x, y); }
+
+// Posts a redisplay every 100 ms for as long as the program runs.
+void display2(int /*value*/) {
+    glutPostRedisplay();
+    glutTimerFunc(100, display2, 0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace Tolvane::Global;
+    if constexpr (isWindows) {
+#ifdef _WIN32
+        FreeConsole();
+#endif
+    }
+    glutInit(&argc, argv);
+    // Closing the window returns from the event loop, so the match is stopped below while
+    // everything its workers use still exists.
+    glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
+    glutCreateWindow("Nine Men Morris");
+    glutInitWindowSize(SCREEN_WIDTH, SCREEN_HEIGHT);
+    glutReshapeWindow(SCREEN_WIDTH, SCREEN_HEIGHT);
+    glutDisplayFunc(display);
+    glutMouseFunc(mouse);
+    glutKeyboardFunc(keyboard);
+    glutTimerFunc(100, display2, 2);
+    glutMainLoop();
+    nineMen.reset();
+    return 0;
+}

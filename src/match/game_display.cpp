@@ -1,0 +1,48 @@
+#include <string>
+
+#include "match/game.h"
+#include "ui/gl.h"
+#include "ui/text_renderer.h"
+
+namespace Tolvane {
+
+using namespace Global;
+
+void Game::display() {
+    // Cleared before anything is read, so a change made while this frame is drawn is drawn next.
+    if (!needsRedraw_.exchange(false)) return;
+    const MatchView match = view();
+
+    glLoadIdentity();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    // The window frame: one unit per pixel, origin at the top left, y downwards.
+    glScalef(static_cast<float>(SCREEN_SHRINK_RATIO / SCREEN_WIDTH),
+             static_cast<float>(-SCREEN_SHRINK_RATIO / SCREEN_HEIGHT), 1);
+    glTranslatef(-SCREEN_WIDTH / 2, -SCREEN_HEIGHT / 2, 0);
+
+    // Later marks overwrite earlier ones on the same point.
+    Board::Highlight highlight{};
+    if (match.selected >= 0) highlight[match.selected] = 1;
+    if (match.previousSelected >= 0) highlight[match.previousSelected] = 2;
+    if (match.removedPoint >= 0) highlight[match.removedPoint] = 3;
+    boardView_->draw(std::make_shared<State>(match.state), highlight);
+
+    if (match.winner != EMPTY) {
+        // A translucent veil over the board square only; the side panel stays as drawn.
+        glColor4f(1, 1, 1, 0.3f);
+        glBegin(GL_QUADS);
+        glVertex2f(0, 0);
+        glVertex2f(BOARD_WIDTH, 0);
+        glVertex2f(BOARD_WIDTH, BOARD_HEIGHT);
+        glVertex2f(0, BOARD_HEIGHT);
+        glEnd();
+        const std::string text = std::string(match.winner == WHITE ? "White" : "Black") + " Won!";
+        TextRenderer::printCenter(BOARD_WIDTH / 2, 250, text, 3.0);
+    }
+    glFlush();
+}
+
+}  // namespace Tolvane

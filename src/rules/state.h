@@ -1,0 +1,118 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <set>
+#include <vector>
+
+#include "rules/global.h"
+#include "rules/topology.h"
+
+namespace Tolvane {
+
+// One position of a game with the rule queries asked of it. A plain value: copies are
+// independent. The setters enforce nothing; callers decide what is legal.
+class State {
+public:
+    using Board = std::array<int, POINT_COUNT>;
+    // The points a player clicks to play one turn: [to] or [from, to], plus the removed point.
+    using Move = std::vector<int>;
+
+    // Board topology, shared by every State and never written.
+    static constexpr std::array<PointList<4>, POINT_COUNT> adjacent_ = topology::ADJACENT;
+    static constexpr std::array<Line, 16> lines_ = topology::LINES;
+    static constexpr PointList<POINT_COUNT> allPos_ = topology::ALL_POINTS;
+    static constexpr std::array<std::array<Line, 2>, POINT_COUNT> compactLines_ =
+        topology::deriveCompactLines();
+    static constexpr std::array<Permutation, 8> swaps_ = topology::deriveSwaps();
+
+    State();
+    void reset();
+
+    int getTurn() const { return turn_; }
+    int getNextTurn() const { return turn_ % 2 + 1; }
+    bool isPlacingPhase() const { return phase_ == Global::PLACING_PHASE; }
+    bool isMovingPhase() const { return phase_ == Global::MOVING_PHASE; }
+    bool getRemoveOpponent() const { return removeOpponent_; }
+    int getPiecesPlaced() const { return piecesPlaced_; }
+    int getBoardAt(int point) const { return board_[point]; }
+    Board getBoardState() const { return board_; }
+    // Piece counts as found by the last deserialize; every rule query counts board_ instead.
+    int getWhiteCount() const { return whiteCount_; }
+    int getBlackCount() const { return blackCount_; }
+    int count(int color) const;
+    // True when a mill through point belongs wholly to the side to move.
+    bool checkMill(int point) const;
+    // Opposing pieces the side to move may take, ascending: those on no mill, or all of them
+    // when every one stands in a mill.
+    std::vector<int> getRemovable() const;
+    bool areAdjacent(int a, int b) const { return adjacent_[a].contains(b); }
+
+    void setBoard(int point, int color) { board_[point] = color; }
+    void incTurn() { turn_ = getNextTurn(); }
+    void setRemoveOpponent(bool value) { removeOpponent_ = value; }
+    void incPhase() { phase_ = Global::MOVING_PHASE; }
+    void incPiecesPlaced();
+
+    // 64-bit code of a position between turns: 24 base-3 board digits, the side to move, and
+    // half the placements (9 in the moving phase).
+    std::int64_t serialize() const;
+    // Assumes a code that serialize or getUniqueState produced.
+    void deserialize(std::int64_t code);
+    // The smallest code among the 8 symmetric images of this position.
+    std::int64_t getUniqueState() const;
+
+    // Successors as canonical codes. Each tries candidates in place and restores the state;
+    // the turn is taken to be at its start (no removal pending).
+    std::set<std::int64_t> getNextStatesFromPosPlacing(int point);  // board_[point] is EMPTY
+    std::set<std::int64_t> getNextStatesFromPosMoving(int point);   // board_[point] is turn_
+    std::set<std::int64_t> getAllNextState();
+    // True when the side to move has lost: two pieces in the moving phase, or no legal turn.
+    bool isTerminal();
+
+    // The first move, in candidate order, that leads to a position with canonical code `code`;
+    // empty when none does. Same preconditions as the successor operations.
+    Move getMove(std::int64_t code);
+    Move getMoveFromPosPlacing(int point, std::int64_t code);
+    Move getMoveFromPosMoving(int point, std::int64_t code);
+
+    // Decodes code into this state and scores its material from Black's side.
+    int stateValue1(std::int64_t code);
+
+    friend bool operator==(const State&, const State&) = default;
+
+private:
+    struct Candidate {
+        int from;     // -1 for a placement
+        int to;
+        int removed;  // -1 when the turn closes no mill
+    };
+
+    static std::int64_t encode(const Board& board, int turn, int piecesPlaced);
+    static Move toMove(const Candidate& candidate);
+    PointList<POINT_COUNT> removable() const;
+    bool inOpponentMill(int point) const;
+
+    // The candidate walks behind both successor generation and move extraction. Each calls
+    // visit(code, candidate) per candidate in candidate order and stops early, with the state
+    // restored, when visit returns true; the result says whether it stopped.
+    template <class Visit>
+    bool walkPlacing(int point, Visit&& visit);
+    template <class Visit>
+    bool walkMoving(int point, Visit&& visit);
+    template <class Visit>
+    bool walkAll(Visit&& visit);
+    // Tries the removals after a mill closed on the current board, or the plain turn.
+    template <class Visit>
+    bool finishTurn(bool closedMill, int placed, const Candidate& base, Visit&& visit);
+
+    Board board_{};
+    int whiteCount_;
+    int blackCount_;
+    int turn_;
+    int phase_;
+    bool removeOpponent_;
+    int piecesPlaced_;
+};
+
+}  // namespace Tolvane

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <utility>
+
+#include "rules/state.h"
+
+namespace Tolvane {
+
+// The visual side of a match: where the 24 points lie on screen, drawing the board, pieces,
+// rings and side panel from a state, and mapping a mouse position to the point under it.
+// Immutable after construction.
+class Board {
+public:
+    using Highlight = std::array<int, POINT_COUNT>;
+
+    // Unscaled grid positions; no margins. The program never builds a board this way.
+    Board();
+    // Geometry for a drawing area of width by height window pixels at the top left.
+    Board(int width, int height);
+
+    // The point whose hit circle (the piece radius, bound inclusive) holds window position
+    // (x, y), or -1.
+    int get(int x, int y) const;
+
+    // Draws everything but the winner overlay. Expects the window frame as the current
+    // transform and leaves it so. highlight[i] indexes RING_COLOR for point i.
+    void draw(std::shared_ptr<State> state, const Highlight& highlight) const;
+    void drawBoard() const;
+    void drawCircle(float x, float y, float radius, bool fill) const;
+    void changeColor(int color) const;
+    void makePoint(std::pair<int, int> point) const;
+    static int sqDistance(int x1, int y1, int x2, int y2);
+
+    // Position of point i in the window frame.
+    std::pair<int, int> windowPosition(int i) const {
+        return {offsetX_ + points_[i].first, offsetY_ + points_[i].second};
+    }
+    int boardWidth() const { return boardWidth_; }
+    int boardHeight() const { return boardHeight_; }
+    int offsetX() const { return offsetX_; }
+    int offsetY() const { return offsetY_; }
+    int pieceRadius() const { return pieceRadius_; }
+    int emptyRadius() const { return emptyRadius_; }
+
+private:
+    double shrinkRatio_ = 0.9;
+    int emptyRadius_ = 6;
+    int pieceRadius_ = 12;
+    int offsetX_ = 0;
+    int offsetY_ = 0;
+    // Board-frame position of each point; grid (column, row) before scaling.
+    std::array<std::pair<int, int>, POINT_COUNT> points_{{
+        {0, 0}, {3, 0}, {6, 0}, {1, 1}, {3, 1}, {5, 1}, {2, 2}, {3, 2},
+        {4, 2}, {0, 3}, {1, 3}, {2, 3}, {4, 3}, {5, 3}, {6, 3}, {2, 4},
+        {3, 4}, {4, 4}, {1, 5}, {3, 5}, {5, 5}, {0, 6}, {3, 6}, {6, 6},
+    }};
+    int boardWidth_ = 50;
+    int width_ = 0;
+    int boardHeight_ = 50;
+    int height_ = 0;
+};
+
+}  // namespace Tolvane

@@ -1,0 +1,117 @@
+#include <cmath>
+#include <string>
+
+#include "rules/global.h"
+#include "ui/board.h"
+#include "ui/gl.h"
+#include "ui/text_renderer.h"
+
+namespace Tolvane {
+
+using namespace Global;
+
+void Board::changeColor(int color) const {
+    glColor3f(static_cast<float>(((color >> 16) & 0xFF) / 255.0),
+              static_cast<float>(((color >> 8) & 0xFF) / 255.0),
+              static_cast<float>((color & 0xFF) / 255.0));
+}
+
+void Board::makePoint(std::pair<int, int> point) const {
+    glVertex2f(static_cast<float>(point.first), static_cast<float>(point.second));
+}
+
+void Board::drawCircle(float x, float y, float radius, bool fill) const {
+    constexpr int SEGMENTS = 100;
+    const float twoPi = static_cast<float>(4 * std::acos(0.0));
+    glBegin(fill ? GL_TRIANGLE_FAN : GL_LINE_LOOP);
+    // 101 vertices from angle 0: the last closes the rim; the fan needs no centre vertex
+    // since the disc is convex.
+    for (int i = 0; i <= SEGMENTS; ++i) {
+        const float angle = static_cast<float>(i * twoPi / SEGMENTS);
+        glVertex2f(std::cos(angle) * radius + x, std::sin(angle) * radius + y);
+    }
+    glEnd();
+}
+
+void Board::drawBoard() const {
+    changeColor(BOARD_BG);
+    glBegin(GL_QUADS);
+    makePoint({0, 0});
+    makePoint({boardWidth_, 0});
+    makePoint({boardWidth_, boardHeight_});
+    makePoint({0, boardHeight_});
+    glEnd();
+
+    changeColor(GRID_COLOR);
+    glLineWidth(4.0f);
+    // The three squares, outer to inner, then the four cross lines.
+    for (const std::array<int, 4>& square : {std::array<int, 4>{0, 2, 23, 21},
+                                             std::array<int, 4>{3, 5, 20, 18},
+                                             std::array<int, 4>{6, 8, 17, 15}}) {
+        glBegin(GL_LINE_LOOP);
+        for (int p : square) makePoint(points_[p]);
+        glEnd();
+    }
+    for (const std::pair<int, int>& cross : {std::pair{1, 7}, std::pair{16, 22}, std::pair{9, 11},
+                                             std::pair{12, 14}}) {
+        glBegin(GL_LINE_STRIP);
+        makePoint(points_[cross.first]);
+        makePoint(points_[cross.second]);
+        glEnd();
+    }
+}
+
+void Board::draw(std::shared_ptr<State> state, const Highlight& highlight) const {
+    const State::Board board = state->getBoardState();
+    glTranslatef(static_cast<float>(offsetX_), static_cast<float>(offsetY_), 0);
+    drawBoard();
+
+    // Pieces and rings: every piece has a ring, near black unless the point is highlighted;
+    // a highlighted empty point shows its ring around the small dot.
+    for (int i = 0; i < POINT_COUNT; ++i) {
+        const auto x = static_cast<float>(points_[i].first);
+        const auto y = static_cast<float>(points_[i].second);
+        if (board[i] == EMPTY) {
+            changeColor(EMPTY_COLOR);
+            drawCircle(x, y, static_cast<float>(emptyRadius_), CIRCLE_FILL);
+        } else {
+            changeColor(board[i] == WHITE ? WHITE_COLOR : BLACK_COLOR);
+            drawCircle(x, y, static_cast<float>(pieceRadius_), CIRCLE_FILL);
+        }
+        glLineWidth(0.1f);
+        if (highlight[i] > 0 || board[i] != EMPTY) {
+            changeColor(RING_COLOR[highlight[i]]);
+            drawCircle(x, y, static_cast<float>(pieceRadius_), CIRCLE_HOLLOW);
+        }
+    }
+
+    // Side panel, placed from the given width in window pixels.
+    const std::array<std::string, 2> sides{"White", "Black"};
+    const std::array<std::string, 3> legend{"Last played to", "Last played from",
+                                            "Last removed piece"};
+    const int px = width_ + 15;
+    TextRenderer::print(px, 50, "Nine Men's", 1.0);
+    TextRenderer::print(width_ + 50, 80, "Morris", 1.0);
+    TextRenderer::print(px, 150, sides[state->getTurn() - 1] + "'s turn", 1.0);
+    TextRenderer::print(px, 200, state->isMovingPhase() ? "Moving Phase" : "Placing Phase", 1.0);
+    TextRenderer::print(px, 230, "White: " + std::string(1, static_cast<char>('0' + state->count(WHITE))),
+                        1.0);
+    TextRenderer::print(px, 260, "Black: " + std::string(1, static_cast<char>('0' + state->count(BLACK))),
+                        1.0);
+
+    // Legend rings are drawn in the board frame and take the line width the text left.
+    int y = 310;
+    for (int j = 0; j < 3; ++j) {
+        changeColor(RING_COLOR[j + 1]);
+        drawCircle(static_cast<float>(px - 20), static_cast<float>(y - 30),
+                   static_cast<float>(pieceRadius_), CIRCLE_HOLLOW);
+        TextRenderer::print(px + 20, y, legend[j], 0.6);
+        y += 30;
+    }
+    TextRenderer::print(px, y + 20, "M: Main Menu", 0.8);
+    TextRenderer::print(px, y + 50, "R: Restart", 0.8);
+
+    glTranslatef(static_cast<float>(-offsetX_), static_cast<float>(-offsetY_), 0);
+}
+
+}  // namespace Tolvane
