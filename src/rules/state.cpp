@@ -98,14 +98,14 @@ void State::deserialize(std::int64_t code) {
 }
 
 std::int64_t State::getUniqueState() const {
-    // The side to move and the placements are the same in every image, so the board decides.
-    std::int64_t best = serialize();
-    Board image;
-    for (const Permutation& swap : swaps_) {
-        for (int p = 0; p < POINT_COUNT; ++p) image[p] = board_[swap[p]];
-        best = std::min(best, encode(image, turn_, piecesPlaced_));
+    // Every image has the same side to move and placements, so the board digits decide.
+    std::array<std::int64_t, 8> boards{};
+    for (int q = 0; q < POINT_COUNT; ++q) {
+        const std::array<std::int64_t, 8>& digits = imageDigits_[board_[q]][q];
+        for (std::size_t k = 0; k < boards.size(); ++k) boards[k] += digits[k];
     }
-    return best;
+    const std::int64_t smallest = *std::min_element(boards.begin(), boards.end());
+    return (smallest * 2 + (turn_ - 1)) * 10 + piecesPlaced_ / 2;
 }
 
 // Candidate walks. Each candidate is tried in place on this state: the trial writes board_,

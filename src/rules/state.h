@@ -25,6 +25,7 @@ public:
     static constexpr std::array<std::array<Line, 2>, POINT_COUNT> compactLines_ =
         topology::deriveCompactLines();
     static constexpr std::array<Permutation, 8> swaps_ = topology::deriveSwaps();
+    static constexpr topology::ImageDigits imageDigits_ = topology::deriveImageDigits(swaps_);
 
     State();
     void reset();

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 
 // The board's fixed geometry: numbering, neighbours, mills and symmetries. Everything here is
@@ -103,6 +104,24 @@ constexpr std::array<std::array<Line, 2>, POINT_COUNT> deriveCompactLines() {
     for (const Line& line : LINES)
         for (int p : line) compact[p][filled[p]++] = line;
     return compact;
+}
+
+// Per content c and point q, the value that c on q adds to the board digits of each image k:
+// c times 3 to the power (23 - position of q in image k). An image's code is then a sum over
+// the points, without building the image; the row of EMPTY is all zero.
+using ImageDigits = std::array<std::array<std::array<std::int64_t, 8>, POINT_COUNT>, 3>;
+
+constexpr ImageDigits deriveImageDigits(const std::array<Permutation, 8>& swaps) {
+    ImageDigits digits{};
+    for (std::size_t k = 0; k < swaps.size(); ++k) {
+        std::int64_t power = 1;
+        for (int p = POINT_COUNT - 1; p >= 0; --p) {
+            for (int content = 0; content < 3; ++content)
+                digits[content][swaps[k][p]][k] = content * power;
+            power *= 3;
+        }
+    }
+    return digits;
 }
 
 }  // namespace topology
