@@ -251,7 +251,9 @@ State::Move State::getMoveFromPosMoving(int point, std::int64_t code) {
 }
 
 State::Move State::toMove(const Candidate& candidate) {
+    // Room for the longest move up front, so that the returned list is the only allocation.
     Move move;
+    move.reserve(3);
     if (candidate.from != -1) move.push_back(candidate.from);
     move.push_back(candidate.to);
     if (candidate.removed != -1) move.push_back(candidate.removed);
