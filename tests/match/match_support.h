@@ -1,0 +1,139 @@
+#pragma once
+
+// Helpers for the match tests: positions written as they look on the board, clicks at the
+// window position of a point, and polling a running match until it shows something.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "match/game.h"
+#include "rules/global.h"
+#include "rules/state.h"
+#include "ui/board.h"
+
+namespace Tolvane::match_testing {
+
+// A position between turns. The board is written row by row as drawn (3, 3, 3, 6, 3, 3 and 3
+// points from the top), 'W', 'B' or '.' per point; spaces are only for the eye.
+struct Position {
+    std::string board;
+    int turn = Global::WHITE;
+    int placed = 0;  // 18 and the game is in the moving phase
+    bool removePending = false;
+};
+
+// Built through the setters only, so the phase comes from the placement count as in a game.
+inline State makeState(const Position& position) {
+    State state;
+    int point = 0;
+    for (char c : position.board) {
+        if (c == ' ') continue;
+        if (point < POINT_COUNT)
+            state.setBoard(point, c == 'W'   ? Global::WHITE
+                                  : c == 'B' ? Global::BLACK
+                                             : Global::EMPTY);
+        ++point;
+    }
+    EXPECT_EQ(point, POINT_COUNT) << "fixture board \"" << position.board << "\"";
+    if (position.turn != Global::WHITE) state.incTurn();
+    for (int i = 0; i < position.placed; ++i)
+        state.incPiecesPlaced();
+    state.setRemoveOpponent(position.removePending);
+    return state;
+}
+
+// Everything the turn rules change, in the fixture's own notation, so a failure shows the board.
+inline std::string describe(const State& state) {
+    static constexpr int ROW_LENGTHS[] = {3, 3, 3, 6, 3, 3, 3};
+    std::string text;
+    int point = 0;
+    for (int length : ROW_LENGTHS) {
+        for (int i = 0; i < length; ++i, ++point) {
+            const int c = state.getBoardAt(point);
+            text += c == Global::WHITE ? 'W' : c == Global::BLACK ? 'B' : '.';
+        }
+        text += ' ';
+    }
+    text += state.getTurn() == Global::WHITE ? "| White to move" : "| Black to move";
+    text += state.isMovingPhase() ? ", moving" : ", placing";
+    text += ", placed " + std::to_string(state.getPiecesPlaced());
+    text += state.getRemoveOpponent() ? ", removal pending" : "";
+    return text;
+}
+
+struct Marks {
+    int selected = -1;
+    int previousSelected = -1;
+    int removedPoint = -1;
+    friend bool operator==(const Marks&, const Marks&) = default;
+};
+
+inline Marks marksOf(const MatchView& view) {
+    return {view.selected, view.previousSelected, view.removedPoint};
+}
+
+inline std::string describe(const Marks& marks) {
+    return "marks (" + std::to_string(marks.selected) + ", " +
+           std::to_string(marks.previousSelected) + ", " + std::to_string(marks.removedPoint) + ")";
+}
+
+// The match's own geometry: every match builds its board view with these sizes.
+inline const Board& matchBoard() {
+    static const Board board(Global::BOARD_WIDTH, Global::BOARD_HEIGHT);
+    return board;
+}
+
+// GLUT's codes as the window reports them.
+inline constexpr int LEFT_BUTTON = 0;
+inline constexpr int MIDDLE_BUTTON = 1;
+inline constexpr int RIGHT_BUTTON = 2;
+inline constexpr int PRESS = 0;
+inline constexpr int RELEASE = 1;
+
+inline void mouseAt(Game& game, int button, int state, int point) {
+    const auto [x, y] = matchBoard().windowPosition(point);
+    game.mouse(button, state, x, y);
+}
+
+inline void leftClick(Game& game, int point) {
+    mouseAt(game, LEFT_BUTTON, PRESS, point);
+}
+
+// Polls the match until `done` holds for what it shows. The deadline is far beyond any search,
+// even under the sanitizers; reaching it fails the test with what the match showed last.
+template <class Done>
+std::optional<MatchView> waitUntil(const Game& game, Done done, const std::string& what,
+                                   std::chrono::seconds deadline = std::chrono::seconds(60)) {
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    for (;;) {
+        MatchView view = game.view();
+        if (done(view)) return view;
+        if (std::chrono::steady_clock::now() > end) {
+            ADD_FAILURE() << "gave up waiting for " << what << "; the match shows "
+                          << describe(view.state) << ", " << describe(marksOf(view)) << ", winner "
+                          << view.winner;
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+// That something does not happen can only be watched for a while: the match must keep showing
+// `expected` for the whole window. A fault shows up as a change; a correct match never fails.
+inline void expectUnchangedFor(const Game& game, const MatchView& expected,
+                               std::chrono::milliseconds window) {
+    const auto end = std::chrono::steady_clock::now() + window;
+    while (std::chrono::steady_clock::now() < end) {
+        const MatchView view = game.view();
+        ASSERT_EQ(describe(view.state), describe(expected.state));
+        ASSERT_EQ(describe(marksOf(view)), describe(marksOf(expected)));
+        ASSERT_EQ(view.winner, expected.winner);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+}  // namespace Tolvane::match_testing

@@ -1,0 +1,90 @@
+// Matches of every mode created and destroyed at random moments, the computer's search
+// included, while another thread clicks at random window positions on whichever match is
+// current, as the window's mouse callback would.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <thread>
+#include <utility>
+
+#include "match/game.h"
+#include "match_support.h"
+
+namespace Tolvane {
+namespace {
+
+constexpr int HUMAN = 0;
+constexpr int COMPUTER = 2;
+constexpr int MATCHES = 150;
+
+TEST(MatchStress, CreateAndDestroyWhileClicking) {
+    std::mutex handoff;  // guards `current` between this thread and the clicker
+    std::shared_ptr<Game> current;
+    std::atomic<bool> done{false};
+    std::atomic<int> clicks{0};
+
+    std::thread clicker([&] {
+        std::mt19937 rng(7);
+        std::uniform_int_distribution<int> x(0, Global::SCREEN_WIDTH - 1);
+        std::uniform_int_distribution<int> y(0, Global::SCREEN_HEIGHT - 1);
+        std::uniform_int_distribution<int> point(0, POINT_COUNT - 1);
+        std::uniform_int_distribution<int> pause(0, 300);
+        while (!done) {
+            {
+                std::lock_guard lock(handoff);
+                if (current) {
+                    // Most clicks on a point, so that human turns make progress; some anywhere.
+                    if (rng() % 4 != 0) {
+                        const auto [px, py] =
+                            match_testing::matchBoard().windowPosition(point(rng));
+                        current->mouse(match_testing::LEFT_BUTTON, match_testing::PRESS, px, py);
+                    } else {
+                        current->mouse(static_cast<int>(rng() % 3), static_cast<int>(rng() % 2),
+                                       x(rng), y(rng));
+                    }
+                    ++clicks;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(pause(rng)));
+        }
+    });
+
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> lifetime(0, 20000);  // microseconds
+    for (int i = 0; i < MATCHES; ++i) {
+        const int mode = i % 4;
+        auto next =
+            std::make_shared<Game>(mode & 1 ? COMPUTER : HUMAN, mode & 2 ? COMPUTER : HUMAN);
+        std::shared_ptr<Game> old;
+        {
+            std::lock_guard lock(handoff);
+            old = std::exchange(current, next);
+        }
+        old.reset();  // destroyed here, outside the lock, often while it is mid-turn
+
+        // Read the match as the screen would while it lives for a random while.
+        const auto end = std::chrono::steady_clock::now() +
+                         std::chrono::microseconds(i % 5 == 0 ? 0 : lifetime(rng));
+        do {
+            const MatchView view = next->view();
+            EXPECT_LE(view.state.count(Global::WHITE), 9);
+            EXPECT_LE(view.state.count(Global::BLACK), 9);
+        } while (std::chrono::steady_clock::now() < end);
+        next.reset();
+    }
+    {
+        std::lock_guard lock(handoff);
+        current.reset();
+    }
+    done = true;
+    clicker.join();
+    EXPECT_GT(clicks.load(), 0);
+}
+
+}  // namespace
+}  // namespace Tolvane

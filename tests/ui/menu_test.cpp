@@ -1,0 +1,106 @@
+// The menu's keys: which create a match, with which sides played by the computer, and the
+// restart of the last mode. The sides are told apart by how a new match behaves.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../match/match_support.h"
+#include "match/game.h"
+#include "ui/menu.h"
+
+namespace Tolvane {
+namespace {
+
+using Global::BLACK;
+using Global::EMPTY;
+using Global::WHITE;
+using match_testing::leftClick;
+using match_testing::waitUntil;
+
+// Plays the first turn of `side`, due now: a human side is clicked on an empty point and must
+// place exactly there; a computer side must place without a click. A computer side clicked by
+// mistake would keep the click for the next human turn, and a human side waited for would
+// never place.
+void playFirstTurn(Game& game, int side, bool human) {
+    const std::string name = side == WHITE ? "White" : "Black";
+    int point = -1;
+    if (human) {
+        // Nothing moves while a human is to move, so the point stays empty until clicked.
+        const State before = game.view().state;
+        for (int p = POINT_COUNT - 1; p >= 0 && point == -1; --p)
+            if (before.getBoardAt(p) == EMPTY) point = p;
+        leftClick(game, point);
+    }
+    const auto view = waitUntil(
+        game, [&](const MatchView& v) { return v.state.count(side) == 1; },
+        name + "'s first placement");
+    ASSERT_TRUE(view);
+    if (human) {
+        EXPECT_EQ(view->state.getBoardAt(point), side) << name << " is a human";
+    }
+}
+
+struct ModeCase {
+    char key;
+    bool whiteHuman;
+    bool blackHuman;
+};
+
+const std::vector<ModeCase> MODES = {
+    {'W', true, false},
+    {'B', false, true},
+    {'H', true, true},
+    {'X', false, false},
+};
+
+TEST(MenuModes, EachModeKeyStartsAMatchWithItsPlayers) {
+    for (const ModeCase& c : MODES) {
+        SCOPED_TRACE(std::string("key ") + c.key);
+        Menu menu;
+        const std::shared_ptr<Game> game = menu.chooseGameMode(c.key);
+        ASSERT_TRUE(game);
+        const MatchView start = game->view();
+        EXPECT_EQ(start.winner, EMPTY);
+        playFirstTurn(*game, WHITE, c.whiteHuman);
+        playFirstTurn(*game, BLACK, c.blackHuman);
+    }
+}
+
+TEST(MenuModes, OtherKeysGiveNoMatchAndNoRestart) {
+    for (char key : {'w', 'Q', 'x', ' ', 'M'}) {
+        SCOPED_TRACE(std::string("key '") + key + "'");
+        Menu menu;
+        ASSERT_TRUE(menu.chooseGameMode('H')) << "a mode chosen before is forgotten";
+        EXPECT_FALSE(menu.chooseGameMode(key));
+        EXPECT_FALSE(menu.lastGameMode());
+    }
+}
+
+TEST(MenuModes, FreshMenuHasNothingToRestart) {
+    Menu menu;
+    EXPECT_FALSE(menu.lastGameMode());
+}
+
+TEST(MenuModes, RestartGivesNewMatchesOfTheLastMode) {
+    Menu menu;
+    const std::vector<std::shared_ptr<Game>> games = {menu.chooseGameMode('X'), menu.lastGameMode(),
+                                                      menu.lastGameMode()};
+    for (const auto& game : games)
+        ASSERT_TRUE(game);
+    EXPECT_NE(games[0], games[1]);
+    EXPECT_NE(games[1], games[2]);
+    EXPECT_NE(games[0], games[2]);
+    for (std::size_t i = 0; i < games.size(); ++i) {
+        SCOPED_TRACE("match " + std::to_string(i));
+        // Both sides play with no click at all: each is the computer, as in mode X.
+        EXPECT_TRUE(waitUntil(
+            *games[i], [](const MatchView& v) { return v.state.getPiecesPlaced() >= 2; },
+            "the computer's placements for both sides"));
+    }
+}
+
+}  // namespace
+}  // namespace Tolvane
