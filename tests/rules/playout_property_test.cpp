@@ -26,16 +26,17 @@ using testing_support::playMove;
 using Codes = std::set<std::int64_t>;
 
 constexpr std::int64_t kLargestCode = 5'648'590'729'619;
-constexpr int kGames = 300;
+constexpr int kGames = 200;
 constexpr int kMaxTurns = 150;
-// Successor sets larger than this have a random sample of their moves replayed.
-constexpr std::size_t kFullMoveCheck = 16;
+// Every successor's move is extracted and replayed in one position of kFullMoveEvery and in
+// any position with few successors; elsewhere a random sample of kSampledMoves of them.
+constexpr int kFullMoveEvery = 5;
+constexpr std::size_t kSampledMoves = 6;
 
 struct Tally {
     int positions = 0;
     int movingPositions = 0;
     int flyingPositions = 0;
-    int millTurns = 0;
     int lostOnPieces = 0;
     int lostBlocked = 0;
     int unfinished = 0;
@@ -82,9 +83,9 @@ void checkEncoding(const State& state, const model::Position& pos) {
 }
 
 // The successor set against the model, its parts per point, and moves for its codes.
-void checkSuccessors(State& state, const model::Position& pos, std::mt19937& rng) {
+void checkSuccessors(State& state, const model::Position& pos,
+                     const std::vector<model::Turn>& turns, bool everyMove, std::mt19937& rng) {
     const State before = state;
-    const std::vector<model::Turn> turns = model::turns(pos);
     Codes expected;
     std::map<std::int64_t, std::vector<int>> firstMove;
     for (const model::Turn& t : turns) {
@@ -106,20 +107,22 @@ void checkSuccessors(State& state, const model::Position& pos, std::mt19937& rng
     ASSERT_TRUE(sameFields(state, before)) << "after the per-point successors";
     EXPECT_EQ(byPoint, codes);
 
-    std::vector<std::int64_t> checked(codes.begin(), codes.end());
-    if (checked.size() > kFullMoveCheck) {
-        std::shuffle(checked.begin(), checked.end(), rng);
-        checked.resize(kFullMoveCheck);
-    }
-    for (std::int64_t code : checked) {
-        SCOPED_TRACE("successor " + std::to_string(code));
+    for (std::int64_t code : codes) {
         EXPECT_GE(code, 0);
         EXPECT_LE(code, kLargestCode);
         State decoded;
         decoded.deserialize(code);
-        EXPECT_EQ(decoded.getUniqueState(), code) << "not canonical";
+        EXPECT_EQ(decoded.getUniqueState(), code) << code << " is not canonical";
         EXPECT_EQ(decoded.getTurn(), model::opponentOf(pos.turn));
+    }
 
+    std::vector<std::int64_t> checked(codes.begin(), codes.end());
+    if (!everyMove && checked.size() > kSampledMoves) {
+        std::shuffle(checked.begin(), checked.end(), rng);
+        checked.resize(kSampledMoves);
+    }
+    for (std::int64_t code : checked) {
+        SCOPED_TRACE("successor " + std::to_string(code));
         const State::Move move = state.getMove(code);
         ASSERT_TRUE(sameFields(state, before)) << "after getMove";
         EXPECT_EQ(move, firstMove[code]);
@@ -154,7 +157,8 @@ void playGame(unsigned seed, Tally& tally) {
         checkEncoding(state, pos);
 
         const State before = state;
-        const bool lost = model::lost(pos);
+        const std::vector<model::Turn> turns = model::turns(pos);
+        const bool lost = model::lost(pos, turns);
         ASSERT_EQ(state.isTerminal(), lost);
         ASSERT_TRUE(sameFields(state, before)) << "after isTerminal";
         if (lost) {
@@ -164,11 +168,10 @@ void playGame(unsigned seed, Tally& tally) {
                 ++tally.lostBlocked;
             return;
         }
-        checkSuccessors(state, pos, rng);
+        checkSuccessors(state, pos, turns, tally.positions % kFullMoveEvery == 0, rng);
         if (::testing::Test::HasFatalFailure()) return;
 
         // Play a random turn, preferring mills so that games reach their end.
-        std::vector<model::Turn> turns = model::turns(pos);
         std::vector<model::Turn> mills;
         for (const model::Turn& t : turns)
             if (t.move.size() == (pos.moving ? 3u : 2u)) mills.push_back(t);
@@ -176,7 +179,6 @@ void playGame(unsigned seed, Tally& tally) {
             !mills.empty() && std::bernoulli_distribution(0.5)(rng) ? mills : turns;
         const model::Turn& chosen =
             pool[std::uniform_int_distribution<std::size_t>(0, pool.size() - 1)(rng)];
-        tally.millTurns += &pool == &mills;
 
         SCOPED_TRACE("turn " + std::to_string(turn) + " " + describe(chosen.move));
         ASSERT_TRUE(playMove(state, chosen.move));

@@ -182,16 +182,10 @@ inline std::set<std::int64_t> successors(const Position& pos) {
     return codes;
 }
 
-inline bool lost(const Position& pos) {
+// Whether the side to move has lost, given its turns from turns(pos).
+inline bool lost(const Position& pos, const std::vector<Turn>& available) {
     if (pos.moving && piecesOf(pos.board, pos.turn) < 3) return true;
-    return turns(pos).empty();
-}
-
-// The first move, in candidate order, whose turn leads to `code`; empty when none does.
-inline std::vector<int> firstMoveTo(const Position& pos, std::int64_t code) {
-    for (const Turn& t : turns(pos))
-        if (t.code == code) return t.move;
-    return {};
+    return available.empty();
 }
 
 }  // namespace Tolvane::model
