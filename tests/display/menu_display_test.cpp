@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gl_window.h"
+#include "ui/gl.h"
+#include "ui/menu.h"
+#include "ui/text_renderer.h"
+
+namespace Tolvane::DisplayTest {
+namespace {
+
+constexpr Box WHOLE{0, 0, WIDTH - 1, HEIGHT - 1};
+
+class MenuDisplayTest : public GlWindowTest {};
+
+TEST_F(MenuDisplayTest, EveryLineIsWhereTheMenuPutsIt) {
+    struct Case {
+        const char* name;
+        std::string text;
+        bool centred;  // on x 350, else starting at x 100
+        int y;
+        double scale;
+        Box band;  // holds this line and nothing else
+    };
+    const std::vector<Case> cases{
+        {"title", "Nine Men's Morris", true, 100, 2.0, {0, 40, 699, 106}},
+        {"subtitle", "A project by Kelmoran", true, 130, 0.9, {0, 107, 699, 160}},
+        {"instruction",
+         "Use the keyboard to select one of following options:",
+         false,
+         240,
+         0.6,
+         {0, 161, 699, 250}},
+        {"white mode", "W: Play white against computer", false, 280, 1.2, {0, 251, 699, 298}},
+        {"black mode", "B: Play black against computer", false, 330, 1.2, {0, 299, 699, 348}},
+        {"two humans", "H: Play against another human", false, 380, 1.2, {0, 349, 699, 398}},
+        {"computer against itself",
+         "X: Let AI play against each other",
+         false,
+         430,
+         1.2,
+         {0, 399, 699, 499}},
+    };
+    glClearColor(1, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    Menu menu;
+    menu.display();
+    const Frame screen = Frame::capture();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int x =
+            c.centred ? static_cast<int>(350 - TextRenderer::textWidth(c.text, c.scale) / 2) : 100;
+        clearWhite();
+        TextRenderer::print(x, c.y, c.text, c.scale);
+        const Frame reference = Frame::capture();
+        const std::optional<Box> ink = reference.inkBounds(WHOLE);
+        ASSERT_TRUE(ink.has_value());
+        ASSERT_GE(ink->y0, c.band.y0);
+        ASSERT_LE(ink->y1, c.band.y1);
+        EXPECT_EQ(screen.differences(reference, c.band), 0);
+        const std::optional<Box> shown = screen.inkBounds(c.band);
+        ASSERT_TRUE(shown.has_value());
+        // The glyphs' left bearing is a few pixels at most.
+        EXPECT_GE(shown->x0, x);
+        EXPECT_LE(shown->x0, x + 4);
+    }
+    EXPECT_TRUE(screen.near(10, 10, 0xFFFFFF, 0)) << "the screen is cleared to white";
+    EXPECT_TRUE(screen.near(690, 490, 0xFFFFFF, 0));
+}
+
+TEST_F(MenuDisplayTest, TitleIsCentredOnTheWindow) {
+    Menu menu;
+    menu.display();
+    const std::optional<Box> title = Frame::capture().inkBounds({0, 40, WIDTH - 1, 106});
+    ASSERT_TRUE(title.has_value());
+    const double width = TextRenderer::textWidth("Nine Men's Morris", 2.0);
+    EXPECT_GT(width, 200);
+    EXPECT_NEAR((title->x0 + title->x1) / 2.0, 350, 6);
+    EXPECT_NEAR(title->x1 - title->x0, width, 12) << "less the outer bearings";
+}
+
+}  // namespace
+}  // namespace Tolvane::DisplayTest
