@@ -1,0 +1,235 @@
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "live_game.h"
+
+// Each test starts the real game and waits for its menu (LiveGame::SetUp), then plays it through
+// the keyboard and mouse and judges it by the window's pixels.
+namespace e2e {
+namespace {
+
+using AppWindow = LiveGame;
+using MatchScreen = LiveGame;
+using Navigation = LiveGame;
+
+bool emptyBoard(const BoardPicture& board) {
+    return countOf(board, Piece::Empty) == 24;
+}
+
+std::string pieceName(Piece piece) {
+    return piece == Piece::White ? "White" : piece == Piece::Black ? "Black" : "no";
+}
+
+TEST_F(AppWindow, IsTitledAndSizedForTheGame) {
+    EXPECT_EQ(windowTitle(display_, window_), "Nine Men Morris");
+    XWindowAttributes attributes{};
+    ASSERT_TRUE(XGetWindowAttributes(display_, window_, &attributes));
+    EXPECT_EQ(attributes.width, WINDOW_WIDTH);
+    EXPECT_EQ(attributes.height, WINDOW_HEIGHT);
+}
+
+struct AgainstComputerCase {
+    std::string name;
+    KeySym key;
+    bool computerOpens;   // the computer plays White and moves without any input
+    Piece human;          // the colour the person's click places
+    int whiteAfterReply;  // pieces on the board once the computer has answered the click
+    int blackAfterReply;
+};
+
+TEST_F(MatchScreen, HumanAgainstComputerTakesTurnsWithThePerson) {
+    // Both cases share one start-up: M brings the menu back between them.
+    const std::vector<AgainstComputerCase> cases{
+        {"W: the person plays White", XK_w, false, Piece::White, 1, 1},
+        {"B: the person plays Black", XK_b, true, Piece::Black, 2, 1},
+    };
+    for (const AgainstComputerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        typeKey(c.key);
+        BoardPicture board{};
+        if (c.computerOpens) {
+            ASSERT_TRUE(waitForBoard(
+                "the computer's opening White piece",
+                [](const BoardPicture& b) {
+                    return countOf(b, Piece::White) == 1 && countOf(b, Piece::Black) == 0;
+                },
+                &board));
+        } else {
+            ASSERT_TRUE(waitForBoard("an empty board", emptyBoard, &board));
+        }
+        int point = 0;
+        while (board[point] != Piece::Empty)
+            ++point;
+        clickPoint(point);
+        ASSERT_TRUE(waitForBoard(
+            pieceName(c.human) + " on point " + std::to_string(point) + " and the reply",
+            [&](const BoardPicture& b) {
+                return b[point] == c.human && countOf(b, Piece::White) == c.whiteAfterReply &&
+                       countOf(b, Piece::Black) == c.blackAfterReply;
+            }));
+        typeKey(XK_m);
+        ASSERT_TRUE(waitForFrame("the menu", looksLikeMenu));
+    }
+}
+
+TEST_F(MatchScreen, TwoHumansAlternateAndAMillRemovesAPiece) {
+    typeKey(XK_h);
+    BoardPicture expected{};
+    expected.fill(Piece::Empty);
+    ASSERT_TRUE(waitForBoard("an empty board", emptyBoard));
+
+    // White closes the top row while Black builds on the left.
+    const std::vector<std::pair<int, Piece>> placements{{0, Piece::White},
+                                                        {9, Piece::Black},
+                                                        {1, Piece::White},
+                                                        {10, Piece::Black},
+                                                        {2, Piece::White}};
+    for (const auto& [point, colour] : placements) {
+        SCOPED_TRACE("placing on point " + std::to_string(point));
+        clickPoint(point);
+        expected[point] = colour;
+        ASSERT_TRUE(waitForBoard(pieceName(colour) + " on point " + std::to_string(point),
+                                 [&](const BoardPicture& b) { return b == expected; }));
+    }
+    Frame beforeRemoval;
+    ASSERT_TRUE(waitForSteadyFrame(&beforeRemoval));
+
+    // The mill lets White take Black's piece on 9; then it is Black's turn to place.
+    clickPoint(9);
+    expected[9] = Piece::Empty;
+    Frame afterRemoval;
+    ASSERT_TRUE(waitForBoard("Black's piece on 9 removed",
+                             [&](const BoardPicture& b) { return b == expected; }));
+    ASSERT_TRUE(waitForSteadyFrame(&afterRemoval));
+    EXPECT_FALSE(afterRemoval.sameIn(beforeRemoval, STATUS_PANEL))
+        << "the side panel still shows the position before the removal";
+
+    clickPoint(3);
+    expected[3] = Piece::Black;
+    EXPECT_TRUE(
+        waitForBoard("Black on point 3", [&](const BoardPicture& b) { return b == expected; }));
+}
+
+TEST_F(MatchScreen, ComputerPlaysAgainstItselfWithoutInput) {
+    typeKey(XK_x);
+    BoardPicture last{};
+    ASSERT_TRUE(waitForBoard(
+        "the first pieces", [](const BoardPicture& b) { return countOf(b, Piece::Empty) < 24; },
+        &last));
+    for (int change = 1; change <= 3; ++change) {
+        SCOPED_TRACE("change " + std::to_string(change));
+        const BoardPicture previous = last;
+        ASSERT_TRUE(waitForBoard(
+            "a further turn", [&](const BoardPicture& b) { return b != previous; }, &last));
+    }
+}
+
+struct ModeKeyCase {
+    std::string name;
+    KeySym key;
+    bool shifted;
+};
+
+TEST_F(Navigation, EveryModeKeyOpensTheBoardAndMReturnsToTheMenu) {
+    // Keys are case-insensitive; half the cases type the capital letter.
+    const std::vector<ModeKeyCase> cases{
+        {"w", XK_w, false}, {"B", XK_b, true}, {"h", XK_h, false}, {"X", XK_x, true}};
+    for (const ModeKeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        typeKey(c.key, c.shifted);
+        ASSERT_TRUE(waitForBoard("the board", [](const BoardPicture&) { return true; }));
+        typeKey(XK_m);
+        ASSERT_TRUE(waitForFrame("the menu", looksLikeMenu));
+    }
+}
+
+TEST_F(Navigation, RRestartsTheSameModeOnAnEmptyBoard) {
+    typeKey(XK_h);
+    ASSERT_TRUE(waitForBoard("an empty board", emptyBoard));
+    Frame fresh;
+    ASSERT_TRUE(waitForSteadyFrame(&fresh));
+    clickPoint(0);
+    ASSERT_TRUE(waitForBoard("White on point 0",
+                             [](const BoardPicture& b) { return b[0] == Piece::White; }));
+    clickPoint(9);
+    ASSERT_TRUE(waitForBoard("Black on point 9",
+                             [](const BoardPicture& b) { return b[9] == Piece::Black; }));
+
+    typeKey(XK_r);
+    ASSERT_TRUE(waitForBoard("an empty board after the restart", emptyBoard));
+    Frame restarted;
+    ASSERT_TRUE(waitForSteadyFrame(&restarted));
+    EXPECT_TRUE(restarted.sameIn(fresh, STATUS_PANEL))
+        << "the side panel differs from that of a new match";
+
+    // Still two humans: White's click and then Black's both place pieces.
+    clickPoint(4);
+    ASSERT_TRUE(waitForBoard("White on point 4",
+                             [](const BoardPicture& b) { return b[4] == Piece::White; }));
+    clickPoint(5);
+    EXPECT_TRUE(waitForBoard("Black on point 5", [](const BoardPicture& b) {
+        return b[5] == Piece::Black && countOf(b, Piece::White) == 1 &&
+               countOf(b, Piece::Black) == 1;
+    }));
+}
+
+TEST_F(Navigation, KeyThatNamesNoModeThenMReturnsToTheMenu) {
+    // Q leaves the menu for a match screen without a match, which draws nothing, so the menu's
+    // picture stays; there a mode key and clicks do nothing. Had Q left the menu in charge, H
+    // would start a match and its board would replace the picture within a redraw tick.
+    typeKey(XK_q);
+    typeKey(XK_h);
+    clickPoint(0);
+    Frame afterQ;
+    ASSERT_TRUE(waitForSteadyFrame(&afterQ));
+    EXPECT_TRUE(looksLikeMenu(afterQ)) << "H after Q started a match";
+
+    // M returns to the menu, where H now starts a match. Had Q left the game stuck on the empty
+    // screen, the board would never appear.
+    typeKey(XK_m);
+    ASSERT_TRUE(waitForFrame("the menu", looksLikeMenu));
+    typeKey(XK_h);
+    EXPECT_TRUE(waitForBoard("an empty board", emptyBoard));
+}
+
+struct CloseCase {
+    std::string name;
+    KeySym modeKey;  // NoSymbol: close on the menu
+};
+
+void PrintTo(const CloseCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// Each case needs its own start-up, since the window is gone afterwards.
+class Closing : public LiveGame, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(Closing, ExitsWithStatusZero) {
+    if (GetParam().modeKey != NoSymbol) {
+        typeKey(GetParam().modeKey);
+        // Pieces have started to appear, so the computer is searching for its next turn.
+        ASSERT_TRUE(waitForBoard("the first pieces", [](const BoardPicture& b) {
+            return countOf(b, Piece::Empty) < 24;
+        }));
+    }
+    closeWindow();
+    int status = 0;
+    ASSERT_TRUE(waitForExit(&status));
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, Closing,
+                         ::testing::Values(CloseCase{"OnTheMenu", NoSymbol},
+                                           CloseCase{"DuringTheComputersSearch", XK_x}),
+                         [](const ::testing::TestParamInfo<CloseCase>& info) {
+                             return info.param.name;
+                         });
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,356 @@
+#include "live_game.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <bit>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
+extern char** environ;
+
+namespace e2e {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Generous, since the sanitizer builds search far more slowly than the optimised one.
+constexpr auto DEADLINE = std::chrono::seconds(60);
+constexpr auto POLL_INTERVAL = std::chrono::milliseconds(40);
+// Longer than the game's 100 ms redraw tick, so two captures this far apart that agree saw no
+// drawing in between.
+constexpr auto STEADY_INTERVAL = std::chrono::milliseconds(150);
+constexpr const char* WINDOW_TITLE = "Nine Men Morris";
+
+// Windows come and go while the harness looks at them (and the game's goes at exit), so X
+// errors are expected; the default handler would end the test process.
+int ignoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
+
+void betweenPolls() {
+    std::this_thread::sleep_for(POLL_INTERVAL);
+}
+
+}  // namespace
+
+std::string windowTitle(Display* display, Window window) {
+    const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, netName, 0, 256, False, utf8, &type, &format, &count,
+                           &remaining, &data) == Success &&
+        data != nullptr) {
+        std::string title(reinterpret_cast<char*>(data), count);
+        XFree(data);
+        if (type == utf8) return title;
+    }
+    char* name = nullptr;
+    if (XFetchName(display, window, &name) && name != nullptr) {
+        std::string title(name);
+        XFree(name);
+        return title;
+    }
+    return {};
+}
+
+namespace {
+
+std::vector<Window> titledWindows(Display* display) {
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    std::vector<Window> found;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return found;
+    for (unsigned int i = 0; i < count; ++i)
+        if (windowTitle(display, children[i]) == WINDOW_TITLE) found.push_back(children[i]);
+    if (children != nullptr) XFree(children);
+    return found;
+}
+
+// Scales one colour channel of a pixel to 0..255, whatever the visual's layout.
+int channel(unsigned long pixel, unsigned long mask) {
+    if (mask == 0) return 0;
+    const int shift = std::countr_zero(mask);
+    const unsigned long maximum = mask >> shift;
+    return static_cast<int>(((pixel & mask) >> shift) * 255 / maximum);
+}
+
+bool isBlackOrWhite(int rgb) {
+    return rgb == WHITE_PIXEL || rgb == BLACK_PIXEL;
+}
+
+}  // namespace
+
+int countOf(const BoardPicture& board, Piece piece) {
+    return static_cast<int>(std::count(board.begin(), board.end(), piece));
+}
+
+int Frame::at(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return -1;
+    return pixels_[y * width_ + x];
+}
+
+bool Frame::sameIn(const Frame& other, Region region) const {
+    for (int y = region.top; y < region.bottom; ++y)
+        for (int x = region.left; x < region.right; ++x)
+            if (at(x, y) != other.at(x, y)) return false;
+    return true;
+}
+
+std::optional<BoardPicture> Frame::board() const {
+    // The board's background shows at its centre and inside its outer square's corner.
+    if (at(250, 250) != BOARD_PIXEL || at(470, 470) != BOARD_PIXEL) return std::nullopt;
+    BoardPicture board{};
+    for (int i = 0; i < 24; ++i) {
+        const auto [x, y] = POINTS[i];
+        // The centre and four pixels around it must agree: a piece's disc (radius 12) or an
+        // empty point's dot (radius 6, on grid lines of the same grey) covers all five.
+        const int rgb = at(x, y);
+        for (const auto [dx, dy] : {Spot{2, 0}, Spot{-2, 0}, Spot{0, 2}, Spot{0, -2}})
+            if (at(x + dx, y + dy) != rgb) return std::nullopt;
+        if (rgb == WHITE_PIXEL)
+            board[i] = Piece::White;
+        else if (rgb == BLACK_PIXEL)
+            board[i] = Piece::Black;
+        else if (rgb == EMPTY_DOT_PIXEL)
+            board[i] = Piece::Empty;
+        else
+            return std::nullopt;
+    }
+    return board;
+}
+
+bool looksLikeMenu(const Frame& frame) {
+    if (frame.empty()) return false;
+    int titleLeft = WINDOW_WIDTH;
+    int titleRight = -1;
+    for (int y = 0; y < WINDOW_HEIGHT; ++y) {
+        for (int x = 0; x < WINDOW_WIDTH; ++x) {
+            const int rgb = frame.at(x, y);
+            if (rgb == -1) continue;  // off the screen
+            if (!isBlackOrWhite(rgb)) return false;
+            const bool inTitleBand = y >= 55 && y <= 105;
+            // Above the heading and between the subtitle and the instructions there is no text.
+            const bool blank = y <= 50 || (y >= 140 && y <= 220);
+            if (blank && rgb != WHITE_PIXEL) return false;
+            if (inTitleBand && rgb == BLACK_PIXEL) {
+                titleLeft = std::min(titleLeft, x);
+                titleRight = std::max(titleRight, x);
+            }
+        }
+    }
+    if (titleRight < 0 || titleRight - titleLeft < 300) return false;
+    const int middle = (titleLeft + titleRight) / 2;
+    return std::abs(middle - WINDOW_WIDTH / 2) <= 4;
+}
+
+void LiveGame::SetUp() {
+    XSetErrorHandler(ignoreXError);
+    const char* name = std::getenv("DISPLAY");
+    ASSERT_TRUE(name != nullptr && *name != '\0')
+        << "These tests need an X display: set DISPLAY (scripts/test.sh starts a virtual one).";
+    display_ = XOpenDisplay(nullptr);
+    ASSERT_NE(display_, nullptr) << "Cannot open display " << name;
+    int eventBase = 0;
+    int errorBase = 0;
+    int major = 0;
+    int minor = 0;
+    ASSERT_TRUE(XTestQueryExtension(display_, &eventBase, &errorBase, &major, &minor))
+        << "The X server lacks the XTest extension";
+
+    const std::vector<Window> before = titledWindows(display_);
+    const char* argv[] = {NINEMEN_EXECUTABLE, nullptr};
+    ASSERT_EQ(posix_spawn(&pid_, NINEMEN_EXECUTABLE, nullptr, nullptr,
+                          const_cast<char* const*>(argv), environ),
+              0)
+        << "Cannot start " << NINEMEN_EXECUTABLE;
+    ASSERT_TRUE(findWindow(before));
+    ASSERT_TRUE(waitForFrame("the menu", looksLikeMenu));
+}
+
+void LiveGame::TearDown() {
+    if (pid_ > 0 && !reaped_) {
+        kill(pid_, SIGKILL);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        reaped_ = true;
+    }
+    if (display_ != nullptr) XCloseDisplay(display_);
+    display_ = nullptr;
+}
+
+::testing::AssertionResult LiveGame::findWindow(const std::vector<Window>& before) {
+    const auto deadline = Clock::now() + DEADLINE;
+    while (Clock::now() < deadline) {
+        if (const std::string reason = exitReason(); !reason.empty())
+            return ::testing::AssertionFailure() << "no window appeared: " << reason;
+        for (const Window window : titledWindows(display_)) {
+            if (std::find(before.begin(), before.end(), window) != before.end()) continue;
+            XWindowAttributes attributes{};
+            if (XGetWindowAttributes(display_, window, &attributes) &&
+                attributes.map_state == IsViewable) {
+                window_ = window;
+                return ::testing::AssertionSuccess();
+            }
+        }
+        betweenPolls();
+    }
+    return ::testing::AssertionFailure() << "no window titled \"" << WINDOW_TITLE << "\" appeared";
+}
+
+std::string LiveGame::exitReason() {
+    if (reaped_) return "the game had already exited";
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) != pid_) return {};
+    reaped_ = true;
+    if (WIFEXITED(status))
+        return "the game exited with status " + std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status)) return "the game died of signal " + std::to_string(WTERMSIG(status));
+    return "the game ended";
+}
+
+void LiveGame::moveTo(int x, int y) {
+    // XTest moves the pointer in screen coordinates; the window may sit anywhere.
+    int rootX = 0;
+    int rootY = 0;
+    Window child = 0;
+    XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), x, y, &rootX, &rootY,
+                          &child);
+    XTestFakeMotionEvent(display_, DefaultScreen(display_), rootX, rootY, CurrentTime);
+    XSync(display_, False);
+}
+
+void LiveGame::typeKey(KeySym key, bool shifted) {
+    // Without a window manager the keyboard follows the pointer, so rest it over the side
+    // panel's key hints, where it covers no point.
+    moveTo(600, 480);
+    const KeyCode shift = XKeysymToKeycode(display_, XK_Shift_L);
+    const KeyCode code = XKeysymToKeycode(display_, key);
+    ASSERT_NE(code, 0) << "no key for keysym " << key;
+    if (shifted) XTestFakeKeyEvent(display_, shift, True, CurrentTime);
+    XTestFakeKeyEvent(display_, code, True, CurrentTime);
+    XTestFakeKeyEvent(display_, code, False, CurrentTime);
+    if (shifted) XTestFakeKeyEvent(display_, shift, False, CurrentTime);
+    XSync(display_, False);
+}
+
+void LiveGame::clickAt(int x, int y) {
+    moveTo(x, y);
+    XTestFakeButtonEvent(display_, Button1, True, CurrentTime);
+    XTestFakeButtonEvent(display_, Button1, False, CurrentTime);
+    XSync(display_, False);
+}
+
+Frame LiveGame::capture() {
+    // Only the part of the window that lies on the screen can be read.
+    XWindowAttributes root{};
+    XGetWindowAttributes(display_, DefaultRootWindow(display_), &root);
+    int originX = 0;
+    int originY = 0;
+    Window child = 0;
+    if (!XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), 0, 0, &originX,
+                               &originY, &child))
+        return {};
+    const int left = std::max(0, -originX);
+    const int top = std::max(0, -originY);
+    const int right = std::min(WINDOW_WIDTH, root.width - originX);
+    const int bottom = std::min(WINDOW_HEIGHT, root.height - originY);
+    if (left >= right || top >= bottom) return {};
+    XImage* image = XGetImage(display_, window_, left, top, static_cast<unsigned>(right - left),
+                              static_cast<unsigned>(bottom - top), AllPlanes, ZPixmap);
+    if (image == nullptr) return {};
+    Frame frame(WINDOW_WIDTH, WINDOW_HEIGHT);
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            const unsigned long pixel = XGetPixel(image, x - left, y - top);
+            frame.set(x, y,
+                      channel(pixel, image->red_mask) << 16 |
+                          channel(pixel, image->green_mask) << 8 |
+                          channel(pixel, image->blue_mask));
+        }
+    }
+    XDestroyImage(image);
+    return frame;
+}
+
+::testing::AssertionResult LiveGame::waitForFrame(const std::string& what,
+                                                  const std::function<bool(const Frame&)>& accept,
+                                                  Frame* seen) {
+    const auto deadline = Clock::now() + DEADLINE;
+    Frame frame;
+    while (true) {
+        frame = capture();
+        if (seen != nullptr) *seen = frame;
+        if (accept(frame)) return ::testing::AssertionSuccess();
+        if (const std::string reason = exitReason(); !reason.empty())
+            return ::testing::AssertionFailure() << "waiting for " << what << ": " << reason;
+        if (Clock::now() >= deadline)
+            return ::testing::AssertionFailure() << "the window never showed " << what;
+        betweenPolls();
+    }
+}
+
+::testing::AssertionResult LiveGame::waitForBoard(
+    const std::string& what, const std::function<bool(const BoardPicture&)>& accept,
+    BoardPicture* seen) {
+    return waitForFrame(
+        what,
+        [&](const Frame& frame) {
+            const std::optional<BoardPicture> board = frame.board();
+            if (board && seen != nullptr) *seen = *board;
+            return board && accept(*board);
+        },
+        nullptr);
+}
+
+::testing::AssertionResult LiveGame::waitForSteadyFrame(Frame* steady) {
+    return waitForFrame("a steady picture", [&](const Frame& frame) {
+        std::this_thread::sleep_for(STEADY_INTERVAL);
+        *steady = capture();
+        return !frame.empty() && frame == *steady;
+    });
+}
+
+void LiveGame::closeWindow() {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window_;
+    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window_, False, NoEventMask, &event);
+    XSync(display_, False);
+}
+
+::testing::AssertionResult LiveGame::waitForExit(int* status) {
+    const auto deadline = Clock::now() + DEADLINE;
+    while (Clock::now() < deadline) {
+        const pid_t done = waitpid(pid_, status, WNOHANG);
+        if (done == pid_) {
+            reaped_ = true;
+            return ::testing::AssertionSuccess();
+        }
+        if (done < 0) return ::testing::AssertionFailure() << "the game cannot be waited for";
+        betweenPolls();
+    }
+    return ::testing::AssertionFailure() << "the game did not exit";
+}
+
+}  // namespace e2e

@@ -1,0 +1,122 @@
+#pragma once
+
+// GoogleTest comes first: Xlib defines macros (None, Bool, Status) that clash with its names.
+#include <gtest/gtest.h>
+// clang-format off
+#include <X11/Xlib.h>
+// clang-format on
+#include <sys/types.h>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Drives the real game executable in an X display as a person would: key presses and mouse
+// clicks are faked through XTest, and what the game shows is read back from the window's pixels.
+namespace e2e {
+
+inline constexpr int WINDOW_WIDTH = 700;
+inline constexpr int WINDOW_HEIGHT = 500;
+inline constexpr int WHITE_PIXEL = 0xFFFFFF;
+inline constexpr int BLACK_PIXEL = 0x000000;
+inline constexpr int EMPTY_DOT_PIXEL = 0x9B9B9B;
+inline constexpr int BOARD_PIXEL = 0xF7E4D2;
+
+struct Spot {
+    int x;
+    int y;
+};
+
+// Where each of the 24 points is drawn, in window pixels.
+inline constexpr std::array<Spot, 24> POINTS{
+    {{57, 57},   {250, 57},  {442, 57},  {121, 121}, {250, 121}, {378, 121},
+     {185, 185}, {250, 185}, {314, 185}, {57, 250},  {121, 250}, {185, 250},
+     {314, 250}, {378, 250}, {442, 250}, {185, 314}, {250, 314}, {314, 314},
+     {121, 378}, {250, 378}, {378, 378}, {57, 442},  {250, 442}, {442, 442}}};
+
+// The side panel's lines that describe the match: side to move, phase and piece counts.
+struct Region {
+    int left, top, right, bottom;  // right and bottom exclusive
+};
+inline constexpr Region STATUS_PANEL{505, 125, WINDOW_WIDTH, 270};
+
+enum class Piece { Empty, White, Black };
+using BoardPicture = std::array<Piece, 24>;
+
+int countOf(const BoardPicture& board, Piece piece);
+
+// The window's content at one moment.
+class Frame {
+  public:
+    Frame() = default;
+    Frame(int width, int height) : width_(width), height_(height), pixels_(width * height, -1) {}
+
+    // 0xRRGGBB, or -1 for a pixel outside the window or not captured (off the screen).
+    int at(int x, int y) const;
+    void set(int x, int y, int rgb) { pixels_[y * width_ + x] = rgb; }
+    bool empty() const { return pixels_.empty(); }
+    bool sameIn(const Frame& other, Region region) const;
+    bool operator==(const Frame& other) const = default;
+
+    // What lies on each point, when the frame shows the match board; nothing otherwise.
+    std::optional<BoardPicture> board() const;
+
+  private:
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<int> pixels_;
+};
+
+// The window's title as a window manager would show it: _NET_WM_NAME, else WM_NAME.
+std::string windowTitle(Display* display, Window window);
+
+// True when the frame shows the main menu: black text on white, with the heading centred on the
+// window's middle column in its band around y 100.
+bool looksLikeMenu(const Frame& frame);
+
+// Starts the game in SetUp and waits for its window to show the menu; TearDown kills and reaps
+// it if it is still running.
+class LiveGame : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Presses and releases the key over the game's window, with Shift held if asked.
+    void typeKey(KeySym key, bool shifted = false);
+    // Moves the pointer to the window position and clicks the left button there.
+    void clickAt(int x, int y);
+    void clickPoint(int point) { clickAt(POINTS[point].x, POINTS[point].y); }
+
+    Frame capture();
+    // Polls the window until a frame satisfies `accept`. Fails at the deadline, or at once when
+    // the game has exited. The last frame seen is stored in `seen` when given.
+    ::testing::AssertionResult waitForFrame(const std::string& what,
+                                            const std::function<bool(const Frame&)>& accept,
+                                            Frame* seen = nullptr);
+    // The same for a frame that shows the board, judged by what lies on the points.
+    ::testing::AssertionResult waitForBoard(const std::string& what,
+                                            const std::function<bool(const BoardPicture&)>& accept,
+                                            BoardPicture* seen = nullptr);
+    // A frame that two captures in a row agree on, so that no drawing is under way in it.
+    ::testing::AssertionResult waitForSteadyFrame(Frame* steady);
+
+    // Asks the window to close as a window manager does when a person clicks its close button.
+    void closeWindow();
+    // Waits for the game to end and gives its wait status.
+    ::testing::AssertionResult waitForExit(int* status);
+
+    Display* display_ = nullptr;
+    Window window_ = 0;
+    pid_t pid_ = -1;
+    bool reaped_ = false;
+
+  private:
+    void moveTo(int x, int y);
+    ::testing::AssertionResult findWindow(const std::vector<Window>& before);
+    // Empty while the game runs; otherwise how it ended.
+    std::string exitReason();
+};
+
+}  // namespace e2e
