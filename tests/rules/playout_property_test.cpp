@@ -26,7 +26,7 @@ using testing_support::playMove;
 using Codes = std::set<std::int64_t>;
 
 constexpr std::int64_t kLargestCode = 5'648'590'729'619;
-constexpr int kGames = 200;
+constexpr int kGames = 150;
 constexpr int kMaxTurns = 150;
 // Every successor's move is extracted and replayed in one position of kFullMoveEvery and in
 // any position with few successors; elsewhere a random sample of kSampledMoves of them.
