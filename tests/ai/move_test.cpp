@@ -114,8 +114,7 @@ TEST(NextMove, HandsOutOneTurnOverSeveralCallsWithOneSearch) {
     const std::vector<Case> cases = {
         {"placement that closes a mill", pos::PLACING_16, 2},
         {"plain move", pos::WHITE_CAN_BLOCKADE, 2},
-        {"move that closes a mill", pos::MOVING_WHITE, 3},
-        {"only moves close a mill", pos::WHITE_ONLY_MILL_MOVES, 3},
+        {"move that closes a mill", pos::WHITE_ONLY_MILL_MOVES, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

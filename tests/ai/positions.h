@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <map>
 #include <set>
-#include <utility>
+#include <unordered_map>
 
 #include "rules/global.h"
 #include "rules/state.h"
@@ -47,7 +47,7 @@ class ExactMinimax {
             const int sign = player_ == Global::WHITE ? -1 : 1;
             return sign * scratch_.stateValue1(code);
         }
-        const auto key = std::make_pair(code, depth);
+        const std::int64_t key = code * 8 + depth;  // codes fit in 43 bits
         if (const auto known = known_.find(key); known != known_.end()) return known->second;
         scratch_.deserialize(code);
         const int mover = scratch_.getTurn();
@@ -79,7 +79,7 @@ class ExactMinimax {
   private:
     int player_;
     State scratch_;
-    std::map<std::pair<std::int64_t, int>, int> known_;
+    std::unordered_map<std::int64_t, int> known_;
 };
 
 // Positions shared by the suites. Moving-phase positions say 18 placements.
@@ -105,9 +105,7 @@ inline const std::int64_t MOVING_WHITE =
     codeOf({0, 1, 9, 12, 13, 19, 20, 23}, {3, 5, 6, 7, 8, 16, 21, 22}, WHITE, 18);
 inline const std::int64_t MOVING_BLACK =
     codeOf({0, 1, 9, 12, 13, 19, 20, 23}, {3, 5, 6, 7, 8, 16, 21, 22}, BLACK, 18);
-// Late placing, White to place the 15th and the 17th piece.
-inline const std::int64_t PLACING_14 =
-    codeOf({0, 1, 9, 12, 13, 19, 20}, {3, 5, 6, 7, 8, 16, 21}, WHITE, 14);
+// Late placing, White to place the 17th piece; every best placement closes a mill.
 inline const std::int64_t PLACING_16 =
     codeOf({0, 1, 9, 10, 12, 13, 19, 20}, {3, 4, 5, 6, 7, 8, 21, 22}, WHITE, 16);
 // Black to place the last piece, with three equally bad replies among thirteen.

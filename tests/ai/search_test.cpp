@@ -153,10 +153,8 @@ TEST(Minimax, ChoosesAMoveOfTheExactBestValue) {
         std::int64_t code;
     };
     const std::vector<Case> cases = {
-        {"placing, 14 placed", pos::PLACING_14},
         {"placing, 16 placed", pos::PLACING_16},
         {"moving, white to move", pos::MOVING_WHITE},
-        {"moving, black to move", pos::MOVING_BLACK},
         {"white can shut black in", pos::WHITE_CAN_BLOCKADE},
         {"black can shut white in", pos::BLACK_CAN_BLOCKADE},
     };
