@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -123,9 +124,7 @@ TEST(NextMove, HandsOutOneTurnOverSeveralCallsWithOneSearch) {
             // Whatever the search picks among the best, it takes this many clicks.
             ExactMinimax exact(root.getTurn());
             const std::map<std::int64_t, int> values = exact.successorValues(c.code, 0);
-            int best = -1000;
-            for (const auto& [next, value] : values)
-                best = std::max(best, value);
+            const int best = bestValue(values);
             for (const auto& [next, value] : values) {
                 if (value != best) continue;
                 State probe = root;

@@ -82,6 +82,20 @@ class ExactMinimax {
     std::unordered_map<std::int64_t, int> known_;
 };
 
+inline int bestValue(const std::map<std::int64_t, int>& values) {
+    int best = -1000;
+    for (const auto& [next, value] : values)
+        best = std::max(best, value);
+    return best;
+}
+
+inline int worstValue(const std::map<std::int64_t, int>& values) {
+    int worst = 1000;
+    for (const auto& [next, value] : values)
+        worst = std::min(worst, value);
+    return worst;
+}
+
 // Positions shared by the suites. Moving-phase positions say 18 placements.
 namespace positions {
 

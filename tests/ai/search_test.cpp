@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -163,9 +165,7 @@ TEST(Minimax, ChoosesAMoveOfTheExactBestValue) {
         const State root = stateOf(c.code);
         ExactMinimax exact(root.getTurn());
         const std::map<std::int64_t, int> values = exact.successorValues(c.code, 0);
-        int best = -1000;
-        for (const auto& [next, value] : values)
-            best = std::max(best, value);
+        const int best = bestValue(values);
 
         for (std::uint32_t seed : {1u, 2u, 3u}) {
             SCOPED_TRACE("seed " + std::to_string(seed));
@@ -195,9 +195,7 @@ TEST(Minimax, BelowTheRootEqualValuesGoToTheSmallestCode) {
         SCOPED_TRACE(c.name);
         ExactMinimax exact(WHITE);
         const std::map<std::int64_t, int> values = exact.successorValues(c.code, 1);
-        int worst = 1000;
-        for (const auto& [next, value] : values)
-            worst = std::min(worst, value);
+        const int worst = worstValue(values);
         std::vector<std::int64_t> worstCodes;  // ascending, as the map is
         for (const auto& [next, value] : values)
             if (value == worst) worstCodes.push_back(next);
@@ -218,9 +216,7 @@ TEST(Minimax, RootChoiceAmongEqualValuesVariesWithTheSeed) {
     const std::int64_t code = pos::PLACING_16;
     ExactMinimax exact(WHITE);
     const std::map<std::int64_t, int> values = exact.successorValues(code, 0);
-    int best = -1000;
-    for (const auto& [next, value] : values)
-        best = std::max(best, value);
+    const int best = bestValue(values);
     std::set<std::int64_t> bestCodes;
     for (const auto& [next, value] : values)
         if (value == best) bestCodes.insert(next);
