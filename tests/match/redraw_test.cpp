@@ -24,6 +24,9 @@ using match_testing::Position;
 constexpr int HUMAN = 0;
 constexpr int NO_POINT = -1;
 
+// A window of the program's size with its drawing context current on this thread, opened once.
+// It stays open to the end of the process: closing it unloads the GL driver, whose remaining
+// allocations could then no longer be told apart from the program's.
 bool openWindow() {
     static const bool opened = [] {
         if (std::getenv("DISPLAY") == nullptr) return false;
