@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -19,6 +20,12 @@ using Navigation = LiveGame;
 
 bool emptyBoard(const BoardPicture& board) {
     return countOf(board, Piece::Empty) == 24;
+}
+
+// The computer has played: pieces on the board, or the match already decided.
+bool showsPiecesOrDecided(const Frame& frame) {
+    const std::optional<BoardPicture> board = frame.board();
+    return (board && countOf(*board, Piece::Empty) < 24) || showsDecidedMatch(frame);
 }
 
 std::string pieceName(Piece piece) {
@@ -116,16 +123,18 @@ TEST_F(MatchScreen, TwoHumansAlternateAndAMillRemovesAPiece) {
 }
 
 TEST_F(MatchScreen, ComputerPlaysAgainstItselfWithoutInput) {
+    // In the optimised build a whole match can be over within a second or so, between two looks
+    // at the window; reaching the decided match by itself counts as playing on too.
     typeKey(XK_x);
-    BoardPicture last{};
-    ASSERT_TRUE(waitForBoard(
-        "the first pieces", [](const BoardPicture& b) { return countOf(b, Piece::Empty) < 24; },
-        &last));
-    for (int change = 1; change <= 3; ++change) {
+    Frame last;
+    ASSERT_TRUE(waitForFrame("the first pieces", showsPiecesOrDecided, &last));
+    for (int change = 1; change <= 3 && !showsDecidedMatch(last); ++change) {
         SCOPED_TRACE("change " + std::to_string(change));
-        const BoardPicture previous = last;
-        ASSERT_TRUE(waitForBoard(
-            "a further turn", [&](const BoardPicture& b) { return b != previous; }, &last));
+        const Frame previous = last;
+        ASSERT_TRUE(waitForFrame(
+            "a further turn",
+            [&](const Frame& f) { return f != previous && (f.board() || showsDecidedMatch(f)); },
+            &last));
     }
 }
 
@@ -142,7 +151,8 @@ TEST_F(Navigation, EveryModeKeyOpensTheBoardAndMReturnsToTheMenu) {
     for (const ModeKeyCase& c : cases) {
         SCOPED_TRACE(c.name);
         typeKey(c.key, c.shifted);
-        ASSERT_TRUE(waitForBoard("the board", [](const BoardPicture&) { return true; }));
+        ASSERT_TRUE(waitForFrame("the board",
+                                 [](const Frame& f) { return f.board() || showsDecidedMatch(f); }));
         typeKey(XK_m);
         ASSERT_TRUE(waitForFrame("the menu", looksLikeMenu));
     }
@@ -212,10 +222,9 @@ class Closing : public LiveGame, public ::testing::WithParamInterface<CloseCase>
 TEST_P(Closing, ExitsWithStatusZero) {
     if (GetParam().modeKey != NoSymbol) {
         typeKey(GetParam().modeKey);
-        // Pieces have started to appear, so the computer is searching for its next turn.
-        ASSERT_TRUE(waitForBoard("the first pieces", [](const BoardPicture& b) {
-            return countOf(b, Piece::Empty) < 24;
-        }));
+        // Pieces have appeared, so the computer is most likely searching for its next turn
+        // (in the optimised build the match may be decided already).
+        ASSERT_TRUE(waitForFrame("the first pieces", showsPiecesOrDecided));
     }
     closeWindow();
     int status = 0;

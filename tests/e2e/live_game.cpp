@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <bit>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <thread>
@@ -132,6 +133,20 @@ bool Frame::sameIn(const Frame& other, Region region) const {
     return true;
 }
 
+bool Frame::save(const std::string& path) const {
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
+    if (!file) return false;
+    std::fprintf(file.get(), "P6\n%d %d\n255\n", width_, height_);
+    for (const int rgb : pixels_) {
+        const int shown = rgb < 0 ? 0x808080 : rgb;
+        const unsigned char bytes[3] = {static_cast<unsigned char>(shown >> 16),
+                                        static_cast<unsigned char>(shown >> 8),
+                                        static_cast<unsigned char>(shown)};
+        std::fwrite(bytes, 1, 3, file.get());
+    }
+    return std::ferror(file.get()) == 0;
+}
+
 std::optional<BoardPicture> Frame::board() const {
     // The board's background shows at its centre and inside its outer square's corner.
     if (at(250, 250) != BOARD_PIXEL || at(470, 470) != BOARD_PIXEL) return std::nullopt;
@@ -153,6 +168,19 @@ std::optional<BoardPicture> Frame::board() const {
             return std::nullopt;
     }
     return board;
+}
+
+bool showsDecidedMatch(const Frame& frame) {
+    // Corners of the board square, which neither pieces nor the winner's line reach; blending
+    // may round a channel either way.
+    for (const auto [x, y] : {Spot{30, 30}, Spot{470, 470}}) {
+        const int rgb = frame.at(x, y);
+        if (rgb < 0) return false;
+        for (const int shift : {16, 8, 0})
+            if (std::abs((rgb >> shift & 0xFF) - (VEILED_BOARD_PIXEL >> shift & 0xFF)) > 2)
+                return false;
+    }
+    return true;
 }
 
 bool looksLikeMenu(const Frame& frame) {
@@ -324,8 +352,17 @@ Frame LiveGame::capture() {
         if (accept(frame)) return ::testing::AssertionSuccess();
         if (const std::string reason = exitReason(); !reason.empty())
             return ::testing::AssertionFailure() << "waiting for " << what << ": " << reason;
-        if (Clock::now() >= deadline)
-            return ::testing::AssertionFailure() << "the window never showed " << what;
+        if (Clock::now() >= deadline) {
+            // The last picture tells what the game showed instead.
+            const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+            std::string path = ::testing::TempDir() + "e2e_" +
+                               (test != nullptr ? test->name() : std::string("frame")) + ".ppm";
+            std::replace(path.begin() + static_cast<long>(::testing::TempDir().size()), path.end(),
+                         '/', '_');
+            return ::testing::AssertionFailure()
+                   << "the window never showed " << what
+                   << "; last picture: " << (frame.save(path) ? path : "not saved");
+        }
         betweenPolls();
     }
 }

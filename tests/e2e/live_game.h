@@ -23,6 +23,8 @@ inline constexpr int WHITE_PIXEL = 0xFFFFFF;
 inline constexpr int BLACK_PIXEL = 0x000000;
 inline constexpr int EMPTY_DOT_PIXEL = 0x9B9B9B;
 inline constexpr int BOARD_PIXEL = 0xF7E4D2;
+// The board seen through the translucent white veil laid over a decided match.
+inline constexpr int VEILED_BOARD_PIXEL = 0xF9ECDF;
 
 struct Spot {
     int x;
@@ -59,6 +61,8 @@ class Frame {
     bool empty() const { return pixels_.empty(); }
     bool sameIn(const Frame& other, Region region) const;
     bool operator==(const Frame& other) const = default;
+    // Writes the frame as a binary PPM picture (uncaptured pixels grey); false on failure.
+    bool save(const std::string& path) const;
 
     // What lies on each point, when the frame shows the match board; nothing otherwise.
     std::optional<BoardPicture> board() const;
@@ -68,6 +72,9 @@ class Frame {
     int height_ = 0;
     std::vector<int> pixels_;
 };
+
+// True when the frame shows a decided match: the board behind the winner's veil.
+bool showsDecidedMatch(const Frame& frame);
 
 // The window's title as a window manager would show it: _NET_WM_NAME, else WM_NAME.
 std::string windowTitle(Display* display, Window window);
