@@ -19,8 +19,10 @@ void display() { nineMen->display(); }
 void mouse(int button, int state, int x, int y) { nineMen->mouse(button, state, x, y); }
 void keyboard(unsigned char key, int x, int y) { nineMen->keyboard(key, x, y); }
 
-// Posts a redisplay every 100 ms for as long as the program runs.
+// Posts a redisplay every 100 ms for as long as the window exists. A tick that was already due
+// when the window closed finds no window; posting then would end the program with an error.
 void display2(int /*value*/) {
+    if (glutGetWindow() == 0) return;
     glutPostRedisplay();
     glutTimerFunc(100, display2, 0);
 }
