@@ -14,7 +14,8 @@ constexpr int WON = 20;
 
 std::uint32_t secondsNow() {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
-    return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::seconds>(now).count());
+    return static_cast<std::uint32_t>(
+        std::chrono::duration_cast<std::chrono::seconds>(now).count());
 }
 
 }  // namespace
@@ -23,7 +24,9 @@ Agent::Agent() : Agent(secondsNow()) {}
 
 Agent::Agent(std::uint32_t seed) : rng_(seed) {}
 
-int Agent::randomIndex(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+int Agent::randomIndex(int n) {
+    return std::uniform_int_distribution<int>(0, n - 1)(rng_);
+}
 
 std::int64_t Agent::minimax(std::int64_t code) {
     memo_.clear();

@@ -15,9 +15,15 @@ namespace {
 
 std::shared_ptr<Tolvane::NineMenMorris> nineMen = std::make_shared<Tolvane::NineMenMorris>();
 
-void display() { nineMen->display(); }
-void mouse(int button, int state, int x, int y) { nineMen->mouse(button, state, x, y); }
-void keyboard(unsigned char key, int x, int y) { nineMen->keyboard(key, x, y); }
+void display() {
+    nineMen->display();
+}
+void mouse(int button, int state, int x, int y) {
+    nineMen->mouse(button, state, x, y);
+}
+void keyboard(unsigned char key, int x, int y) {
+    nineMen->keyboard(key, x, y);
+}
 
 // Posts a redisplay every 100 ms for as long as the window exists. A tick that was already due
 // when the window closed finds no window; posting then would end the program with an error.

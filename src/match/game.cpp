@@ -41,7 +41,8 @@ Game::~Game() {
     clickSignal_.post();
     whiteTurnSignal_.post();
     blackTurnSignal_.post();
-    for (std::thread& worker : workers_) worker.join();
+    for (std::thread& worker : workers_)
+        worker.join();
 }
 
 void Game::reset() {

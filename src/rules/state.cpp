@@ -12,14 +12,16 @@ using Global::PLACING_PHASE;
 using Global::WHITE;
 
 // The derived tables are built at compile time; these pin them to the board as drawn.
-static_assert(State::swaps_[1] == Permutation{2, 14, 23, 5,  13, 20, 8,  12, 17, 1, 4, 7,
-                                              16, 19, 22, 6, 11, 15, 3,  10, 18, 0, 9, 21});
-static_assert(State::swaps_[5] == Permutation{23, 14, 2, 20, 13, 5,  17, 12, 8,  22, 19, 16,
-                                              7,  4,  1, 15, 11, 6,  18, 10, 3,  21, 9,  0});
+static_assert(State::swaps_[1] == Permutation{2,  14, 23, 5, 13, 20, 8, 12, 17, 1, 4, 7,
+                                              16, 19, 22, 6, 11, 15, 3, 10, 18, 0, 9, 21});
+static_assert(State::swaps_[5] == Permutation{23, 14, 2, 20, 13, 5, 17, 12, 8, 22, 19, 16,
+                                              7,  4,  1, 15, 11, 6, 18, 10, 3, 21, 9,  0});
 static_assert(State::compactLines_[10][0] == Line{9, 10, 11} &&
               State::compactLines_[10][1] == Line{3, 10, 18});
 
-State::State() : whiteCount_(0), blackCount_(0) { reset(); }
+State::State() : whiteCount_(0), blackCount_(0) {
+    reset();
+}
 
 void State::reset() {
     board_.fill(EMPTY);
@@ -70,12 +72,15 @@ void State::incPiecesPlaced() {
 
 std::int64_t State::encode(const Board& board, int turn, int piecesPlaced) {
     std::int64_t code = 0;
-    for (int content : board) code = code * 3 + content;
+    for (int content : board)
+        code = code * 3 + content;
     code = code * 2 + (turn - 1);
     return code * 10 + piecesPlaced / 2;
 }
 
-std::int64_t State::serialize() const { return encode(board_, turn_, piecesPlaced_); }
+std::int64_t State::serialize() const {
+    return encode(board_, turn_, piecesPlaced_);
+}
 
 void State::deserialize(std::int64_t code) {
     piecesPlaced_ = static_cast<int>(code % 10) * 2;
@@ -102,7 +107,8 @@ std::int64_t State::getUniqueState() const {
     std::array<std::int64_t, 8> boards{};
     for (int q = 0; q < POINT_COUNT; ++q) {
         const std::array<std::int64_t, 8>& digits = imageDigits_[board_[q]][q];
-        for (std::size_t k = 0; k < boards.size(); ++k) boards[k] += digits[k];
+        for (std::size_t k = 0; k < boards.size(); ++k)
+            boards[k] += digits[k];
     }
     const std::int64_t smallest = *std::min_element(boards.begin(), boards.end());
     return (smallest * 2 + (turn_ - 1)) * 10 + piecesPlaced_ / 2;

@@ -84,7 +84,7 @@ public:
 
 private:
     struct Candidate {
-        int from;     // -1 for a placement
+        int from;  // -1 for a placement
         int to;
         int removed;  // -1 when the turn closes no mill
     };

@@ -19,7 +19,8 @@ struct PointList {
 
     constexpr PointList() = default;
     constexpr PointList(std::initializer_list<int> ps) {
-        for (int p : ps) push(p);
+        for (int p : ps)
+            push(p);
     }
     constexpr void push(int p) { points[static_cast<std::size_t>(size++)] = p; }
     constexpr const int* begin() const { return points.data(); }
@@ -50,18 +51,30 @@ inline constexpr Grid LAYOUT{{
 }};
 
 inline constexpr std::array<PointList<4>, POINT_COUNT> ADJACENT{{
-    {1, 9},          {0, 2, 4},    {1, 14},      {4, 10},          {1, 3, 5, 7},
-    {4, 13},         {7, 11},      {4, 6, 8},    {7, 12},          {0, 10, 21},
-    {3, 9, 11, 18},  {6, 10, 15},  {8, 13, 17},  {5, 12, 14, 20},  {2, 13, 23},
-    {11, 16},        {15, 17, 19}, {12, 16},     {10, 19},         {16, 18, 20, 22},
-    {13, 19},        {9, 22},      {19, 21, 23}, {14, 22},
+    {1, 9},      {0, 2, 4},        {1, 14},     {4, 10},     {1, 3, 5, 7},   {4, 13},
+    {7, 11},     {4, 6, 8},        {7, 12},     {0, 10, 21}, {3, 9, 11, 18}, {6, 10, 15},
+    {8, 13, 17}, {5, 12, 14, 20},  {2, 13, 23}, {11, 16},    {15, 17, 19},   {12, 16},
+    {10, 19},    {16, 18, 20, 22}, {13, 19},    {9, 22},     {19, 21, 23},   {14, 22},
 }};
 
 // The 16 mills: rows of three first, then columns of three, each listed along its line.
 inline constexpr std::array<Line, 16> LINES{{
-    {0, 1, 2},   {3, 4, 5},    {6, 7, 8},    {9, 10, 11},  {12, 13, 14}, {15, 16, 17},
-    {18, 19, 20}, {21, 22, 23}, {0, 9, 21},  {3, 10, 18},  {6, 11, 15},  {1, 4, 7},
-    {16, 19, 22}, {8, 12, 17},  {5, 13, 20}, {2, 14, 23},
+    {0, 1, 2},
+    {3, 4, 5},
+    {6, 7, 8},
+    {9, 10, 11},
+    {12, 13, 14},
+    {15, 16, 17},
+    {18, 19, 20},
+    {21, 22, 23},
+    {0, 9, 21},
+    {3, 10, 18},
+    {6, 11, 15},
+    {1, 4, 7},
+    {16, 19, 22},
+    {8, 12, 17},
+    {5, 13, 20},
+    {2, 14, 23},
 }};
 
 inline constexpr PointList<POINT_COUNT> ALL_POINTS{0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
@@ -70,14 +83,16 @@ inline constexpr PointList<POINT_COUNT> ALL_POINTS{0,  1,  2,  3,  4,  5,  6,  7
 constexpr Grid quarterTurn(const Grid& g) {
     Grid t{};
     for (int r = 0; r < 7; ++r)
-        for (int c = 0; c < 7; ++c) t[r][c] = g[c][6 - r];
+        for (int c = 0; c < 7; ++c)
+            t[r][c] = g[c][6 - r];
     return t;
 }
 
 constexpr Grid mirror(const Grid& g) {
     Grid m{};
     for (int r = 0; r < 7; ++r)
-        for (int c = 0; c < 7; ++c) m[r][c] = g[r][6 - c];
+        for (int c = 0; c < 7; ++c)
+            m[r][c] = g[r][6 - c];
     return m;
 }
 
@@ -86,8 +101,10 @@ constexpr Grid mirror(const Grid& g) {
 constexpr std::array<Permutation, 8> deriveSwaps() {
     std::array<Grid, 8> grids{};
     grids[0] = LAYOUT;
-    for (int k = 1; k < 4; ++k) grids[k] = quarterTurn(grids[k - 1]);
-    for (int k = 0; k < 4; ++k) grids[k + 4] = mirror(grids[k]);
+    for (int k = 1; k < 4; ++k)
+        grids[k] = quarterTurn(grids[k - 1]);
+    for (int k = 0; k < 4; ++k)
+        grids[k + 4] = mirror(grids[k]);
 
     std::array<Permutation, 8> swaps{};
     for (std::size_t k = 0; k < grids.size(); ++k)
@@ -102,7 +119,8 @@ constexpr std::array<std::array<Line, 2>, POINT_COUNT> deriveCompactLines() {
     std::array<std::array<Line, 2>, POINT_COUNT> compact{};
     std::array<int, POINT_COUNT> filled{};
     for (const Line& line : LINES)
-        for (int p : line) compact[p][filled[p]++] = line;
+        for (int p : line)
+            compact[p][filled[p]++] = line;
     return compact;
 }
 
