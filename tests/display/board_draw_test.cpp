@@ -37,7 +37,7 @@ State position(const std::vector<int>& white, const std::vector<int>& black, int
 }
 
 class BoardDrawTest : public GlWindowTest {
-  protected:
+protected:
     // Draws the whole board picture the way the match screen does and reads it back.
     Frame drawn(const State& state, const Board::Highlight& highlight = {}) {
         clearWhite();

@@ -40,7 +40,7 @@ State blackAboutToCloseAMill(const std::vector<int>& white) {
 }
 
 class GameDisplayTest : public GlWindowTest {
-  protected:
+protected:
     // Clicks point p as the mouse would and waits until the match has taken the click.
     void click(Game& game, int p, const std::function<bool(const MatchView&)>& taken) {
         const auto [x, y] = board_.windowPosition(p);

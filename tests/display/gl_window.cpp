@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <string_view>
+
+#include <dlfcn.h>
+#include <link.h>
 
 #include "ui/gl.h"
 
@@ -115,9 +119,43 @@ bool onlyColoursBetween(const Frame& frame, int cx, int cy, double inner, double
     return true;
 }
 
+namespace {
+
+int window = 0;
+
+// Mesa unloads its driver when the process ends, before the leak checker runs, which could then
+// no longer name the library that kept the window's buffers. Keep every loaded driver mapped.
+void pinGlDrivers() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            const std::string_view path = info->dlpi_name;
+            if (path.find("_dri.so") != std::string_view::npos)
+                dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
+// Closes the window after the last test: the GL context and its buffers go with it, so that
+// the leak checker at exit finds nothing of the window left.
+class WindowCloser : public ::testing::Environment {
+public:
+    void TearDown() override {
+        if (window == 0) return;
+        glutDestroyWindow(window);
+        glutMainLoopEvent();
+        glutExit();
+        window = 0;
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const closer =
+    ::testing::AddGlobalTestEnvironment(new WindowCloser);
+
+}  // namespace
+
 void GlWindowTest::SetUpTestSuite() {
-    static bool created = false;
-    if (created) return;
+    if (window != 0) return;
     // Without a display GLUT would end the process; fail the test instead.
     if (std::getenv("DISPLAY") == nullptr) return;
     // Mesa's software rasteriser would otherwise draw on threads of its own, whose internal
@@ -128,13 +166,13 @@ void GlWindowTest::SetUpTestSuite() {
     char* argv[] = {name, nullptr};
     glutInit(&argc, argv);
     glutInitWindowSize(WIDTH, HEIGHT);
-    glutCreateWindow("display tests");
+    window = glutCreateWindow("display tests");
     // The tests draw by themselves; GLUT insists on a display callback all the same.
     glutDisplayFunc([] {});
     // Let the window be mapped before anything is drawn into it.
     for (int i = 0; i < 10; ++i)
         glutMainLoopEvent();
-    created = true;
+    pinGlDrivers();
 }
 
 void GlWindowTest::SetUp() {

@@ -34,7 +34,7 @@ struct Box {
 // The window's contents read back after everything drawn so far has finished, addressed in
 // window pixels with the origin at the top left (glReadPixels counts rows from the bottom).
 class Frame {
-  public:
+public:
     static Frame capture();
 
     Rgb at(int x, int y) const;
@@ -48,7 +48,7 @@ class Frame {
     // Number of pixels of `box` whose colour differs between the two frames.
     int differences(const Frame& other, Box box) const;
 
-  private:
+private:
     std::vector<std::uint8_t> rgb_;
 };
 
@@ -63,7 +63,7 @@ bool onlyColoursBetween(const Frame& frame, int cx, int cy, double inner, double
 // One 700 by 500 window for the whole test program, created on first use. Every test starts
 // from a white window, the identity matrix and the default drawing state.
 class GlWindowTest : public ::testing::Test {
-  protected:
+protected:
     static void SetUpTestSuite();
     void SetUp() override;
 

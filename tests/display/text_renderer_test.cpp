@@ -14,7 +14,7 @@ namespace {
 constexpr Box WHOLE{0, 0, WIDTH - 1, HEIGHT - 1};
 
 class TextRendererTest : public GlWindowTest {
-  protected:
+protected:
     static Frame printed(int x, int y, const std::string& text, double scale) {
         clearWhite();
         TextRenderer::print(x, y, text, scale);
