@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and running the game need and that a
-# fresh machine may lack. As root it installs them; otherwise it prints the line to run.
+# fresh machine may lack, plus any package named on the command line. As root it installs
+# them; otherwise it prints the line to run.
+# Usage: scripts/install-deps.sh [extra-package...]
 set -euo pipefail
 
 packages=(
-    cmake g++ make                 # toolchain
-    libgtest-dev libbenchmark-dev  # tests and the search benchmark
-    freeglut3-dev libgl-dev        # the window and OpenGL
+    cmake g++ make                     # toolchain
+    libgtest-dev libbenchmark-dev      # tests and the search benchmark
+    freeglut3-dev libgl-dev            # the window and OpenGL
     xvfb xauth libx11-dev libxtst-dev  # a virtual display for the screen tests and their input
+    "$@"
 )
 
 missing=()

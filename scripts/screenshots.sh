@@ -5,26 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh
 # Beyond what building and testing need: xdotool to find the window and to type and click,
 # ImageMagick to read the window's pixels and save them.
-extra=(xdotool imagemagick)
-missing=()
-for p in "${extra[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    if [ "$(id -u)" -eq 0 ]; then
-        echo "Installing: ${missing[*]}"
-        export DEBIAN_FRONTEND=noninteractive
-        apt-get update -qq
-        apt-get install -y -qq --no-install-recommends "${missing[@]}"
-    else
-        echo "Missing packages. Install them with:" >&2
-        echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
-        exit 1
-    fi
-fi
+scripts/install-deps.sh xdotool imagemagick
 
 game=${1:-}
 if [ -z "$game" ]; then
@@ -33,17 +16,10 @@ if [ -z "$game" ]; then
     game=build/default/src/app/ninemen
 fi
 
-display_number=$(( 90 + RANDOM % 100 ))
-while [ -e "/tmp/.X${display_number}-lock" ]; do display_number=$((display_number + 1)); done
-Xvfb ":${display_number}" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
 game_pid=
-cleanup() {
-    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-    kill "$xvfb_pid" 2>/dev/null || true
-}
-trap cleanup EXIT
-export DISPLAY=":${display_number}"
+cleanup='stop_game'
+stop_game() { [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true; }
+source scripts/xvfb.sh
 
 # Retries a check every 0.1 s for up to a minute.
 wait_until() {
@@ -57,7 +33,6 @@ wait_until() {
     exit 1
 }
 
-wait_until "the virtual display" test -e "/tmp/.X11-unix/X${display_number}"
 "$game" &
 game_pid=$!
 
