@@ -45,15 +45,16 @@ void Board::drawBoard() const {
     changeColor(GRID_COLOR);
     glLineWidth(4.0f);
     // The three squares, outer to inner, then the four cross lines.
-    for (const std::array<int, 4>& square : {std::array<int, 4>{0, 2, 23, 21},
-                                             std::array<int, 4>{3, 5, 20, 18},
-                                             std::array<int, 4>{6, 8, 17, 15}}) {
+    for (const std::array<int, 4>& square :
+         {std::array<int, 4>{0, 2, 23, 21}, std::array<int, 4>{3, 5, 20, 18},
+          std::array<int, 4>{6, 8, 17, 15}}) {
         glBegin(GL_LINE_LOOP);
-        for (int p : square) makePoint(points_[p]);
+        for (int p : square)
+            makePoint(points_[p]);
         glEnd();
     }
-    for (const std::pair<int, int>& cross : {std::pair{1, 7}, std::pair{16, 22}, std::pair{9, 11},
-                                             std::pair{12, 14}}) {
+    for (const std::pair<int, int>& cross :
+         {std::pair{1, 7}, std::pair{16, 22}, std::pair{9, 11}, std::pair{12, 14}}) {
         glBegin(GL_LINE_STRIP);
         makePoint(points_[cross.first]);
         makePoint(points_[cross.second]);
@@ -94,10 +95,10 @@ void Board::draw(std::shared_ptr<State> state, const Highlight& highlight) const
     TextRenderer::print(width_ + 50, 80, "Morris", 1.0);
     TextRenderer::print(px, 150, sides[state->getTurn() - 1] + "'s turn", 1.0);
     TextRenderer::print(px, 200, state->isMovingPhase() ? "Moving Phase" : "Placing Phase", 1.0);
-    TextRenderer::print(px, 230, "White: " + std::string(1, static_cast<char>('0' + state->count(WHITE))),
-                        1.0);
-    TextRenderer::print(px, 260, "Black: " + std::string(1, static_cast<char>('0' + state->count(BLACK))),
-                        1.0);
+    TextRenderer::print(
+        px, 230, "White: " + std::string(1, static_cast<char>('0' + state->count(WHITE))), 1.0);
+    TextRenderer::print(
+        px, 260, "Black: " + std::string(1, static_cast<char>('0' + state->count(BLACK))), 1.0);
 
     // Legend rings are drawn in the board frame and take the line width the text left.
     int y = 310;

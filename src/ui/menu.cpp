@@ -31,14 +31,21 @@ void Menu::display() {
 std::shared_ptr<Game> Menu::chooseGameMode(char key) {
     lastMode_ = key;
     switch (key) {
-        case 'W': return std::make_shared<Game>(HUMAN, blackComputer_);
-        case 'B': return std::make_shared<Game>(whiteComputer_, HUMAN);
-        case 'H': return std::make_shared<Game>(HUMAN, HUMAN);
-        case 'X': return std::make_shared<Game>(whiteComputer_, blackComputer_);
-        default: return nullptr;
+        case 'W':
+            return std::make_shared<Game>(HUMAN, blackComputer_);
+        case 'B':
+            return std::make_shared<Game>(whiteComputer_, HUMAN);
+        case 'H':
+            return std::make_shared<Game>(HUMAN, HUMAN);
+        case 'X':
+            return std::make_shared<Game>(whiteComputer_, blackComputer_);
+        default:
+            return nullptr;
     }
 }
 
-std::shared_ptr<Game> Menu::lastGameMode() { return chooseGameMode(lastMode_); }
+std::shared_ptr<Game> Menu::lastGameMode() {
+    return chooseGameMode(lastMode_);
+}
 
 }  // namespace Tolvane

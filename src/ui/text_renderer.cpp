@@ -9,11 +9,12 @@ namespace Tolvane {
 
 namespace {
 
-constexpr double FONT_SCALE = 0.2;   // font units to pixels at scale 1.0
-constexpr double LINE_WIDTH = 1.5;   // line width per unit of scale
+constexpr double FONT_SCALE = 0.2;  // font units to pixels at scale 1.0
+constexpr double LINE_WIDTH = 1.5;  // line width per unit of scale
 
 void strokeText(const std::string& text) {
-    for (char c : text) glutStrokeCharacter(GLUT_STROKE_ROMAN, static_cast<signed char>(c));
+    for (char c : text)
+        glutStrokeCharacter(GLUT_STROKE_ROMAN, static_cast<signed char>(c));
 }
 
 void scaleFont(double scale) {
@@ -30,8 +31,8 @@ void TextRenderer::print(int x, int y, std::string text, double scale) {
     // One unit per window pixel, origin at the top-left corner, then (x, y) as the origin.
     glScalef(static_cast<float>(SCREEN_SHRINK_RATIO / SCREEN_WIDTH),
              static_cast<float>(-SCREEN_SHRINK_RATIO / SCREEN_HEIGHT), 1);
-    glTranslatef(static_cast<float>(x - SCREEN_WIDTH / 2), static_cast<float>(y - SCREEN_HEIGHT / 2),
-                 0);
+    glTranslatef(static_cast<float>(x - SCREEN_WIDTH / 2),
+                 static_cast<float>(y - SCREEN_HEIGHT / 2), 0);
     scaleFont(scale);
     glLineWidth(static_cast<float>(LINE_WIDTH * scale));
     glColor3f(0, 0, 0);

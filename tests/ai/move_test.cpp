@@ -24,7 +24,7 @@ constexpr int COMPUTER = 2;  // the setting the menu gives a computer side
 // Plays clicks on a match's State as the turn rules do, through the State setters, and says
 // whether a click was one the rules accept.
 class Table {
-  public:
+public:
     explicit Table(State state) : state_(state), side_(state.getTurn()) {}
 
     bool click(int point) {
@@ -63,7 +63,7 @@ class Table {
     bool turnPassed() const { return state_.getTurn() != side_; }
     const State& state() const { return state_; }
 
-  private:
+private:
     void finishStep(int point) {
         if (state_.checkMill(point))
             state_.setRemoveOpponent(true);

@@ -37,7 +37,7 @@ inline State stateOf(std::int64_t code) {
 // or a shared memo: values are cached per (code, depth) only, which cannot change them. It is
 // the true value of the six-turn game, which the agent's alpha-beta should land on.
 class ExactMinimax {
-  public:
+public:
     static constexpr int DEPTH = 6;
 
     explicit ExactMinimax(int player) : player_(player) {}
@@ -76,7 +76,7 @@ class ExactMinimax {
         return values;
     }
 
-  private:
+private:
     int player_;
     State scratch_;
     std::unordered_map<std::int64_t, int> known_;

@@ -51,7 +51,7 @@ int countOf(const BoardPicture& board, Piece piece);
 
 // The window's content at one moment.
 class Frame {
-  public:
+public:
     Frame() = default;
     Frame(int width, int height) : width_(width), height_(height), pixels_(width * height, -1) {}
 
@@ -67,7 +67,7 @@ class Frame {
     // What lies on each point, when the frame shows the match board; nothing otherwise.
     std::optional<BoardPicture> board() const;
 
-  private:
+private:
     int width_ = 0;
     int height_ = 0;
     std::vector<int> pixels_;
@@ -86,7 +86,7 @@ bool looksLikeMenu(const Frame& frame);
 // Starts the game in SetUp and waits for its window to show the menu; TearDown kills and reaps
 // it if it is still running.
 class LiveGame : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -119,7 +119,7 @@ class LiveGame : public ::testing::Test {
     pid_t pid_ = -1;
     bool reaped_ = false;
 
-  private:
+private:
     void moveTo(int x, int y);
     ::testing::AssertionResult findWindow(const std::vector<Window>& before);
     // Empty while the game runs; otherwise how it ended.

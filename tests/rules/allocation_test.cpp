@@ -102,7 +102,7 @@ using testing_support::makeState;
 
 // Counts the allocations made on this thread while it is alive.
 class Counting {
-  public:
+public:
     Counting() {
         allocations = 0;
         counting = true;
