@@ -95,10 +95,12 @@ void Board::draw(std::shared_ptr<State> state, const Highlight& highlight) const
     TextRenderer::print(width_ + 50, 80, "Morris", 1.0);
     TextRenderer::print(px, 150, sides[state->getTurn() - 1] + "'s turn", 1.0);
     TextRenderer::print(px, 200, state->isMovingPhase() ? "Moving Phase" : "Placing Phase", 1.0);
-    TextRenderer::print(
-        px, 230, "White: " + std::string(1, static_cast<char>('0' + state->count(WHITE))), 1.0);
-    TextRenderer::print(
-        px, 260, "Black: " + std::string(1, static_cast<char>('0' + state->count(BLACK))), 1.0);
+    // A side never has more than nine pieces, so its count is one digit.
+    const auto countLine = [&state](const std::string& label, int color) {
+        return label + static_cast<char>('0' + state->count(color));
+    };
+    TextRenderer::print(px, 230, countLine("White: ", WHITE), 1.0);
+    TextRenderer::print(px, 260, countLine("Black: ", BLACK), 1.0);
 
     // Legend rings are drawn in the board frame and take the line width the text left.
     int y = 310;
