@@ -21,9 +21,6 @@ public:
     void mouse(int button, int state, int x, int y);
     void keyboard(unsigned char key, int x, int y);
 
-    int screen() const { return screen_; }
-    const std::shared_ptr<Game>& game() const { return game_; }
-
 private:
     std::shared_ptr<Game> game_;
     std::shared_ptr<Menu> menu_;
