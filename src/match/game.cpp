@@ -137,7 +137,7 @@ void Game::makeMove(int side, int player) {
     // 1. Play clicks until the turn passes: a human's from the mouse, the computer's from its
     // search, which works on a copy so that the lock is free meanwhile.
     while (sideToMove() == side && running_) {
-        if (player == 0) {
+        if (player == HUMAN) {
             clickSignal_.wait();
             playTurn(clickedPoint_);
         } else {

@@ -28,6 +28,8 @@ struct MatchView {
 // signals; destroying it stops them. Always held by shared ownership.
 class Game {
 public:
+    static constexpr int HUMAN = 0;  // the player setting of a human at the mouse
+
     Game(int whitePlayer, int blackPlayer);
     // Starts from `start`, a position between turns, with the side to move of `start` to play.
     Game(int whitePlayer, int blackPlayer, const State& start);

@@ -7,12 +7,6 @@
 
 namespace Tolvane {
 
-namespace {
-
-constexpr int HUMAN = 0;
-
-}  // namespace
-
 void Menu::display() {
     glLoadIdentity();
     glClearColor(1, 1, 1, 1);
@@ -32,11 +26,11 @@ std::shared_ptr<Game> Menu::chooseGameMode(char key) {
     lastMode_ = key;
     switch (key) {
         case 'W':
-            return std::make_shared<Game>(HUMAN, blackComputer_);
+            return std::make_shared<Game>(Game::HUMAN, blackComputer_);
         case 'B':
-            return std::make_shared<Game>(whiteComputer_, HUMAN);
+            return std::make_shared<Game>(whiteComputer_, Game::HUMAN);
         case 'H':
-            return std::make_shared<Game>(HUMAN, HUMAN);
+            return std::make_shared<Game>(Game::HUMAN, Game::HUMAN);
         case 'X':
             return std::make_shared<Game>(whiteComputer_, blackComputer_);
         default:

@@ -20,7 +20,6 @@ namespace {
 
 using namespace Global;
 
-constexpr int HUMAN = 0;
 constexpr int LEFT_BUTTON = GLUT_LEFT_BUTTON;
 constexpr int PRESS = GLUT_DOWN;
 constexpr Box WHOLE{0, 0, WIDTH - 1, HEIGHT - 1};
@@ -72,7 +71,7 @@ protected:
 };
 
 TEST_F(GameDisplayTest, FirstFrameOfANewMatchIsTheEmptyBoard) {
-    Game game(HUMAN, HUMAN);
+    Game game(Game::HUMAN, Game::HUMAN);
     // Whatever the window held before must go.
     glClearColor(1, 0, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -92,7 +91,7 @@ TEST_F(GameDisplayTest, FirstFrameOfANewMatchIsTheEmptyBoard) {
 }
 
 TEST_F(GameDisplayTest, UnchangedMatchDrawsNothing) {
-    Game game(HUMAN, HUMAN);
+    Game game(Game::HUMAN, Game::HUMAN);
     game.display();
     ASSERT_FALSE(game.view().needsRedraw);
     // Paint over the window: a display that draws anything would show.
@@ -110,7 +109,7 @@ TEST_F(GameDisplayTest, UnchangedMatchDrawsNothing) {
 
 TEST_F(GameDisplayTest, MarksOfTheLastTurnBecomeRings) {
     // White keeps three pieces after the removal, so the match goes on.
-    Game game(HUMAN, HUMAN, blackAboutToCloseAMill({21, 22, 16, 5}));
+    Game game(Game::HUMAN, Game::HUMAN, blackAboutToCloseAMill({21, 22, 16, 5}));
     playBlackMillTurn(game);
     game.display();
     const Frame frame = Frame::capture();
@@ -152,7 +151,7 @@ TEST_F(GameDisplayTest, MarksOfTheLastTurnBecomeRings) {
 
 TEST_F(GameDisplayTest, WinnerVeilsTheBoardSquareAndNamesTheWinner) {
     // White is down to two pieces after the removal: Black wins.
-    Game game(HUMAN, HUMAN, blackAboutToCloseAMill({21, 22, 16}));
+    Game game(Game::HUMAN, Game::HUMAN, blackAboutToCloseAMill({21, 22, 16}));
     playBlackMillTurn(game);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (game.view().winner == EMPTY) {

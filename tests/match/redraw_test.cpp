@@ -21,7 +21,6 @@ using match_testing::Marks;
 using match_testing::marksOf;
 using match_testing::Position;
 
-constexpr int HUMAN = 0;
 constexpr int NO_POINT = -1;
 
 // A window of the program's size with its drawing context current on this thread, opened once.
@@ -67,7 +66,7 @@ TEST(MatchRedraw, ClicksThatAskForAFrame) {
     for (const RedrawCase& c : cases) {
         SCOPED_TRACE(c.name);
         // Both sides human and no mouse input: the clicks below are the only ones played.
-        Game game(HUMAN, HUMAN, makeState(MOVE_TO_MILL));
+        Game game(Game::HUMAN, Game::HUMAN, makeState(MOVE_TO_MILL));
         for (int click : c.before)
             game.playTurn(click);
         game.display();

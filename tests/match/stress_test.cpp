@@ -18,7 +18,6 @@
 namespace Tolvane {
 namespace {
 
-constexpr int HUMAN = 0;
 constexpr int COMPUTER = 2;
 constexpr int MATCHES = 150;
 
@@ -58,8 +57,8 @@ TEST(MatchStress, CreateAndDestroyWhileClicking) {
     std::uniform_int_distribution<int> lifetime(0, 20000);  // microseconds
     for (int i = 0; i < MATCHES; ++i) {
         const int mode = i % 4;
-        auto next =
-            std::make_shared<Game>(mode & 1 ? COMPUTER : HUMAN, mode & 2 ? COMPUTER : HUMAN);
+        auto next = std::make_shared<Game>(mode & 1 ? COMPUTER : Game::HUMAN,
+                                           mode & 2 ? COMPUTER : Game::HUMAN);
         std::shared_ptr<Game> old;
         {
             std::lock_guard lock(handoff);

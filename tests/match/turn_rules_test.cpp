@@ -26,7 +26,6 @@ using match_testing::Marks;
 using match_testing::marksOf;
 using match_testing::Position;
 
-constexpr int HUMAN = 0;
 constexpr int NO_POINT = -1;
 
 struct TurnCase {
@@ -148,7 +147,7 @@ const std::vector<TurnCase> TURN_CASES = {
 TEST(TurnRules, ClicksFromFixturePositions) {
     for (const TurnCase& c : TURN_CASES) {
         SCOPED_TRACE(c.name);
-        Game game(HUMAN, HUMAN, makeState(c.start));
+        Game game(Game::HUMAN, Game::HUMAN, makeState(c.start));
         for (int click : c.clicks)
             game.playTurn(click);
         const MatchView view = game.view();
@@ -159,7 +158,7 @@ TEST(TurnRules, ClicksFromFixturePositions) {
 }
 
 TEST(TurnRules, NewMatchStartsEmptyWithWhiteToMove) {
-    Game game(HUMAN, HUMAN);
+    Game game(Game::HUMAN, Game::HUMAN);
     const MatchView view = game.view();
     EXPECT_EQ(describe(view.state), describe(makeState({"... ... ... ...... ... ... ...", WHITE})));
     EXPECT_EQ(describe(marksOf(view)), describe(Marks{}));

@@ -28,7 +28,6 @@ using match_testing::mouseAt;
 using match_testing::Position;
 using match_testing::waitUntil;
 
-constexpr int HUMAN = 0;
 constexpr int COMPUTER = 2;
 
 // Moving phase, White to move with exactly one legal step, 0 to 1: its other pieces are hemmed
@@ -50,7 +49,7 @@ const Position WHITE_THINKS{".W. B.B W.. B..W.. B.B .W. B.W", WHITE, 18};
 template <class Clicks>
 std::unique_ptr<Game> startWithPendingClicks(Clicks clicks) {
     for (int attempt = 0; attempt < 50; ++attempt) {
-        auto game = std::make_unique<Game>(COMPUTER, HUMAN, makeState(WHITE_THINKS));
+        auto game = std::make_unique<Game>(COMPUTER, Game::HUMAN, makeState(WHITE_THINKS));
         clicks(*game);
         if (game->view().state.getTurn() == WHITE) return game;
     }
@@ -77,7 +76,7 @@ std::optional<MatchView> blacksPendingClick(const Game& game) {
 }
 
 TEST(MatchThreads, HumanWhitePlacesOnAClickAndTheComputerReplies) {
-    Game game(HUMAN, COMPUTER);
+    Game game(Game::HUMAN, COMPUTER);
     leftClick(game, 0);
     const auto view = waitUntil(
         game, [](const MatchView& v) { return v.state.getPiecesPlaced() == 2; }, "Black's reply");
@@ -120,7 +119,7 @@ TEST(MatchThreads, RightClicksAndReleasesAreNoClicks) {
 
 TEST(MatchThreads, ComputerTurnBeginsWithoutAClick) {
     // The forced step also shows that the computer's clicks go through the turn rules.
-    Game game(COMPUTER, HUMAN, makeState(WHITE_FORCED));
+    Game game(COMPUTER, Game::HUMAN, makeState(WHITE_FORCED));
     const auto view = waitUntil(
         game, [](const MatchView& v) { return v.state.getTurn() == BLACK; }, "White's step");
     ASSERT_TRUE(view);
@@ -129,7 +128,7 @@ TEST(MatchThreads, ComputerTurnBeginsWithoutAClick) {
 }
 
 TEST(MatchThreads, AMillKeepsTheTurnUntilTheRemoval) {
-    Game game(HUMAN, COMPUTER, makeState({"WW. ... ... BB.... ... ... ...", WHITE, 4}));
+    Game game(Game::HUMAN, COMPUTER, makeState({"WW. ... ... BB.... ... ... ...", WHITE, 4}));
     leftClick(game, 2);
     auto view = waitUntil(
         game, [](const MatchView& v) { return v.state.getBoardAt(2) == WHITE; },
@@ -152,7 +151,7 @@ TEST(MatchThreads, AMillKeepsTheTurnUntilTheRemoval) {
 
 TEST(MatchThreads, TheLastTurnDecidesTheMatchAndNothingMovesAfterIt) {
     // White steps 14 to 2, closing the top row, and takes one of Black's three pieces.
-    Game game(HUMAN, HUMAN, makeState({"WW. ... ..W B...BW ... ..B ...", WHITE, 18}));
+    Game game(Game::HUMAN, Game::HUMAN, makeState({"WW. ... ..W B...BW ... ..B ...", WHITE, 18}));
     leftClick(game, 14);
     ASSERT_TRUE(waitUntil(
         game, [](const MatchView& v) { return v.selected == 14; }, "the selection of 14"));
@@ -182,8 +181,8 @@ TEST(MatchThreads, ANewMatchWaitsForItsHumanAndStopsAtOnce) {
         int white;
         int black;
     };
-    for (const ModeCase& c :
-         std::vector<ModeCase>{{"mode W", HUMAN, COMPUTER}, {"mode H", HUMAN, HUMAN}}) {
+    for (const ModeCase& c : std::vector<ModeCase>{{"mode W", Game::HUMAN, COMPUTER},
+                                                   {"mode H", Game::HUMAN, Game::HUMAN}}) {
         SCOPED_TRACE(c.name);
         auto game = std::make_unique<Game>(c.white, c.black);
         const MatchView view = game->view();
@@ -198,7 +197,7 @@ TEST(MatchThreads, ANewMatchWaitsForItsHumanAndStopsAtOnce) {
 
 TEST(MatchThreads, StopsWhileTheComputerSearches) {
     // Mode B: White's first search is under way from the constructor on.
-    auto game = std::make_unique<Game>(COMPUTER, HUMAN);
+    auto game = std::make_unique<Game>(COMPUTER, Game::HUMAN);
     game.reset();
 
     // Mode X, stopped right after the first placement, while Black searches its reply.
