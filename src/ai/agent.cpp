@@ -1,16 +1,22 @@
 #include "ai/agent.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
+#include <set>
 #include <stdexcept>
 #include <vector>
 
 namespace Tolvane {
 
+using Global::BLACK;
+
 namespace {
 
-constexpr int WINDOW = 100;  // wider than any value
-constexpr int WON = 20;
+constexpr int INFINITE = 100;  // beyond any value
+constexpr int WON = 20;        // a game decided at the root; 1 less per turn below it
+// 2^19 buckets of 32 bytes: 16 MB, allocated once per Agent.
+constexpr int TABLE_BUCKET_BITS = 19;
 
 std::uint32_t secondsNow() {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
@@ -22,89 +28,175 @@ std::uint32_t secondsNow() {
 
 Agent::Agent() : Agent(secondsNow()) {}
 
-Agent::Agent(std::uint32_t seed) : rng_(seed) {}
+Agent::Agent(std::uint32_t seed, int maxDepth)
+    : maxDepth_(std::clamp(maxDepth, 1, MAX_DEPTH)), rng_(seed) {}
 
 int Agent::randomIndex(int n) {
     return std::uniform_int_distribution<int>(0, n - 1)(rng_);
 }
 
 std::int64_t Agent::minimax(std::int64_t code) {
-    memo_.clear();
-    evaluated_ = 0;
-    return minimax(code, 0, -WINDOW, WINDOW).first;
-}
+    expanded_.store(0, std::memory_order_relaxed);
+    evaluated_.store(0, std::memory_order_relaxed);
+    if (isStopped()) return -1;
 
-std::pair<std::int64_t, int> Agent::minimax(std::int64_t code, int depth, int alpha, int beta) {
-    // 1. A state expanded earlier in this search keeps its result, whatever depth and window.
-    if (const auto known = memo_.find(code); known != memo_.end()) return known->second;
+    // 1. The root as it stands: its successors as the rules give them, in ascending order.
+    State root;
+    root.deserialize(code);
+    player_ = root.getTurn();
+    const std::set<std::int64_t> successors = root.getAllNextState();
+    countOne(expanded_);
+    std::vector<std::int64_t> order(successors.begin(), successors.end());
 
-    // 2. At the depth limit, the material score seen from the root's side.
-    if (depth == maxDepth_) {
-        ++evaluated_;
-        const int sign = 1 - 2 * (player_ % 2);
-        return {code, sign * scratch_.stateValue1(code)};
+    // 2. Equal choices vary from game to game: n - 1 draws shuffle the n successors.
+    for (int i = 1; i < static_cast<int>(order.size()); ++i) {
+        const int j = randomIndex(i + 1);
+        if (j != i) std::swap(order[i], order[j]);
     }
+    if (order.empty()) return code;
 
-    // 3. Expand.
-    scratch_.deserialize(code);
-    const std::set<std::int64_t> successors = scratch_.getAllNextState();
+    if (table_)
+        table_->nextSearch();
+    else
+        table_ = std::make_unique<TranspositionTable>(TABLE_BUCKET_BITS);
 
-    // 4. The side to move cannot play: it has lost.
-    if (successors.empty()) {
-        const int value = scratch_.getTurn() == player_ ? -WON : WON;
-        return memo_[code] = {code, value};
-    }
-
-    // 5. Vary equally good choices from game to game by shuffling the first level only;
-    // deeper levels keep ascending code order.
-    std::pair<std::int64_t, int> result;
-    if (depth == 0) {
-        std::vector<std::int64_t> order(successors.begin(), successors.end());
-        for (int i = 1; i < static_cast<int>(order.size()); ++i) {
-            const int j = randomIndex(i + 1);
-            if (j != i) std::swap(order[i], order[j]);
-        }
-        result = bestOf(order.begin(), order.end(), depth, alpha, beta);
-    } else {
-        result = bestOf(successors.begin(), successors.end(), depth, alpha, beta);
-    }
-
-    // 7. Remember the result, replacing any entry made by a repetition deeper down.
-    return memo_[code] = result;
-}
-
-template <class It>
-std::pair<std::int64_t, int> Agent::bestOf(It first, It last, int depth, int alpha, int beta) {
-    // The root's side maximises at even depth, the other side minimises; strict comparisons
-    // keep the first of equal values.
-    const bool maximising = depth % 2 == 0;
-    std::int64_t best = -1;
-    int bestValue = 0;
-    for (; first != last; ++first) {
-        const std::int64_t next = *first;
-        const int value = minimax(next, depth + 1, alpha, beta).second;
-        if (maximising) {
-            if (value > bestValue || best == -1) {
-                bestValue = value;
-                best = next;
-                alpha = std::max(alpha, bestValue);
-                if (alpha >= beta) break;
-            }
-        } else if (value < bestValue || best == -1) {
+    // 3. The first successor of the highest value: a later one must do strictly better, so
+    // it is searched only for a value above the best so far.
+    std::int64_t chosen = -1;
+    int bestValue = -INFINITE;
+    for (const std::int64_t next : order) {
+        const int value = -valueOf(Position::fromCode(next), 1, -INFINITE, -bestValue);
+        if (isStopped()) return -1;
+        if (chosen == -1 || value > bestValue) {
             bestValue = value;
-            best = next;
-            beta = std::min(beta, bestValue);
-            if (beta <= alpha) break;
+            chosen = next;
         }
     }
-    return {best, bestValue};
+    return chosen;
+}
+
+int Agent::valueOf(const Position& position, int depth, int alpha, int beta) {
+    if (depth == maxDepth_) return valueAtLimit(position);
+    if (depth == maxDepth_ - 1) return valueAboveLimit(position, depth);
+    const Canonical canon = canonical(position);
+    return search(canon.image, canon.code, depth, alpha, beta);
+}
+
+int Agent::search(const Position& position, std::int64_t code, int depth, int alpha, int beta) {
+    if (isStopped()) return 0;
+
+    // 1. A side down to two pieces has lost.
+    const int lost = -(WON - depth);
+    if (position.isDownToTwo()) return lost;
+
+    // 2. A value found before at this depth, or a bound that settles this window.
+    using Bound = TranspositionTable::Bound;
+    TranspositionTable::Entry known{};
+    int hint = TranspositionTable::NO_BEST;
+    if (table_->probe(code, depth, known)) {
+        if (known.bound == Bound::EXACT) return known.value;
+        if (known.bound == Bound::LOWER) alpha = std::max(alpha, known.value);
+        if (known.bound == Bound::UPPER) beta = std::min(beta, known.value);
+        if (alpha >= beta) return known.value;
+        hint = known.best;
+    }
+
+    // 3. A side without a turn has lost.
+    Turn* turns = turns_[depth].data();
+    const int count = position.turns(turns);
+    countOne(expanded_);
+    if (count == 0) return lost;
+    std::array<std::uint16_t, MAX_TURNS>& order = order_[depth];
+    arrange(turns, count, hint, order.data());
+
+    // 4. Alpha-beta over the turns, best first.
+    const int alphaBefore = alpha;
+    int bestValue = -INFINITE;
+    int best = TranspositionTable::NO_BEST;
+    for (int i = 0; i < count; ++i) {
+        const Turn& turn = turns[order[i]];
+        const int value = -valueOf(position.after(turn), depth + 1, -beta, -alpha);
+        if (isStopped()) return 0;
+        if (value > bestValue) {
+            bestValue = value;
+            best = order[i];
+            alpha = std::max(alpha, value);
+            if (alpha >= beta) break;
+        }
+    }
+
+    // 5. Remember what the window let the loop find out.
+    const Bound bound = bestValue <= alphaBefore ? Bound::UPPER
+                        : bestValue >= beta      ? Bound::LOWER
+                                                 : Bound::EXACT;
+    table_->store(code, depth, bestValue, bound, best);
+    return bestValue;
+}
+
+namespace {
+
+// Material seen from `side`, with a side down to two pieces in the moving phase lost at the
+// depth limit; White is tested first, as the rules' evaluation does.
+int materialFor(int side, int white, int black, bool moving, int lostAtLimit) {
+    int value = black - white;
+    if (moving) {
+        if (white <= 2)
+            value = lostAtLimit;
+        else if (black <= 2)
+            value = -lostAtLimit;
+    }
+    return side == BLACK ? value : -value;
+}
+
+}  // namespace
+
+int Agent::valueAtLimit(const Position& position) {
+    countOne(evaluated_);
+    return materialFor(position.turn, std::popcount(position.white), std::popcount(position.black),
+                       position.isMoving(), WON - maxDepth_);
+}
+
+int Agent::valueAboveLimit(const Position& position, int depth) {
+    countOne(expanded_);
+    const int lost = -(WON - depth);
+    if (position.isDownToTwo()) return lost;
+    const Position::TurnKinds kinds = position.turnKinds();
+    if (!kinds.plain && !kinds.removal) return lost;
+
+    // Every turn of one kind leaves the same material, so one score per kind settles it.
+    const bool placing = !position.isMoving();
+    const bool moving = position.placed + (placing ? 1 : 0) >= 18;
+    int white = std::popcount(position.white);
+    int black = std::popcount(position.black);
+    (position.turn == BLACK ? black : white) += placing ? 1 : 0;
+    int& opponent = position.turn == BLACK ? white : black;
+    int best = -INFINITE;
+    for (const bool removal : {false, true}) {
+        if (!(removal ? kinds.removal : kinds.plain)) continue;
+        countOne(evaluated_);
+        const int taken = removal ? 1 : 0;
+        opponent -= taken;
+        best = std::max(best, materialFor(position.turn, white, black, moving, WON - maxDepth_));
+        opponent += taken;
+    }
+    return best;
+}
+
+void Agent::arrange(const Turn* turns, int count, int hint, std::uint16_t* order) {
+    int n = 0;
+    if (hint < count) order[n++] = static_cast<std::uint16_t>(hint);
+    for (const bool removal : {true, false})
+        for (int i = 0; i < count; ++i)
+            if ((turns[i].removed >= 0) == removal && i != hint)
+                order[n++] = static_cast<std::uint16_t>(i);
 }
 
 int Agent::getNextMove(State state, int /*player*/) {
+    if (isStopped()) return -1;
     if (moves_.empty()) {
         const std::int64_t code = state.serialize();
-        player_ = state.getTurn();
         const std::int64_t chosen = minimax(code);
+        if (chosen == -1) return -1;
         // Extract the move from the very state the search decoded.
         state.deserialize(code);
         const State::Move move = state.getMove(chosen);

@@ -1,56 +1,88 @@
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <deque>
-#include <map>
+#include <memory>
 #include <random>
-#include <utility>
 
+#include "ai/position.h"
+#include "ai/transposition_table.h"
 #include "rules/state.h"
 
 namespace Tolvane {
 
-// The computer player: a six-turn minimax search with alpha-beta pruning over state codes,
-// handing out the chosen move one click at a time. Holds no lock; one thread at a time.
+// The computer player: an exact minimax search a fixed number of turns deep, with alpha-beta
+// pruning and a table of searched positions merged by the board's symmetries, handing out the
+// chosen move one click at a time. One thread at a time uses it; stop() may come from another.
+//
+// Values are seen from the side to move at the root. A side that has lost below the root (two
+// pieces left while moving, or no turn) is worth 20 less the depth it lost at, so that a
+// quicker win and a slower loss are preferred; at the depth limit a position is worth its
+// material, a side down to two pieces there counting as a loss at that depth.
 class Agent {
 public:
-    // Seeds the random first-level order with the current time in whole seconds.
+    static constexpr int DEFAULT_DEPTH = 6;
+    static constexpr int MAX_DEPTH = 7;  // the table keeps depths in three bits
+
+    // Seeds the random order of equal choices with the current time in whole seconds.
     Agent();
-    // Seeds it with `seed`, so that a search can be repeated.
-    explicit Agent(std::uint32_t seed);
+    // Seeds it with `seed`, so that a choice can be repeated; `maxDepth` is 1 to MAX_DEPTH.
+    explicit Agent(std::uint32_t seed, int maxDepth = DEFAULT_DEPTH);
 
     // The next point to click for the side to move of `state` (a copy of the match's state).
     // Searches at the start of a turn; later calls of the same turn hand out the rest of the
-    // move. `player` is the side's setting and has no effect. Throws std::domain_error when
-    // the chosen successor yields no move.
+    // move. `player` is the side's setting and has no effect. Returns -1 once stopped. Throws
+    // std::domain_error when the chosen successor yields no move.
     int getNextMove(State state, int player);
 
-    // The canonical code of the successor chosen for `code`, whose side to move is player_;
-    // `code` itself when it has none. Starts a new search.
+    // The canonical code of the successor chosen for the side to move of `code`; `code` itself
+    // when it has none, -1 when the search was stopped. Shuffles the successors with exactly
+    // n - 1 draws for n of them, then takes the first of the highest value.
     std::int64_t minimax(std::int64_t code);
-    // (chosen successor, value seen from player_) of the state `depth` turns below the root.
-    std::pair<std::int64_t, int> minimax(std::int64_t code, int depth, int alpha, int beta);
+
+    // Ends a running search and every later one at once: the match calls it when it is left.
+    void stop() { stopped_.store(true, std::memory_order_relaxed); }
 
     // Side to move at the root of the last search.
     int player() const { return player_; }
-    // States expanded by the last search (each has a memo entry).
-    std::size_t expandedStates() const { return memo_.size(); }
-    // States scored at the depth limit by the last search.
-    std::uint64_t evaluatedStates() const { return evaluated_; }
+    // States whose turns the last search walked, and states it scored at the depth limit.
+    // Another thread may read them while a search runs.
+    std::uint64_t expandedStates() const { return expanded_.load(std::memory_order_relaxed); }
+    std::uint64_t evaluatedStates() const { return evaluated_.load(std::memory_order_relaxed); }
 
 private:
     int randomIndex(int n);
-    // Alpha-beta over the successors in [first, last) of a state at `depth`.
-    template <class It>
-    std::pair<std::int64_t, int> bestOf(It first, It last, int depth, int alpha, int beta);
+    // Only the searching thread writes the counters, so a plain load and store will do.
+    static void countOne(std::atomic<std::uint64_t>& counter) {
+        counter.store(counter.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    }
+    bool isStopped() const { return stopped_.load(std::memory_order_relaxed); }
 
-    std::map<std::int64_t, std::pair<std::int64_t, int>> memo_;
-    State scratch_;
+    // Value of `position`, `depth` turns below the root, seen from its side to move.
+    int valueOf(const Position& position, int depth, int alpha, int beta);
+    // The same for a canonical image with its code, above the last two depths.
+    int search(const Position& position, std::int64_t code, int depth, int alpha, int beta);
+    // The same one turn above the depth limit, from the kinds of turn alone.
+    int valueAboveLimit(const Position& position, int depth);
+    // The same at the depth limit: material.
+    int valueAtLimit(const Position& position);
+    // The order to try `turns` in, as indices: the remembered best first, then the turns that
+    // remove a piece, then the rest.
+    static void arrange(const Turn* turns, int count, int hint, std::uint16_t* order);
+
+    std::unique_ptr<TranspositionTable> table_;  // made at the first search
+    // One list of turns and one order per depth, so that the search allocates nothing.
+    std::array<std::array<Turn, MAX_TURNS>, MAX_DEPTH> turns_{};
+    std::array<std::array<std::uint16_t, MAX_TURNS>, MAX_DEPTH> order_{};
     std::deque<int> moves_;
-    int maxDepth_ = 6;
+    int maxDepth_;
     std::mt19937 rng_;
     int player_ = Global::WHITE;
-    std::uint64_t evaluated_ = 0;
+    std::atomic<bool> stopped_{false};
+    std::atomic<std::uint64_t> expanded_{0};
+    std::atomic<std::uint64_t> evaluated_{0};
 };
 
 }  // namespace Tolvane

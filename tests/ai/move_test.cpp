@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ai/agent.h"
+#include "plain_minimax.h"
 #include "positions.h"
 
 namespace Tolvane::testing {
@@ -122,9 +123,11 @@ TEST(NextMove, HandsOutOneTurnOverSeveralCallsWithOneSearch) {
         const State root = stateOf(c.code);
         {
             // Whatever the search picks among the best, it takes this many clicks.
-            ExactMinimax exact(root.getTurn());
-            const std::map<std::int64_t, int> values = exact.successorValues(c.code, 0);
-            const int best = bestValue(values);
+            PlainMinimax plain(root.getTurn(), Agent::DEFAULT_DEPTH);
+            const std::map<std::int64_t, int> values = plain.successorValues(c.code);
+            int best = -1000;
+            for (const auto& [next, value] : values)
+                best = std::max(best, value);
             for (const auto& [next, value] : values) {
                 if (value != best) continue;
                 State probe = root;
@@ -153,8 +156,8 @@ TEST(NextMove, HandsOutOneTurnOverSeveralCallsWithOneSearch) {
             }
             EXPECT_EQ(clicks.size(), c.clicks);
             // The turn played is the successor the search chose.
-            const std::int64_t chosen = agent.minimax(c.code, 0, -100, 100).first;
-            EXPECT_EQ(table.state().getUniqueState(), chosen);
+            PlainMinimax plain(root.getTurn(), Agent::DEFAULT_DEPTH);
+            EXPECT_EQ(table.state().getUniqueState(), plain.choose(c.code, seed));
 
             // Later calls of a turn hand out the rest of the move whatever state they get.
             Agent twin(seed);

@@ -1,11 +1,7 @@
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
-#include <map>
-#include <set>
-#include <unordered_map>
 
 #include "rules/global.h"
 #include "rules/state.h"
@@ -31,69 +27,6 @@ inline State stateOf(std::int64_t code) {
     State state;
     state.deserialize(code);
     return state;
-}
-
-// Plain minimax to the agent's depth over the same successor sets and scores, without pruning
-// or a shared memo: values are cached per (code, depth) only, which cannot change them. It is
-// the true value of the six-turn game, which the agent's alpha-beta should land on.
-class ExactMinimax {
-public:
-    static constexpr int DEPTH = 6;
-
-    explicit ExactMinimax(int player) : player_(player) {}
-
-    int value(std::int64_t code, int depth) {
-        if (depth == DEPTH) {
-            const int sign = player_ == Global::WHITE ? -1 : 1;
-            return sign * scratch_.stateValue1(code);
-        }
-        const std::int64_t key = code * 8 + depth;  // codes fit in 43 bits
-        if (const auto known = known_.find(key); known != known_.end()) return known->second;
-        scratch_.deserialize(code);
-        const int mover = scratch_.getTurn();
-        const std::set<std::int64_t> successors = scratch_.getAllNextState();
-        int result = 0;
-        if (successors.empty()) {
-            result = mover == player_ ? -20 : 20;
-        } else {
-            const bool ours = depth % 2 == 0;
-            result = ours ? -1000 : 1000;
-            for (std::int64_t next : successors) {
-                const int v = value(next, depth + 1);
-                result = ours ? std::max(result, v) : std::min(result, v);
-            }
-        }
-        known_[key] = result;
-        return result;
-    }
-
-    // Value of every successor of a state `depth` turns below the root.
-    std::map<std::int64_t, int> successorValues(std::int64_t code, int depth) {
-        std::map<std::int64_t, int> values;
-        State state = stateOf(code);
-        for (std::int64_t next : state.getAllNextState())
-            values[next] = value(next, depth + 1);
-        return values;
-    }
-
-private:
-    int player_;
-    State scratch_;
-    std::unordered_map<std::int64_t, int> known_;
-};
-
-inline int bestValue(const std::map<std::int64_t, int>& values) {
-    int best = -1000;
-    for (const auto& [next, value] : values)
-        best = std::max(best, value);
-    return best;
-}
-
-inline int worstValue(const std::map<std::int64_t, int>& values) {
-    int worst = 1000;
-    for (const auto& [next, value] : values)
-        worst = std::min(worst, value);
-    return worst;
 }
 
 // Positions shared by the suites. Moving-phase positions say 18 placements.
@@ -125,6 +58,18 @@ inline const std::int64_t PLACING_16 =
 // Black to place the last piece, with three equally bad replies among thirteen.
 inline const std::int64_t BLACK_PLACES_LAST =
     codeOf({1, 2, 10, 14, 16, 18, 19, 21, 23}, {5, 8, 9, 11, 12, 17, 20}, BLACK, 17);
+// Black to move against three flying White pieces: three moves close a mill and win at once,
+// one more wins two turns later.
+inline const std::int64_t WIN_AT_ONCE_OR_LATER =
+    codeOf({0, 1, 13}, {2, 9, 18, 20, 21, 22, 23}, BLACK, 18);
+// Black to move with three flying pieces against a closed White formation: most moves let
+// White close a mill at once and win, a few put that off by two turns.
+inline const std::int64_t LOSS_PUT_OFF = codeOf({4, 5, 6, 7, 9, 10, 11}, {18, 20, 22}, BLACK, 18);
+// White to move while Black is already down to two pieces: every turn wins.
+inline const std::int64_t OPPONENT_DOWN_TO_TWO =
+    codeOf({0, 1, 9, 10, 12, 13, 19}, {3, 5}, WHITE, 18);
+// Three flying pieces each.
+inline const std::int64_t FLYING_THREE_EACH = codeOf({0, 12, 19}, {3, 5, 16}, WHITE, 18);
 
 }  // namespace positions
 

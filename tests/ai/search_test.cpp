@@ -1,14 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "ai/agent.h"
+#include "plain_minimax.h"
 #include "positions.h"
 
 namespace Tolvane::testing {
@@ -18,16 +19,10 @@ using Global::BLACK;
 using Global::WHITE;
 namespace pos = positions;
 
-constexpr int FULL_LOW = -100;
-constexpr int FULL_HIGH = 100;
-constexpr int MAX_DEPTH = ExactMinimax::DEPTH;
+constexpr int GAME_DEPTH = Agent::DEFAULT_DEPTH;
 
-// player_ is set only by a search through getNextMove; a cheap one does it.
-Agent agentPlaying(int side, std::uint32_t seed = 1) {
-    Agent agent(seed);
-    agent.getNextMove(stateOf(side == WHITE ? pos::WHITE_CAN_BLOCKADE : pos::BLACK_CAN_BLOCKADE),
-                      2);
-    return agent;
+std::string describe(std::int64_t code, int limit) {
+    return "code " + std::to_string(code) + ", depth limit " + std::to_string(limit);
 }
 
 TEST(StateValue, MaterialFromBlackWithLossesInTheMovingPhase) {
@@ -59,206 +54,178 @@ TEST(StateValue, MaterialFromBlackWithLossesInTheMovingPhase) {
     }
 }
 
-TEST(Minimax, DepthLimitScoresMaterialFromTheRootSide) {
-    struct Case {
-        std::string name;
-        int player;
-        std::int64_t code;
-        int value;
-    };
-    const std::int64_t whiteDownToTwo = 2711943423009;  // worth 20 to Black
-    const std::int64_t blackAheadByOne = 2926316093599;
-    const std::int64_t placingBlackAhead = 2711943423002;
-    const std::vector<Case> cases = {
-        {"white root, white lost", WHITE, whiteDownToTwo, -20},
-        {"black root, white lost", BLACK, whiteDownToTwo, 20},
-        {"white root, black ahead", WHITE, blackAheadByOne, -1},
-        {"black root, black ahead", BLACK, blackAheadByOne, 1},
-        {"white root, placing", WHITE, placingBlackAhead, -1},
-        {"black root, placing", BLACK, placingBlackAhead, 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Agent agent = agentPlaying(c.player);
-        ASSERT_EQ(agent.player(), c.player);
-        const std::size_t expanded = agent.expandedStates();
-        const std::uint64_t evaluated = agent.evaluatedStates();
-
-        const auto [chosen, value] = agent.minimax(c.code, MAX_DEPTH, FULL_LOW, FULL_HIGH);
-        EXPECT_EQ(chosen, c.code);
-        EXPECT_EQ(value, c.value);
-        EXPECT_EQ(agent.evaluatedStates(), evaluated + 1);
-        // A scored state leaves no entry behind, so the same call scores it again.
-        EXPECT_EQ(agent.expandedStates(), expanded);
-        EXPECT_EQ(agent.minimax(c.code, MAX_DEPTH, FULL_LOW, FULL_HIGH).second, c.value);
-        EXPECT_EQ(agent.evaluatedStates(), evaluated + 2);
-    }
+// The agent's choice against the plain minimax, seed for seed.
+void expectSameChoice(std::int64_t code, int limit, std::uint32_t seed, PlainMinimax& plain) {
+    SCOPED_TRACE(describe(code, limit) + ", seed " + std::to_string(seed));
+    Agent agent(seed, limit);
+    EXPECT_EQ(agent.minimax(code), plain.choose(code, seed));
+    EXPECT_EQ(agent.player(), stateOf(code).getTurn());
 }
 
-TEST(Minimax, StateWithoutSuccessorsIsLostBySideToMove) {
-    struct Case {
-        std::string name;
-        int player;
-        std::int64_t blocked;
-        int depth;
-        int value;
-    };
-    const std::vector<Case> cases = {
-        {"white root, white stuck at even depth", WHITE, pos::WHITE_BLOCKED, 0, -20},
-        {"white root, black stuck at odd depth", WHITE, pos::BLACK_BLOCKED, 1, 20},
-        {"black root, black stuck at even depth", BLACK, pos::BLACK_BLOCKED, 4, -20},
-        {"black root, white stuck at odd depth", BLACK, pos::WHITE_BLOCKED, 5, 20},
-        // The side to move decides, not the depth it is met at.
-        {"white root, white stuck at odd depth", WHITE, pos::WHITE_BLOCKED, 3, -20},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Agent agent = agentPlaying(c.player);
-        const std::size_t expanded = agent.expandedStates();
-
-        const auto result = agent.minimax(c.blocked, c.depth, FULL_LOW, FULL_HIGH);
-        EXPECT_EQ(result.first, c.blocked);
-        EXPECT_EQ(result.second, c.value);
-        EXPECT_EQ(agent.expandedStates(), expanded + 1);
-        // The entry now stands in for the material score even at the depth limit.
-        State scratch;
-        ASSERT_NE(c.value, (c.player == WHITE ? -1 : 1) * scratch.stateValue1(c.blocked));
-        EXPECT_EQ(agent.minimax(c.blocked, MAX_DEPTH, FULL_LOW, FULL_HIGH), result);
-    }
-}
-
-TEST(Minimax, RootWithoutSuccessorsGivesItsOwnCode) {
-    struct Case {
-        std::string name;
-        int side;
-        std::int64_t blocked;
-    };
-    const std::vector<Case> cases = {
-        {"white", WHITE, pos::WHITE_BLOCKED},
-        {"black", BLACK, pos::BLACK_BLOCKED},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Agent agent = agentPlaying(c.side);
-        EXPECT_EQ(agent.minimax(c.blocked), c.blocked);
-        EXPECT_EQ(agent.expandedStates(), 1u);
-        EXPECT_EQ(agent.evaluatedStates(), 0u);
-    }
-}
-
-// The search's choice against exact minimax. The agent trusts a memo entry made under a
-// narrow window wherever the position comes back, so in some positions it strays from the
-// exact value; these positions and seeds are ones where it must not.
-TEST(Minimax, ChoosesAMoveOfTheExactBestValue) {
+TEST(Search, ChoosesAsThePlainMinimaxOnNamedPositions) {
     struct Case {
         std::string name;
         std::int64_t code;
+        int limit;
     };
     const std::vector<Case> cases = {
-        {"placing, 16 placed", pos::PLACING_16},
-        {"moving, white to move", pos::MOVING_WHITE},
-        {"white can shut black in", pos::WHITE_CAN_BLOCKADE},
-        {"black can shut white in", pos::BLACK_CAN_BLOCKADE},
+        {"empty board", 0, GAME_DEPTH},
+        {"late placing, white to place", pos::PLACING_16, GAME_DEPTH},
+        {"black places the last piece", pos::BLACK_PLACES_LAST, GAME_DEPTH},
+        {"middle game, white to move", pos::MOVING_WHITE, GAME_DEPTH},
+        {"white can shut black in", pos::WHITE_CAN_BLOCKADE, GAME_DEPTH},
+        {"black can shut white in", pos::BLACK_CAN_BLOCKADE, GAME_DEPTH},
+        {"white's only moves close mills", pos::WHITE_ONLY_MILL_MOVES, GAME_DEPTH},
+        {"a win at once beside a slower one", pos::WIN_AT_ONCE_OR_LATER, GAME_DEPTH},
+        {"a loss that can be put off", pos::LOSS_PUT_OFF, GAME_DEPTH},
+        {"opponent already down to two", pos::OPPONENT_DOWN_TO_TWO, GAME_DEPTH},
+        {"white hemmed in, no turn at all", pos::WHITE_BLOCKED, GAME_DEPTH},
+        // The plain search needs seconds per extra turn here, so a shallower limit.
+        {"three flying pieces each", pos::FLYING_THREE_EACH, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const State root = stateOf(c.code);
-        ExactMinimax exact(root.getTurn());
-        const std::map<std::int64_t, int> values = exact.successorValues(c.code, 0);
-        const int best = bestValue(values);
+        PlainMinimax plain(stateOf(c.code).getTurn(), c.limit);
+        for (const std::uint32_t seed : {1u, 2u, 3u})
+            expectSameChoice(c.code, c.limit, seed, plain);
+    }
+}
 
-        for (std::uint32_t seed : {1u, 2u, 3u}) {
-            SCOPED_TRACE("seed " + std::to_string(seed));
-            Agent agent(seed);
-            agent.getNextMove(root, 2);
-            ASSERT_EQ(agent.player(), root.getTurn());
-            // The root's entry, keyed by its plain code, holds the choice and its value.
-            const auto [chosen, value] = agent.minimax(c.code, 0, FULL_LOW, FULL_HIGH);
-            ASSERT_TRUE(values.contains(chosen));
-            EXPECT_EQ(values.at(chosen), best);
-            EXPECT_EQ(value, best);
+// Positions of seeded random games, with the phase each is in.
+struct Sample {
+    std::int64_t code;
+    bool flying;  // moving phase, a side with three pieces
+};
+
+std::vector<Sample> randomPositions(std::uint32_t seed, int games) {
+    std::mt19937 rng(seed);
+    std::vector<Sample> samples;
+    for (int game = 0; game < games; ++game) {
+        State state;
+        for (int turn = 0; turn < 80 && !state.isTerminal(); ++turn) {
+            if (turn % 5 == game % 5) {
+                const bool flying =
+                    state.isMovingPhase() && (state.count(WHITE) == 3 || state.count(BLACK) == 3);
+                samples.push_back({state.serialize(), flying});
+            }
+            const std::set<std::int64_t> successors = state.getAllNextState();
+            auto next = successors.begin();
+            std::advance(next, std::uniform_int_distribution<int>(
+                                   0, static_cast<int>(successors.size()) - 1)(rng));
+            state.deserialize(*next);
         }
     }
+    return samples;
 }
 
-TEST(Minimax, BelowTheRootEqualValuesGoToTheSmallestCode) {
-    // One turn below a White root: Black minimises, and the choice must not depend on the seed.
-    struct Case {
-        std::string name;
-        std::int64_t code;
-    };
-    const std::vector<Case> cases = {
-        {"one white piece placed, every reply equal", 30},
-        {"black places the last piece", pos::BLACK_PLACES_LAST},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ExactMinimax exact(WHITE);
-        const std::map<std::int64_t, int> values = exact.successorValues(c.code, 1);
-        const int worst = worstValue(values);
-        std::vector<std::int64_t> worstCodes;  // ascending, as the map is
-        for (const auto& [next, value] : values)
-            if (value == worst) worstCodes.push_back(next);
-        ASSERT_GE(worstCodes.size(), 2u);
-
-        for (std::uint32_t seed = 1; seed <= 8; ++seed) {
-            SCOPED_TRACE("seed " + std::to_string(seed));
-            Agent agent = agentPlaying(WHITE, seed);
-            EXPECT_EQ(agent.minimax(c.code, 1, FULL_LOW, FULL_HIGH),
-                      std::make_pair(worstCodes.front(), worst));
+TEST(Search, ChoosesAsThePlainMinimaxOnRandomGames) {
+    const std::vector<Sample> samples = randomPositions(2024, 24);
+    int placing = 0;
+    int moving = 0;
+    int flying = 0;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const Sample& sample = samples[i];
+        const State root = stateOf(sample.code);
+        (root.isPlacingPhase() ? placing : sample.flying ? flying : moving) += 1;
+        // Deeper limits on a share of the positions keep the plain search quick.
+        for (const int limit : {1, 2, 3, 4}) {
+            if (limit == 4 && i % 4 != 0) continue;
+            PlainMinimax plain(root.getTurn(), limit);
+            expectSameChoice(sample.code, limit, static_cast<std::uint32_t>(i), plain);
         }
     }
+    // The games reach every phase.
+    EXPECT_GT(placing, 20);
+    EXPECT_GT(moving, 20);
+    EXPECT_GT(flying, 5);
 }
 
-TEST(Minimax, RootChoiceAmongEqualValuesVariesWithTheSeed) {
-    // Every successor of the placing position with 16 placed that matches the best value is a
-    // fair choice; over a few seeds more than one of them must come up.
-    const std::int64_t code = pos::PLACING_16;
-    ExactMinimax exact(WHITE);
-    const std::map<std::int64_t, int> values = exact.successorValues(code, 0);
-    const int best = bestValue(values);
-    std::set<std::int64_t> bestCodes;
-    for (const auto& [next, value] : values)
-        if (value == best) bestCodes.insert(next);
-    ASSERT_GE(bestCodes.size(), 2u);
+TEST(Search, TakesAWinAtOnce) {
+    const std::int64_t code = pos::WIN_AT_ONCE_OR_LATER;
+    PlainMinimax plain(BLACK, GAME_DEPTH);
+    std::set<int> wins;  // decided games; material lies within 9
+    for (const auto& [next, value] : plain.successorValues(code))
+        if (value > 9) wins.insert(value);
+    ASSERT_EQ(wins, (std::set<int>{17, 19})) << "the position offers a quicker and a slower win";
 
-    std::set<std::int64_t> chosen;
-    for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+    for (std::uint32_t seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
         Agent agent(seed);
-        agent.getNextMove(stateOf(code), 2);
-        const std::int64_t next = agent.minimax(code, 0, FULL_LOW, FULL_HIGH).first;
-        EXPECT_TRUE(bestCodes.contains(next)) << "seed " << seed;
-        chosen.insert(next);
+        const State chosen = stateOf(agent.minimax(code));
+        EXPECT_EQ(chosen.count(WHITE), 2) << "White is not left with two pieces";
     }
-    EXPECT_GE(chosen.size(), 2u);
 }
 
-TEST(Minimax, EachSearchStartsFromAnEmptyMemo) {
-    // Two agents with one seed and one history draw the same root order; one of them also
-    // carries entries from a call that draws nothing, and must search exactly as the other.
+TEST(Search, PutsOffALoss) {
+    const std::int64_t code = pos::LOSS_PUT_OFF;
+    PlainMinimax plain(BLACK, GAME_DEPTH);
+    const std::map<std::int64_t, int> values = plain.successorValues(code);
+    std::set<int> losses;
+    for (const auto& [next, value] : values)
+        losses.insert(value);
+    ASSERT_EQ(losses, (std::set<int>{-18, -16})) << "every turn loses, some later than others";
+
+    for (std::uint32_t seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Agent agent(seed);
+        EXPECT_EQ(values.at(agent.minimax(code)), -16);
+    }
+}
+
+TEST(Search, RootWithoutSuccessorsGivesItsOwnCode) {
+    for (const std::int64_t code : {pos::WHITE_BLOCKED, pos::BLACK_BLOCKED}) {
+        SCOPED_TRACE(std::to_string(code));
+        Agent agent(1);
+        EXPECT_EQ(agent.minimax(code), code);
+        EXPECT_EQ(agent.player(), stateOf(code).getTurn());
+    }
+}
+
+TEST(Search, EqualRootChoicesVaryWithTheSeed) {
     struct Case {
         std::string name;
         std::int64_t code;
-        std::int64_t earlier;  // searched one turn below the root, as Black's choice
     };
     const std::vector<Case> cases = {
-        {"wrong entry for the root itself", pos::PLACING_16, pos::PLACING_16},
-        {"entries of a related position", pos::MOVING_WHITE, pos::MOVING_BLACK},
+        {"empty board", 0},
+        {"every turn wins", pos::OPPONENT_DOWN_TO_TWO},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Agent fresh = agentPlaying(WHITE, 5);
-        Agent used = agentPlaying(WHITE, 5);
-        const std::size_t before = used.expandedStates();
-        used.minimax(c.earlier, 1, FULL_LOW, FULL_HIGH);
-        ASSERT_GT(used.expandedStates(), before);
+        std::set<std::int64_t> chosen;
+        for (std::uint32_t seed = 1; seed <= 12; ++seed)
+            chosen.insert(Agent(seed).minimax(c.code));
+        EXPECT_GE(chosen.size(), 3u);
+    }
+}
 
-        const std::int64_t expected = fresh.minimax(c.code);
-        EXPECT_EQ(used.minimax(c.code), expected);
-        EXPECT_EQ(used.expandedStates(), fresh.expandedStates());
-        EXPECT_EQ(used.evaluatedStates(), fresh.evaluatedStates());
-        EXPECT_EQ(used.minimax(c.code, 0, FULL_LOW, FULL_HIGH),
-                  fresh.minimax(c.code, 0, FULL_LOW, FULL_HIGH));
+TEST(Search, LaterSearchesChooseAsAFreshSearchWithTheSameDraws) {
+    // One agent searches a sequence, keeping its table; the plain minimax draws from one
+    // generator for the whole sequence. A position comes back, as do positions of its tree.
+    const std::int64_t first = pos::MOVING_WHITE;
+    PlainMinimax whiteRoot(WHITE, GAME_DEPTH);
+    std::mt19937 rng(7);
+    const std::int64_t reply = whiteRoot.choose(first, rng);
+    const std::int64_t later = *stateOf(reply).getAllNextState().begin();  // White again
+
+    rng.seed(7);
+    Agent agent(7);
+    struct Step {
+        std::string name;
+        std::int64_t code;
+    };
+    const std::vector<Step> steps = {
+        {"first search", first},
+        {"the chosen reply, for Black", reply},
+        {"two turns down", later},
+        {"the first position again", first},
+        {"no successor, no draw", pos::WHITE_BLOCKED},
+        {"after it", pos::PLACING_16},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        PlainMinimax plain(stateOf(step.code).getTurn(), GAME_DEPTH);
+        EXPECT_EQ(agent.minimax(step.code), plain.choose(step.code, rng));
     }
 }
 

@@ -1,0 +1,215 @@
+#include "ai/position.h"
+
+#include <algorithm>
+
+namespace Tolvane {
+
+using Global::BLACK;
+using Global::WHITE;
+
+namespace {
+
+// The board split into three bytes of eight points each; per byte value and symmetry k, what
+// those pieces add to image k: its board digits (one colour's digit 1; the other's is twice
+// that) and its bits. An image's code is then six look-ups per symmetry.
+constexpr int CHUNKS = 3;
+constexpr int SYMMETRIES = 8;
+
+template <class T>
+using ChunkTable = std::array<std::array<std::array<T, SYMMETRIES>, 256>, CHUNKS>;
+
+// Where image k puts the piece on point q: the p with swaps_[k][p] == q.
+constexpr std::array<Permutation, SYMMETRIES> deriveDestinations() {
+    std::array<Permutation, SYMMETRIES> destinations{};
+    for (int k = 0; k < SYMMETRIES; ++k)
+        for (int p = 0; p < POINT_COUNT; ++p)
+            destinations[k][State::swaps_[k][p]] = p;
+    return destinations;
+}
+
+constexpr std::int64_t digitValue(int point) {
+    std::int64_t power = 1;
+    for (int i = point; i < POINT_COUNT - 1; ++i)
+        power *= 3;
+    return power;
+}
+
+constexpr ChunkTable<std::int64_t> deriveDigits() {
+    constexpr std::array<Permutation, SYMMETRIES> to = deriveDestinations();
+    ChunkTable<std::int64_t> table{};
+    for (int c = 0; c < CHUNKS; ++c)
+        for (int byte = 0; byte < 256; ++byte)
+            for (int k = 0; k < SYMMETRIES; ++k)
+                for (int i = 0; i < 8; ++i)
+                    if (byte >> i & 1) table[c][byte][k] += digitValue(to[k][8 * c + i]);
+    return table;
+}
+
+constexpr ChunkTable<Mask> deriveImages() {
+    constexpr std::array<Permutation, SYMMETRIES> to = deriveDestinations();
+    ChunkTable<Mask> table{};
+    for (int c = 0; c < CHUNKS; ++c)
+        for (int byte = 0; byte < 256; ++byte)
+            for (int k = 0; k < SYMMETRIES; ++k)
+                for (int i = 0; i < 8; ++i)
+                    if (byte >> i & 1) table[c][byte][k] |= bitOf(to[k][8 * c + i]);
+    return table;
+}
+
+constexpr ChunkTable<std::int64_t> DIGITS = deriveDigits();
+constexpr ChunkTable<Mask> IMAGES = deriveImages();
+
+constexpr int byteOf(Mask mask, int chunk) {
+    return static_cast<int>(mask >> (8 * chunk) & 0xFF);
+}
+
+Mask imageOf(Mask mask, int k) {
+    return IMAGES[0][byteOf(mask, 0)][k] | IMAGES[1][byteOf(mask, 1)][k] |
+           IMAGES[2][byteOf(mask, 2)][k];
+}
+
+// State's code layout around the board digits.
+std::int64_t withTurnAndPlacements(std::int64_t boardDigits, int turn, int placed) {
+    return (boardDigits * 2 + (turn - 1)) * 10 + placed / 2;
+}
+
+bool closesMill(Mask ownAfter, int to) {
+    for (Mask partners : masks::MILL_PARTNERS[to])
+        if ((ownAfter & partners) == partners) return true;
+    return false;
+}
+
+// Pieces in a mill are protected while their side has any other piece.
+Mask removableOf(Mask pieces) {
+    Mask inMill = 0;
+    for (Mask line : masks::LINES)
+        if ((pieces & line) == line) inMill |= line;
+    const Mask unprotected = pieces & ~inMill;
+    return unprotected != 0 ? unprotected : pieces;
+}
+
+int lowestPoint(Mask mask) {
+    return std::countr_zero(mask);
+}
+
+}  // namespace
+
+Position Position::fromCode(std::int64_t code) {
+    Position position;
+    position.placed = static_cast<int>(code % 10) * 2;
+    code /= 10;
+    position.turn = static_cast<int>(code % 2) + 1;
+    code /= 2;
+    for (int p = POINT_COUNT - 1; p >= 0; --p) {
+        const int content = static_cast<int>(code % 3);
+        if (content == WHITE) position.white |= bitOf(p);
+        if (content == BLACK) position.black |= bitOf(p);
+        code /= 3;
+    }
+    // White has placed as many pieces as Black when White is to move, one more otherwise.
+    if (position.turn == BLACK) ++position.placed;
+    return position;
+}
+
+std::int64_t Position::code() const {
+    std::int64_t digits = 0;
+    for (int p = 0; p < POINT_COUNT; ++p)
+        digits = digits * 3 + ((white >> p & 1) ? WHITE : (black >> p & 1) ? BLACK : 0);
+    return withTurnAndPlacements(digits, turn, placed);
+}
+
+Position Position::after(const Turn& t) const {
+    Position next = *this;
+    Mask& mover = turn == WHITE ? next.white : next.black;
+    Mask& other = turn == WHITE ? next.black : next.white;
+    if (t.from >= 0)
+        mover &= ~bitOf(t.from);
+    else
+        ++next.placed;
+    mover |= bitOf(t.to);
+    if (t.removed >= 0) other &= ~bitOf(t.removed);
+    next.turn = turn % 2 + 1;
+    return next;
+}
+
+Mask Position::removable() const {
+    return removableOf(opponent());
+}
+
+int Position::turns(Turn* out) const {
+    const Mask mine = own();
+    const Mask free = empty();
+    const Mask takeable = removable();
+    int n = 0;
+    // One candidate, or one per removable piece when it closes a mill; a mill against a side
+    // with no piece left gives none.
+    const auto add = [&](int from, int to, Mask mineAfter) {
+        if (!closesMill(mineAfter, to)) {
+            out[n++] = Turn{static_cast<std::int8_t>(from), static_cast<std::int8_t>(to), -1};
+            return;
+        }
+        for (Mask r = takeable; r != 0; r &= r - 1)
+            out[n++] = Turn{static_cast<std::int8_t>(from), static_cast<std::int8_t>(to),
+                            static_cast<std::int8_t>(lowestPoint(r))};
+    };
+    if (!isMoving()) {
+        for (Mask to = free; to != 0; to &= to - 1)
+            add(-1, lowestPoint(to), mine | (to & -to));
+        return n;
+    }
+    // A side with exactly three pieces flies to any empty point.
+    const bool flying = std::popcount(mine) == 3;
+    for (Mask from = mine; from != 0; from &= from - 1) {
+        const int f = lowestPoint(from);
+        const Mask rest = mine & ~bitOf(f);
+        for (Mask to = flying ? free : masks::NEIGHBOURS[f] & free; to != 0; to &= to - 1)
+            add(f, lowestPoint(to), rest | (to & -to));
+    }
+    return n;
+}
+
+Position::TurnKinds Position::turnKinds() const {
+    const Mask mine = own();
+    const Mask free = empty();
+    const bool canRemove = opponent() != 0;
+    TurnKinds kinds;
+    // Records one candidate; true once nothing more can be learnt.
+    const auto seen = [&](Mask mineAfter, int to) {
+        if (closesMill(mineAfter, to))
+            kinds.removal = kinds.removal || canRemove;
+        else
+            kinds.plain = true;
+        return kinds.plain && (kinds.removal || !canRemove);
+    };
+    if (!isMoving()) {
+        for (Mask to = free; to != 0; to &= to - 1)
+            if (seen(mine | (to & -to), lowestPoint(to))) return kinds;
+        return kinds;
+    }
+    const bool flying = std::popcount(mine) == 3;
+    for (Mask from = mine; from != 0; from &= from - 1) {
+        const int f = lowestPoint(from);
+        const Mask rest = mine & ~bitOf(f);
+        for (Mask to = flying ? free : masks::NEIGHBOURS[f] & free; to != 0; to &= to - 1)
+            if (seen(rest | (to & -to), lowestPoint(to))) return kinds;
+    }
+    return kinds;
+}
+
+Canonical canonical(const Position& position) {
+    std::array<std::int64_t, SYMMETRIES> digits{};
+    for (int c = 0; c < CHUNKS; ++c) {
+        const std::array<std::int64_t, SYMMETRIES>& white = DIGITS[c][byteOf(position.white, c)];
+        const std::array<std::int64_t, SYMMETRIES>& black = DIGITS[c][byteOf(position.black, c)];
+        for (int k = 0; k < SYMMETRIES; ++k)
+            digits[k] += white[k] + 2 * black[k];
+    }
+    // Equal digits mean equal images, so the first smallest will do.
+    const int k = static_cast<int>(std::min_element(digits.begin(), digits.end()) - digits.begin());
+    Position image = position;
+    image.white = imageOf(position.white, k);
+    image.black = imageOf(position.black, k);
+    return {withTurnAndPlacements(digits[k], position.turn, position.placed), image};
+}
+
+}  // namespace Tolvane

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <random>
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+#include "rules/global.h"
+#include "rules/state.h"
+
+namespace Tolvane::testing {
+
+// The computer player's choice worked out the plainest way, straight from its rules: every
+// successor of every state from the rules' own successor sets, no pruning, no table beyond
+// values cached per code and depth (a value depends on nothing else).
+//
+// Values are seen from the side to move at the root. Below the root, a side to move that is
+// down to two pieces while moving, or has no turn, has lost: 20 less the depth. At the limit a
+// state is worth its material, a loss there counting 20 less the limit.
+class PlainMinimax {
+public:
+    PlainMinimax(int player, int limit) : player_(player), limit_(limit) {}
+
+    int value(std::int64_t code, int depth) {
+        if (depth == limit_) return valueAtLimit(code);
+        const std::int64_t key = code * 8 + depth;  // codes fit in 43 bits
+        if (const auto known = known_.find(key); known != known_.end()) return known->second;
+
+        State state;
+        state.deserialize(code);
+        const int mover = state.getTurn();
+        const std::set<std::int64_t> successors = state.getAllNextState();
+        const bool downToTwo = state.isMovingPhase() && state.count(mover) <= 2;
+        int result = 0;
+        if (depth > 0 && (downToTwo || successors.empty())) {
+            result = mover == player_ ? -(20 - depth) : 20 - depth;
+        } else {
+            const bool maximising = mover == player_;
+            result = maximising ? -1000 : 1000;
+            for (const std::int64_t next : successors) {
+                const int v = value(next, depth + 1);
+                result = maximising ? std::max(result, v) : std::min(result, v);
+            }
+        }
+        known_[key] = result;
+        return result;
+    }
+
+    // The successors of `root` in the order that n - 1 draws from `rng` shuffle them to.
+    static std::vector<std::int64_t> shuffledSuccessors(std::int64_t root, std::mt19937& rng) {
+        State state;
+        state.deserialize(root);
+        const std::set<std::int64_t> successors = state.getAllNextState();
+        std::vector<std::int64_t> order(successors.begin(), successors.end());
+        for (std::size_t i = 1; i < order.size(); ++i) {
+            const int j = std::uniform_int_distribution<int>(0, static_cast<int>(i))(rng);
+            std::swap(order[i], order[static_cast<std::size_t>(j)]);
+        }
+        return order;
+    }
+
+    // The first successor of the highest value in the shuffled order; the root if it has none.
+    std::int64_t choose(std::int64_t root, std::mt19937& rng) {
+        std::int64_t chosen = root;
+        int best = -1000;
+        for (const std::int64_t next : shuffledSuccessors(root, rng)) {
+            const int v = value(next, 1);
+            if (v > best) {
+                best = v;
+                chosen = next;
+            }
+        }
+        return chosen;
+    }
+
+    std::int64_t choose(std::int64_t root, std::uint32_t seed) {
+        std::mt19937 rng(seed);
+        return choose(root, rng);
+    }
+
+    // The value of each successor of `root`.
+    std::map<std::int64_t, int> successorValues(std::int64_t root) {
+        State state;
+        state.deserialize(root);
+        std::map<std::int64_t, int> values;
+        for (const std::int64_t next : state.getAllNextState())
+            values[next] = value(next, 1);
+        return values;
+    }
+
+private:
+    int valueAtLimit(std::int64_t code) const {
+        State state;
+        int v = state.stateValue1(code);  // from Black's side
+        if (v == 20 || v == -20) v = v / 20 * (20 - limit_);
+        return player_ == Global::WHITE ? -v : v;
+    }
+
+    int player_;
+    int limit_;
+    std::unordered_map<std::int64_t, int> known_;
+};
+
+}  // namespace Tolvane::testing

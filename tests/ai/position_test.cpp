@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ai/position.h"
+#include "positions.h"
+
+namespace Tolvane::testing {
+namespace {
+
+using Global::BLACK;
+using Global::WHITE;
+
+// Positions of seeded random games through all three phases, each checked against State.
+std::vector<std::int64_t> randomGamePositions() {
+    std::mt19937 rng(99);
+    std::vector<std::int64_t> codes;
+    for (int game = 0; game < 60; ++game) {
+        State state;
+        for (int turn = 0; turn < 90 && !state.isTerminal(); ++turn) {
+            codes.push_back(state.serialize());
+            const std::set<std::int64_t> successors = state.getAllNextState();
+            auto next = successors.begin();
+            std::advance(next, std::uniform_int_distribution<int>(
+                                   0, static_cast<int>(successors.size()) - 1)(rng));
+            state.deserialize(*next);
+        }
+    }
+    return codes;
+}
+
+class PositionAgainstState : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { codes_ = new std::vector<std::int64_t>(randomGamePositions()); }
+    static void TearDownTestSuite() { delete codes_; }
+    static std::vector<std::int64_t>* codes_;
+};
+std::vector<std::int64_t>* PositionAgainstState::codes_ = nullptr;
+
+TEST_F(PositionAgainstState, CodesAndCanonicalCodesAgree) {
+    int flying = 0;
+    for (const std::int64_t code : *codes_) {
+        SCOPED_TRACE("code " + std::to_string(code));
+        const Position position = Position::fromCode(code);
+        const State state = stateOf(code);
+        ASSERT_EQ(position.code(), code);
+        ASSERT_EQ(canonical(position).code, state.getUniqueState());
+        // The image has the canonical code as its own code.
+        ASSERT_EQ(canonical(position).image.code(), state.getUniqueState());
+        ASSERT_EQ(position.isMoving(), state.isMovingPhase());
+        ASSERT_EQ(position.ownCount(), state.count(state.getTurn()));
+        flying += position.isMoving() && position.ownCount() == 3;
+    }
+    EXPECT_GT(flying, 10) << "the games reach flying";
+}
+
+TEST_F(PositionAgainstState, TurnsLeadToTheSuccessorsInCandidateOrder) {
+    std::array<Turn, MAX_TURNS> turns{};
+    for (const std::int64_t code : *codes_) {
+        SCOPED_TRACE("code " + std::to_string(code));
+        const Position position = Position::fromCode(code);
+        State state = stateOf(code);
+        const int count = position.turns(turns.data());
+
+        std::set<std::int64_t> successors;
+        bool plain = false;
+        bool removal = false;
+        for (int i = 0; i < count; ++i) {
+            const std::int64_t next = canonical(position.after(turns[i])).code;
+            // The first turn to a successor is the move State extracts for it.
+            if (successors.insert(next).second) {
+                State::Move move;
+                if (turns[i].from >= 0) move.push_back(turns[i].from);
+                move.push_back(turns[i].to);
+                if (turns[i].removed >= 0) move.push_back(turns[i].removed);
+                ASSERT_EQ(state.getMove(next), move);
+            }
+            (turns[i].removed >= 0 ? removal : plain) = true;
+        }
+        ASSERT_EQ(successors, state.getAllNextState());
+        const Position::TurnKinds kinds = position.turnKinds();
+        EXPECT_EQ(kinds.plain, plain);
+        EXPECT_EQ(kinds.removal, removal);
+    }
+}
+
+TEST(Position, MillAgainstASideWithoutPiecesGivesNoTurn) {
+    // White closes 0-1-2 by placing on 2, but Black has nothing to remove.
+    const Position position = Position::fromCode(codeOf({0, 1}, {}, WHITE, 4));
+    std::array<Turn, MAX_TURNS> turns{};
+    const int count = position.turns(turns.data());
+    for (int i = 0; i < count; ++i)
+        EXPECT_NE(turns[i].to, 2);
+    EXPECT_EQ(count, 21);
+    EXPECT_TRUE(position.turnKinds().plain);
+    EXPECT_FALSE(position.turnKinds().removal);
+}
+
+}  // namespace
+}  // namespace Tolvane::testing
