@@ -38,6 +38,7 @@ Game::Game(int whitePlayer, int blackPlayer, const State& start)
 
 Game::~Game() {
     running_ = false;
+    agent_->stop();  // a search under way ends at once; its worker then sees running_ false
     clickSignal_.post();
     whiteTurnSignal_.post();
     blackTurnSignal_.post();
