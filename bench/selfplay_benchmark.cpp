@@ -1,0 +1,174 @@
+// Times the computer player on the positions of a few games it played against itself
+// (bench/selfplay_positions.txt), side by side with the search it replaced, and times leaving
+// a match while the computer searches. Prints its figures; not part of the test run.
+//   build/default/bench/selfplay_benchmark [positions-file] [rounds]
+// Each round plays every game's positions in order with one new agent per game, as a match
+// does; each position keeps its fastest time over the rounds.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ai/agent.h"
+#include "baseline_agent.h"
+#include "match/game.h"
+#include "rules/state.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Tolvane::Agent;
+using Tolvane::BaselineAgent;
+using Tolvane::State;
+
+constexpr std::uint32_t SEED = 1;
+constexpr int COMPUTER = 2;
+
+using Game = std::vector<std::int64_t>;  // the positions of one game's computer turns
+
+std::vector<Game> readGames(const std::string& path) {
+    std::vector<Game> games;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty()) continue;
+        if (line[0] == '#') {
+            games.emplace_back();
+        } else if (!games.empty()) {
+            games.back().push_back(std::stoll(line));
+        }
+    }
+    return games;
+}
+
+State stateOf(std::int64_t code) {
+    State state;
+    state.deserialize(code);
+    return state;
+}
+
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Fastest time of each position's turn over the rounds, and the states one search visited.
+struct Timings {
+    std::vector<double> milliseconds;
+    std::vector<double> states;
+};
+
+// One search per position; the new player keeps one agent per game, as a match does.
+std::int64_t searchOnce(BaselineAgent& agent, std::int64_t code) {
+    return agent.search(code);
+}
+std::int64_t searchOnce(Agent& agent, std::int64_t code) {
+    return agent.minimax(code);
+}
+
+template <class Search>
+void timeRound(const std::vector<Game>& games, Timings& timings) {
+    std::size_t i = 0;
+    for (const Game& game : games) {
+        Search agent(SEED);
+        for (const std::int64_t code : game) {
+            const Clock::time_point start = Clock::now();
+            searchOnce(agent, code);
+            const double ms = millisecondsSince(start);
+            timings.milliseconds[i] = std::min(timings.milliseconds[i], ms);
+            timings.states[i] =
+                static_cast<double>(agent.expandedStates() + agent.evaluatedStates());
+            ++i;
+        }
+    }
+}
+
+struct Summary {
+    double total = 0;
+    double slowest = 0;
+    std::size_t slowestAt = 0;
+    double states = 0;
+};
+
+Summary summarise(const Timings& timings) {
+    Summary summary;
+    for (std::size_t i = 0; i < timings.milliseconds.size(); ++i) {
+        summary.total += timings.milliseconds[i];
+        summary.states += timings.states[i];
+        if (timings.milliseconds[i] > summary.slowest) {
+            summary.slowest = timings.milliseconds[i];
+            summary.slowestAt = i;
+        }
+    }
+    return summary;
+}
+
+void printRow(const char* name, const Summary& s, std::size_t turns) {
+    // States per millisecond, divided by a thousand: millions per second.
+    std::printf("%-10s %10.1f %14.3f %13.2f %10zu %14.2f\n", name, s.total,
+                s.total / static_cast<double>(turns), s.slowest, s.slowestAt + 1,
+                s.states / s.total / 1000.0);
+}
+
+// Leaves a computer-against-computer match that starts from `code` after `delay`, and gives
+// how long the destruction took.
+double leaveMatchAfter(std::int64_t code, std::chrono::microseconds delay) {
+    auto match = std::make_shared<Tolvane::Game>(COMPUTER, COMPUTER, stateOf(code));
+    std::this_thread::sleep_for(delay);
+    const Clock::time_point start = Clock::now();
+    match.reset();
+    return millisecondsSince(start);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string path = argc > 1 ? argv[1] : NINEMEN_SELFPLAY_POSITIONS;
+    const int rounds = argc > 2 ? std::max(1, std::stoi(argv[2])) : 3;
+    const std::vector<Game> games = readGames(path);
+    std::size_t turns = 0;
+    for (const Game& game : games)
+        turns += game.size();
+    if (turns == 0) {
+        std::fprintf(stderr, "no positions in %s\n", path.c_str());
+        return 1;
+    }
+
+    const Timings none{std::vector<double>(turns, 1e300), std::vector<double>(turns, 0)};
+    Timings baseline = none;
+    Timings exact = none;
+    for (int round = 0; round < rounds; ++round) {
+        timeRound<BaselineAgent>(games, baseline);
+        timeRound<Agent>(games, exact);
+    }
+    const Summary before = summarise(baseline);
+    const Summary after = summarise(exact);
+
+    std::printf("%zu computer turns from %zu games, fastest of %d rounds\n\n", turns, games.size(),
+                rounds);
+    std::printf("%-10s %10s %14s %13s %10s %14s\n", "search", "total ms", "ms per turn",
+                "slowest ms", "at turn", "M states/s");
+    printRow("before", before, turns);
+    printRow("exact", after, turns);
+    std::printf("\ntotal time, before / exact: %.1f times less\n", before.total / after.total);
+
+    // Leaving a match from the position of the slowest turn, at several moments of its search.
+    std::vector<std::int64_t> codes;
+    for (const Game& game : games)
+        codes.insert(codes.end(), game.begin(), game.end());
+    double worst = 0;
+    int trials = 0;
+    for (const int delay : {0, 100, 300, 1000, 3000}) {
+        for (int i = 0; i < 10; ++i, ++trials)
+            worst = std::max(
+                worst, leaveMatchAfter(codes[after.slowestAt], std::chrono::microseconds(delay)));
+    }
+    std::printf("leaving a match mid-search (turn %zu, %d trials): slowest %.2f ms\n",
+                after.slowestAt + 1, trials, worst);
+    return 0;
+}
