@@ -15,8 +15,10 @@ namespace {
 
 constexpr int INFINITE = 100;  // beyond any value
 constexpr int WON = 20;        // a game decided at the root; 1 less per turn below it
-// 2^19 buckets of 32 bytes: 16 MB, allocated once per Agent.
-constexpr int TABLE_BUCKET_BITS = 19;
+// 2^16 buckets of four entries, 2 MB: a search stores far fewer positions than the table
+// holds. Larger tables cost more to allocate than they save, and their allocation, unlike the
+// search, cannot be stopped.
+constexpr int TABLE_BUCKET_BITS = 16;
 
 std::uint32_t secondsNow() {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
