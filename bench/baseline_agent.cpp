@@ -1,7 +1,6 @@
 #include "baseline_agent.h"
 
 #include <algorithm>
-#include <stdexcept>
 #include <vector>
 
 namespace Tolvane {
@@ -97,22 +96,6 @@ std::pair<std::int64_t, int> BaselineAgent::bestOf(It first, It last, int depth,
         }
     }
     return {best, bestValue};
-}
-
-int BaselineAgent::getNextMove(State state, int /*player*/) {
-    if (moves_.empty()) {
-        const std::int64_t code = state.serialize();
-        player_ = state.getTurn();
-        const std::int64_t chosen = minimax(code);
-        // Extract the move from the very state the search decoded.
-        state.deserialize(code);
-        const State::Move move = state.getMove(chosen);
-        if (move.empty()) throw std::domain_error("Number of moves should be at least 1");
-        moves_.assign(move.begin(), move.end());
-    }
-    const int point = moves_.front();
-    moves_.pop_front();
-    return point;
 }
 
 }  // namespace Tolvane

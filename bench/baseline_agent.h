@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <random>
 #include <utility>
@@ -18,12 +17,6 @@ public:
     // Seeds the random first-level order with `seed`, so that a search can be repeated.
     explicit BaselineAgent(std::uint32_t seed);
 
-    // The next point to click for the side to move of `state` (a copy of the match's state).
-    // Searches at the start of a turn; later calls of the same turn hand out the rest of the
-    // move. `player` is the side's setting and has no effect. Throws std::domain_error when
-    // the chosen successor yields no move.
-    int getNextMove(State state, int player);
-
     // minimax(code) for the side to move of `code`.
     std::int64_t search(std::int64_t code);
     // The canonical code of the successor chosen for `code`, whose side to move is player_;
@@ -32,8 +25,6 @@ public:
     // (chosen successor, value seen from player_) of the state `depth` turns below the root.
     std::pair<std::int64_t, int> minimax(std::int64_t code, int depth, int alpha, int beta);
 
-    // Side to move at the root of the last search.
-    int player() const { return player_; }
     // States expanded by the last search (each has a memo entry).
     std::size_t expandedStates() const { return memo_.size(); }
     // States scored at the depth limit by the last search.
@@ -47,7 +38,6 @@ private:
 
     std::map<std::int64_t, std::pair<std::int64_t, int>> memo_;
     State scratch_;
-    std::deque<int> moves_;
     int maxDepth_ = 6;
     std::mt19937 rng_;
     int player_ = Global::WHITE;

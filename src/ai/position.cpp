@@ -136,26 +136,18 @@ Mask Position::removable() const {
     return removableOf(opponent());
 }
 
-int Position::turns(Turn* out) const {
-    const Mask mine = own();
-    const Mask free = empty();
-    const Mask takeable = removable();
-    int n = 0;
-    // One candidate, or one per removable piece when it closes a mill; a mill against a side
-    // with no piece left gives none.
-    const auto add = [&](int from, int to, Mask mineAfter) {
-        if (!closesMill(mineAfter, to)) {
-            out[n++] = Turn{static_cast<std::int8_t>(from), static_cast<std::int8_t>(to), -1};
-            return;
-        }
-        for (Mask r = takeable; r != 0; r &= r - 1)
-            out[n++] = Turn{static_cast<std::int8_t>(from), static_cast<std::int8_t>(to),
-                            static_cast<std::int8_t>(lowestPoint(r))};
-    };
-    if (!isMoving()) {
+namespace {
+
+// Calls step(from, to, ownAfter) for each placement (from -1) or step of the side to move, in
+// State's candidate order, until it returns true; says whether it did.
+template <class Step>
+bool walkSteps(const Position& position, Step&& step) {
+    const Mask mine = position.own();
+    const Mask free = position.empty();
+    if (!position.isMoving()) {
         for (Mask to = free; to != 0; to &= to - 1)
-            add(-1, lowestPoint(to), mine | (to & -to));
-        return n;
+            if (step(-1, lowestPoint(to), mine | (to & -to))) return true;
+        return false;
     }
     // A side with exactly three pieces flies to any empty point.
     const bool flying = std::popcount(mine) == 3;
@@ -163,36 +155,44 @@ int Position::turns(Turn* out) const {
         const int f = lowestPoint(from);
         const Mask rest = mine & ~bitOf(f);
         for (Mask to = flying ? free : masks::NEIGHBOURS[f] & free; to != 0; to &= to - 1)
-            add(f, lowestPoint(to), rest | (to & -to));
+            if (step(f, lowestPoint(to), rest | (to & -to))) return true;
     }
+    return false;
+}
+
+}  // namespace
+
+int Position::turns(Turn* out) const {
+    const Mask takeable = removable();
+    int n = 0;
+    // One candidate, or one per removable piece when it closes a mill; a mill against a side
+    // with no piece left gives none.
+    walkSteps(*this, [&](int from, int to, Mask mineAfter) {
+        const auto turn = [&](int removed) {
+            out[n++] = Turn{static_cast<std::int8_t>(from), static_cast<std::int8_t>(to),
+                            static_cast<std::int8_t>(removed)};
+        };
+        if (!closesMill(mineAfter, to))
+            turn(-1);
+        else
+            for (Mask r = takeable; r != 0; r &= r - 1)
+                turn(lowestPoint(r));
+        return false;
+    });
     return n;
 }
 
 Position::TurnKinds Position::turnKinds() const {
-    const Mask mine = own();
-    const Mask free = empty();
     const bool canRemove = opponent() != 0;
     TurnKinds kinds;
-    // Records one candidate; true once nothing more can be learnt.
-    const auto seen = [&](Mask mineAfter, int to) {
+    // Stops once nothing more can be learnt.
+    walkSteps(*this, [&](int, int to, Mask mineAfter) {
         if (closesMill(mineAfter, to))
             kinds.removal = kinds.removal || canRemove;
         else
             kinds.plain = true;
         return kinds.plain && (kinds.removal || !canRemove);
-    };
-    if (!isMoving()) {
-        for (Mask to = free; to != 0; to &= to - 1)
-            if (seen(mine | (to & -to), lowestPoint(to))) return kinds;
-        return kinds;
-    }
-    const bool flying = std::popcount(mine) == 3;
-    for (Mask from = mine; from != 0; from &= from - 1) {
-        const int f = lowestPoint(from);
-        const Mask rest = mine & ~bitOf(f);
-        for (Mask to = flying ? free : masks::NEIGHBOURS[f] & free; to != 0; to &= to - 1)
-            if (seen(rest | (to & -to), lowestPoint(to))) return kinds;
-    }
+    });
     return kinds;
 }
 

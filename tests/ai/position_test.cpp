@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,26 +15,11 @@ using Global::BLACK;
 using Global::WHITE;
 
 // Positions of seeded random games through all three phases, each checked against State.
-std::vector<std::int64_t> randomGamePositions() {
-    std::mt19937 rng(99);
-    std::vector<std::int64_t> codes;
-    for (int game = 0; game < 60; ++game) {
-        State state;
-        for (int turn = 0; turn < 90 && !state.isTerminal(); ++turn) {
-            codes.push_back(state.serialize());
-            const std::set<std::int64_t> successors = state.getAllNextState();
-            auto next = successors.begin();
-            std::advance(next, std::uniform_int_distribution<int>(
-                                   0, static_cast<int>(successors.size()) - 1)(rng));
-            state.deserialize(*next);
-        }
-    }
-    return codes;
-}
-
 class PositionAgainstState : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { codes_ = new std::vector<std::int64_t>(randomGamePositions()); }
+    static void SetUpTestSuite() {
+        codes_ = new std::vector<std::int64_t>(randomGamePositions(99, 60, 1));
+    }
     static void TearDownTestSuite() { delete codes_; }
     static std::vector<std::int64_t>* codes_;
 };

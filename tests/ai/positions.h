@@ -2,6 +2,10 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
+#include <random>
+#include <set>
+#include <vector>
 
 #include "rules/global.h"
 #include "rules/state.h"
@@ -27,6 +31,25 @@ inline State stateOf(std::int64_t code) {
     State state;
     state.deserialize(code);
     return state;
+}
+
+// The position before every `every`-th turn of `games` seeded random games, turns picked
+// uniformly among the successors, each game cut after 90 turns.
+inline std::vector<std::int64_t> randomGamePositions(std::uint32_t seed, int games, int every) {
+    std::mt19937 rng(seed);
+    std::vector<std::int64_t> codes;
+    for (int game = 0; game < games; ++game) {
+        State state;
+        for (int turn = 0; turn < 90 && !state.isTerminal(); ++turn) {
+            if (turn % every == game % every) codes.push_back(state.serialize());
+            const std::set<std::int64_t> successors = state.getAllNextState();
+            auto next = successors.begin();
+            std::advance(next, std::uniform_int_distribution<int>(
+                                   0, static_cast<int>(successors.size()) - 1)(rng));
+            state.deserialize(*next);
+        }
+    }
+    return codes;
 }
 
 // Positions shared by the suites. Moving-phase positions say 18 placements.

@@ -91,47 +91,20 @@ TEST(Search, ChoosesAsThePlainMinimaxOnNamedPositions) {
     }
 }
 
-// Positions of seeded random games, with the phase each is in.
-struct Sample {
-    std::int64_t code;
-    bool flying;  // moving phase, a side with three pieces
-};
-
-std::vector<Sample> randomPositions(std::uint32_t seed, int games) {
-    std::mt19937 rng(seed);
-    std::vector<Sample> samples;
-    for (int game = 0; game < games; ++game) {
-        State state;
-        for (int turn = 0; turn < 80 && !state.isTerminal(); ++turn) {
-            if (turn % 5 == game % 5) {
-                const bool flying =
-                    state.isMovingPhase() && (state.count(WHITE) == 3 || state.count(BLACK) == 3);
-                samples.push_back({state.serialize(), flying});
-            }
-            const std::set<std::int64_t> successors = state.getAllNextState();
-            auto next = successors.begin();
-            std::advance(next, std::uniform_int_distribution<int>(
-                                   0, static_cast<int>(successors.size()) - 1)(rng));
-            state.deserialize(*next);
-        }
-    }
-    return samples;
-}
-
 TEST(Search, ChoosesAsThePlainMinimaxOnRandomGames) {
-    const std::vector<Sample> samples = randomPositions(2024, 24);
+    const std::vector<std::int64_t> codes = randomGamePositions(2024, 24, 5);
     int placing = 0;
     int moving = 0;
     int flying = 0;
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        const Sample& sample = samples[i];
-        const State root = stateOf(sample.code);
-        (root.isPlacingPhase() ? placing : sample.flying ? flying : moving) += 1;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        const State root = stateOf(codes[i]);
+        const bool threeLeft = root.count(WHITE) == 3 || root.count(BLACK) == 3;
+        (root.isPlacingPhase() ? placing : threeLeft ? flying : moving) += 1;
         // Deeper limits on a share of the positions keep the plain search quick.
         for (const int limit : {1, 2, 3, 4}) {
             if (limit == 4 && i % 4 != 0) continue;
             PlainMinimax plain(root.getTurn(), limit);
-            expectSameChoice(sample.code, limit, static_cast<std::uint32_t>(i), plain);
+            expectSameChoice(codes[i], limit, static_cast<std::uint32_t>(i), plain);
         }
     }
     // The games reach every phase.
