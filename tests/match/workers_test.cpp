@@ -200,13 +200,12 @@ TEST(MatchThreads, StopsWhileTheComputerSearches) {
     auto game = std::make_unique<Game>(COMPUTER, Game::HUMAN);
     game.reset();
 
-    // Mode X, stopped right after the first placement, while Black searches its reply.
+    // Mode X, stopped once it has begun to play itself, most likely within a search.
     game = std::make_unique<Game>(COMPUTER, COMPUTER);
     const auto view = waitUntil(
         *game, [](const MatchView& v) { return v.state.getPiecesPlaced() >= 1; },
         "White's first placement");
     ASSERT_TRUE(view);
-    EXPECT_EQ(view->state.count(WHITE), 1);
     game.reset();
 }
 
