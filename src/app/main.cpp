@@ -6,9 +6,6 @@
 
 #ifdef _WIN32
 #include <windows.h>
-constexpr bool isWindows = true;
-#else
-constexpr bool isWindows = false;
 #endif
 
 namespace {
@@ -37,11 +34,9 @@ void display2(int /*value*/) {
 
 int main(int argc, char** argv) {
     using namespace Tolvane::Global;
-    if constexpr (isWindows) {
 #ifdef _WIN32
-        FreeConsole();
+    FreeConsole();  // the console build would otherwise keep an empty console window open
 #endif
-    }
     glutInit(&argc, argv);
     // Closing the window returns from the event loop, so the match is stopped below while
     // everything its workers use still exists.
