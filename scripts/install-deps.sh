@@ -10,6 +10,7 @@ packages=(
     libgtest-dev libbenchmark-dev      # tests and the search benchmark
     freeglut3-dev libgl-dev            # the window and OpenGL
     xvfb xauth libx11-dev libxtst-dev  # a virtual display for the screen tests and their input
+    desktop-file-utils dpkg-dev file   # checking the desktop entry; cpack's Debian package
     "$@"
 )
 

@@ -6,9 +6,6 @@
 
 #ifdef _WIN32
 #include <windows.h>
-constexpr bool isWindows = true;
-#else
-constexpr bool isWindows = false;
 #endif
 
 namespace {
@@ -18,6 +15,9 @@ std::shared_ptr<Tolvane::NineMenMorris> nineMen = std::make_shared<Tolvane::Nine
 void display() {
     nineMen->display();
 }
+void reshape(int width, int height) {
+    nineMen->reshape(width, height);
+}
 void mouse(int button, int state, int x, int y) {
     nineMen->mouse(button, state, x, y);
 }
@@ -25,11 +25,13 @@ void keyboard(unsigned char key, int x, int y) {
     nineMen->keyboard(key, x, y);
 }
 
-// Posts a redisplay every 100 ms for as long as the window exists. A tick that was already due
-// when the window closed finds no window; posting then would end the program with an error.
+// Every 100 ms for as long as the window exists, posts a redisplay if the screen has changed;
+// the window system's own requests (exposed, uncovered, resized) reach display directly. A tick
+// that was already due when the window closed finds no window; posting then would end the
+// program with an error.
 void display2(int /*value*/) {
     if (glutGetWindow() == 0) return;
-    glutPostRedisplay();
+    if (nineMen->needsRedraw()) glutPostRedisplay();
     glutTimerFunc(100, display2, 0);
 }
 
@@ -37,11 +39,9 @@ void display2(int /*value*/) {
 
 int main(int argc, char** argv) {
     using namespace Tolvane::Global;
-    if constexpr (isWindows) {
 #ifdef _WIN32
-        FreeConsole();
+    FreeConsole();  // the console build would otherwise keep an empty console window open
 #endif
-    }
     glutInit(&argc, argv);
     // Closing the window returns from the event loop, so the match is stopped below while
     // everything its workers use still exists.
@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
     glutInitWindowSize(SCREEN_WIDTH, SCREEN_HEIGHT);
     glutReshapeWindow(SCREEN_WIDTH, SCREEN_HEIGHT);
     glutDisplayFunc(display);
+    glutReshapeFunc(reshape);
     glutMouseFunc(mouse);
     glutKeyboardFunc(keyboard);
     glutTimerFunc(100, display2, 2);

@@ -5,11 +5,27 @@
 #include "match/game.h"
 #include "ui/gl.h"
 #include "ui/menu.h"
+#include "ui/text_renderer.h"
+#include "ui/viewport.h"
 
 namespace Tolvane {
 
 using Global::GAME_SCREEN;
 using Global::MENU_SCREEN;
+
+namespace {
+
+// The match screen after a menu key that names no mode: white, with the match screen's own
+// hint of the way back at its usual place.
+void drawEmptyMatchScreen() {
+    glLoadIdentity();
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    TextRenderer::print(515, 420, "M: Main Menu", 0.8);
+    glFlush();
+}
+
+}  // namespace
 
 NineMenMorris::NineMenMorris() : menu_(std::make_shared<Menu>()) {}
 
@@ -20,14 +36,27 @@ NineMenMorris::~NineMenMorris() {
 }
 
 void NineMenMorris::display() {
+    changed_ = false;
+    Viewport(windowWidth_, windowHeight_).apply();
     if (screen_ == MENU_SCREEN)
         menu_->display();
     else if (game_)
         game_->display();
+    else
+        drawEmptyMatchScreen();
+}
+
+void NineMenMorris::reshape(int width, int height) {
+    windowWidth_ = width;
+    windowHeight_ = height;
+    changed_ = true;
+    glutPostRedisplay();
 }
 
 void NineMenMorris::mouse(int button, int state, int x, int y) {
-    if (game_) game_->mouse(button, state, x, y);
+    if (!game_) return;
+    const auto [layoutX, layoutY] = Viewport(windowWidth_, windowHeight_).toLayout(x, y);
+    game_->mouse(button, state, layoutX, layoutY);
 }
 
 void NineMenMorris::keyboard(unsigned char key, int /*x*/, int /*y*/) {
@@ -36,14 +65,21 @@ void NineMenMorris::keyboard(unsigned char key, int /*x*/, int /*y*/) {
         // Every key leaves the menu; one that names no mode leads to an empty match screen.
         game_ = menu_->chooseGameMode(k);
         screen_ = GAME_SCREEN;
+        changed_ = true;
         glutPostRedisplay();
     } else if (k == 'M') {
         screen_ = MENU_SCREEN;
         game_.reset();  // stops the match's workers before returning
+        changed_ = true;
     } else if (k == 'R') {
         // The new match starts before the old one is stopped.
         game_ = menu_->lastGameMode();
+        changed_ = true;
     }
+}
+
+bool NineMenMorris::needsRedraw() const {
+    return changed_ || (game_ && game_->needsRedraw());
 }
 
 }  // namespace Tolvane

@@ -17,14 +17,24 @@ public:
     NineMenMorris();
     ~NineMenMorris();
 
+    // Draws the whole current screen into the whole window, whatever has changed.
     void display();
+    // The window's new size in pixels.
+    void reshape(int width, int height);
+    // Mouse position in window pixels.
     void mouse(int button, int state, int x, int y);
     void keyboard(unsigned char key, int x, int y);
+    // True when the screen has changed since it was last drawn: a new match or screen, a new
+    // window size, or a turn of the match.
+    bool needsRedraw() const;
 
 private:
     std::shared_ptr<Game> game_;
     std::shared_ptr<Menu> menu_;
     int screen_ = Global::MENU_SCREEN;
+    int windowWidth_ = Global::SCREEN_WIDTH;
+    int windowHeight_ = Global::SCREEN_HEIGHT;
+    bool changed_ = true;
 };
 
 }  // namespace Tolvane

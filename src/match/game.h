@@ -37,10 +37,12 @@ public:
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 
-    // A GLUT mouse event in window pixels: a left-button press becomes a click for the match.
+    // A GLUT mouse event in layout pixels: a left-button press becomes a click for the match.
     void mouse(int button, int state, int x, int y);
-    // Draws the match screen when it has changed since the last frame (event thread, GL).
+    // Draws the whole match screen, every time it is called (event thread, GL).
     void display();
+    // True when the match has changed since the last frame was drawn.
+    bool needsRedraw() const { return needsRedraw_; }
     MatchView view() const;
 
     // Applies one click (a point index, or -1 for no point) by the turn rules. Called by the

@@ -10,7 +10,7 @@ using namespace Global;
 
 void Game::display() {
     // Cleared before anything is read, so a change made while this frame is drawn is drawn next.
-    if (!needsRedraw_.exchange(false)) return;
+    needsRedraw_ = false;
     const MatchView match = view();
 
     glLoadIdentity();
@@ -18,7 +18,8 @@ void Game::display() {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glClearColor(1, 1, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    // The window frame: one unit per pixel, origin at the top left, y downwards.
+    // The window frame: one unit per layout pixel of the viewport, origin at the top left, y
+    // downwards.
     glScalef(static_cast<float>(SCREEN_SHRINK_RATIO / SCREEN_WIDTH),
              static_cast<float>(-SCREEN_SHRINK_RATIO / SCREEN_HEIGHT), 1);
     glTranslatef(-SCREEN_WIDTH / 2, -SCREEN_HEIGHT / 2, 0);

@@ -5,6 +5,7 @@
 #include "ui/board.h"
 #include "ui/gl.h"
 #include "ui/text_renderer.h"
+#include "ui/viewport.h"
 
 namespace Tolvane {
 
@@ -43,7 +44,7 @@ void Board::drawBoard() const {
     glEnd();
 
     changeColor(GRID_COLOR);
-    glLineWidth(4.0f);
+    Viewport::lineWidth(4.0);
     // The three squares, outer to inner, then the four cross lines.
     for (const std::array<int, 4>& square :
          {std::array<int, 4>{0, 2, 23, 21}, std::array<int, 4>{3, 5, 20, 18},
@@ -79,7 +80,7 @@ void Board::draw(std::shared_ptr<State> state, const Highlight& highlight) const
             changeColor(board[i] == WHITE ? WHITE_COLOR : BLACK_COLOR);
             drawCircle(x, y, static_cast<float>(pieceRadius_), CIRCLE_FILL);
         }
-        glLineWidth(0.1f);
+        Viewport::lineWidth(0.1);
         if (highlight[i] > 0 || board[i] != EMPTY) {
             changeColor(RING_COLOR[highlight[i]]);
             drawCircle(x, y, static_cast<float>(pieceRadius_), CIRCLE_HOLLOW);

@@ -2,6 +2,7 @@
 
 #include "rules/global.h"
 #include "ui/gl.h"
+#include "ui/viewport.h"
 
 #include <utility>
 
@@ -34,7 +35,7 @@ void TextRenderer::print(int x, int y, std::string text, double scale) {
     glTranslatef(static_cast<float>(x - SCREEN_WIDTH / 2),
                  static_cast<float>(y - SCREEN_HEIGHT / 2), 0);
     scaleFont(scale);
-    glLineWidth(static_cast<float>(LINE_WIDTH * scale));
+    Viewport::lineWidth(LINE_WIDTH * scale);
     glColor3f(0, 0, 0);
     strokeText(text);
     glPopMatrix();

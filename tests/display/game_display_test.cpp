@@ -90,21 +90,19 @@ TEST_F(GameDisplayTest, FirstFrameOfANewMatchIsTheEmptyBoard) {
     EXPECT_FALSE(game.view().needsRedraw);
 }
 
-TEST_F(GameDisplayTest, UnchangedMatchDrawsNothing) {
+TEST_F(GameDisplayTest, UnchangedMatchIsDrawnWholeAgain) {
+    // The window system asks for a frame when the window was covered, with nothing changed in
+    // the match: that frame must still be the whole picture.
     Game game(Game::HUMAN, Game::HUMAN);
     game.display();
-    ASSERT_FALSE(game.view().needsRedraw);
-    // Paint over the window: a display that draws anything would show.
+    ASSERT_FALSE(game.needsRedraw());
     glClearColor(1, 0, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     glFinish();
     game.display();
-    const Frame frame = Frame::capture();
-    int touched = 0;
-    for (int y = 0; y < HEIGHT; ++y)
-        for (int x = 0; x < WIDTH; ++x)
-            touched += frame.near(x, y, 0xFF00FF, 0) ? 0 : 1;
-    EXPECT_EQ(touched, 0);
+    EXPECT_EQ(Frame::capture().differences(boardOnly(State{}, {}), WHOLE), 0)
+        << "the painted-over window was not drawn again";
+    EXPECT_FALSE(game.needsRedraw());
 }
 
 TEST_F(GameDisplayTest, MarksOfTheLastTurnBecomeRings) {

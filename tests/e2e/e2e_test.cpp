@@ -188,23 +188,153 @@ TEST_F(Navigation, RRestartsTheSameModeOnAnEmptyBoard) {
     }));
 }
 
-TEST_F(Navigation, KeyThatNamesNoModeThenMReturnsToTheMenu) {
-    // Q leaves the menu for a match screen without a match, which draws nothing, so the menu's
-    // picture stays; there a mode key and clicks do nothing. Had Q left the menu in charge, H
-    // would start a match and its board would replace the picture within a redraw tick.
+TEST_F(Navigation, KeyThatNamesNoModeShowsTheWayBackToTheMenu) {
+    // Q names no mode: the menu gives way to a match screen without a match, which shows only
+    // the hint of the way back. There a mode key and clicks change nothing.
     typeKey(XK_q);
+    ASSERT_TRUE(waitForFrame("the empty match screen with its hint", showsEmptyMatchScreen));
     typeKey(XK_h);
     clickPoint(0);
     Frame afterQ;
     ASSERT_TRUE(waitForSteadyFrame(&afterQ));
-    EXPECT_TRUE(looksLikeMenu(afterQ)) << "H after Q started a match";
+    EXPECT_TRUE(showsEmptyMatchScreen(afterQ)) << "H after Q started a match";
 
-    // M returns to the menu, where H now starts a match. Had Q left the game stuck on the empty
-    // screen, the board would never appear.
+    // M returns to the menu, where H now starts a match.
     typeKey(XK_m);
     ASSERT_TRUE(waitForFrame("the menu", looksLikeMenu));
     typeKey(XK_h);
     EXPECT_TRUE(waitForBoard("an empty board", emptyBoard));
+}
+
+struct ResizeCase {
+    std::string name;
+    int width;
+    int height;
+    int point;  // clicked at the new size
+    Piece placed;
+};
+
+TEST_F(AppWindow, BoardFollowsTheWindowsSizeAndClicksLandOnItsPoints) {
+    typeKey(XK_h);
+    BoardPicture expected{};
+    expected.fill(Piece::Empty);
+    ASSERT_TRUE(waitForBoard("an empty board", emptyBoard));
+    clickPoint(0);
+    expected[0] = Piece::White;
+    ASSERT_TRUE(waitForBoard("White on 0", [&](const BoardPicture& b) { return b == expected; }));
+
+    const std::vector<ResizeCase> cases{
+        {"1050 by 750: the layout half as large again", 1050, 750, 9, Piece::Black},
+        {"1000 by 600: scaled by 1.2 and centred", 1000, 600, 23, Piece::White},
+        {"back to 700 by 500", 700, 500, 14, Piece::Black},
+    };
+    for (const ResizeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        resizeWindow(c.width, c.height);
+        Frame frame;
+        ASSERT_TRUE(waitForFrame(
+            "the same pieces at the new size",
+            [&](const Frame& f) {
+                return f.width() == c.width && f.height() == c.height &&
+                       f.board(mapping_) == expected;
+            },
+            &frame));
+        // The border beside the scaled layout, if the window's shape leaves one, is white.
+        int notWhite = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                const bool border = x < mapping_.left - 1 || x > mapping_.right() ||
+                                    y < mapping_.top - 1 || y > mapping_.bottom();
+                const int rgb = frame.at(x, y);
+                if (border && rgb != -1 && rgb != WHITE_PIXEL) ++notWhite;  // -1: off the screen
+            }
+        EXPECT_EQ(notWhite, 0) << "border pixels that are not white";
+
+        // A click on the border hits no point; the next click on a drawn point plays there.
+        if (mapping_.left >= 2) clickAt(static_cast<int>(mapping_.left / 2), c.height / 2);
+        clickPoint(c.point);
+        expected[c.point] = c.placed;
+        ASSERT_TRUE(waitForBoard(pieceName(c.placed) + " on " + std::to_string(c.point),
+                                 [&](const BoardPicture& b) { return b == expected; }));
+    }
+}
+
+// A window of the harness's own over the game's, in a colour the game never draws.
+class CoveringWindow {
+public:
+    CoveringWindow(Display* display, Window over) : display_(display) {
+        XWindowAttributes covered{};
+        XGetWindowAttributes(display, over, &covered);
+        int x = 0;
+        int y = 0;
+        Window child = 0;
+        XTranslateCoordinates(display, over, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = True;
+        attributes.background_pixel = COVER_PIXEL;
+        window_ = XCreateWindow(
+            display, DefaultRootWindow(display), x, y, static_cast<unsigned>(covered.width),
+            static_cast<unsigned>(covered.height), 0, CopyFromParent, InputOutput, CopyFromParent,
+            CWOverrideRedirect | CWBackPixel, &attributes);
+        XMapRaised(display, window_);
+        XSync(display, False);
+    }
+    ~CoveringWindow() {
+        XDestroyWindow(display_, window_);
+        XSync(display_, False);
+    }
+    CoveringWindow(const CoveringWindow&) = delete;
+    CoveringWindow& operator=(const CoveringWindow&) = delete;
+
+    static constexpr int COVER_PIXEL = 0xFF00FF;
+
+private:
+    Display* display_;
+    Window window_ = 0;
+};
+
+bool showsCover(const Frame& frame) {
+    return frame.at(250, 250) == CoveringWindow::COVER_PIXEL &&
+           frame.at(600, 100) == CoveringWindow::COVER_PIXEL;
+}
+
+bool anyCoverLeft(const Frame& frame) {
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x)
+            if (frame.at(x, y) == CoveringWindow::COVER_PIXEL) return true;
+    return false;
+}
+
+TEST_F(AppWindow, UncoveredMatchIsDrawnAgain) {
+    typeKey(XK_h);
+    ASSERT_TRUE(waitForBoard("an empty board", emptyBoard));
+    clickPoint(4);
+    ASSERT_TRUE(waitForBoard("White on 4", [](const BoardPicture& b) {
+        return b[4] == Piece::White && countOf(b, Piece::White) == 1;
+    }));
+    clickPoint(13);
+    BoardPicture before{};
+    ASSERT_TRUE(waitForBoard(
+        "Black on 13",
+        [](const BoardPicture& b) {
+            return b[13] == Piece::Black && countOf(b, Piece::Black) == 1;
+        },
+        &before));
+    Frame drawn;
+    ASSERT_TRUE(waitForSteadyFrame(&drawn));
+
+    // Nothing changes in the match meanwhile, so only the window system's request to draw the
+    // uncovered window can bring the picture back.
+    {
+        CoveringWindow cover(display_, window_);
+        ASSERT_TRUE(waitForFrame("the covering window over the game's", showsCover));
+    }
+    Frame after;
+    ASSERT_TRUE(waitForFrame(
+        "the board and its pieces drawn again",
+        [&](const Frame& f) { return f.board() == before && !anyCoverLeft(f); }, &after));
+    ASSERT_TRUE(waitForSteadyFrame(&after));
+    EXPECT_TRUE(after == drawn) << "the picture differs from the one before it was covered";
 }
 
 struct CloseCase {

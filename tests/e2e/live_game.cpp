@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <bit>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -117,6 +118,28 @@ bool isBlackOrWhite(int rgb) {
 
 }  // namespace
 
+Mapping Mapping::forWindow(int width, int height) {
+    Mapping mapping;
+    mapping.scale = std::min(static_cast<double>(width) / WINDOW_WIDTH,
+                             static_cast<double>(height) / WINDOW_HEIGHT);
+    mapping.left = (width - WINDOW_WIDTH * mapping.scale) / 2;
+    mapping.top = (height - WINDOW_HEIGHT * mapping.scale) / 2;
+    return mapping;
+}
+
+Spot Mapping::at(Spot spot) const {
+    return {static_cast<int>(std::lround(left + spot.x * scale)),
+            static_cast<int>(std::lround(top + spot.y * scale))};
+}
+
+int Mapping::right() const {
+    return static_cast<int>(std::lround(left + WINDOW_WIDTH * scale));
+}
+
+int Mapping::bottom() const {
+    return static_cast<int>(std::lround(top + WINDOW_HEIGHT * scale));
+}
+
 int countOf(const BoardPicture& board, Piece piece) {
     return static_cast<int>(std::count(board.begin(), board.end(), piece));
 }
@@ -147,12 +170,15 @@ bool Frame::save(const std::string& path) const {
     return std::ferror(file.get()) == 0;
 }
 
-std::optional<BoardPicture> Frame::board() const {
+std::optional<BoardPicture> Frame::board(const Mapping& mapping) const {
     // The board's background shows at its centre and inside its outer square's corner.
-    if (at(250, 250) != BOARD_PIXEL || at(470, 470) != BOARD_PIXEL) return std::nullopt;
+    for (const Spot spot : {Spot{250, 250}, Spot{470, 470}}) {
+        const auto [x, y] = mapping.at(spot);
+        if (at(x, y) != BOARD_PIXEL) return std::nullopt;
+    }
     BoardPicture board{};
     for (int i = 0; i < 24; ++i) {
-        const auto [x, y] = POINTS[i];
+        const auto [x, y] = mapping.at(POINTS[i]);
         // The centre and four pixels around it must agree: a piece's disc (radius 12) or an
         // empty point's dot (radius 6, on grid lines of the same grey) covers all five.
         const int rgb = at(x, y);
@@ -205,6 +231,24 @@ bool looksLikeMenu(const Frame& frame) {
     if (titleRight < 0 || titleRight - titleLeft < 300) return false;
     const int middle = (titleLeft + titleRight) / 2;
     return std::abs(middle - WINDOW_WIDTH / 2) <= 4;
+}
+
+bool showsEmptyMatchScreen(const Frame& frame) {
+    if (frame.empty()) return false;
+    // The hint's band: "M: Main Menu" at scale 0.8 with its baseline at y 420 from x 515.
+    const auto inHint = [](int x, int y) { return x >= 505 && y >= 395 && y <= 425; };
+    int hintLeft = WINDOW_WIDTH;
+    int ink = 0;
+    for (int y = 0; y < WINDOW_HEIGHT; ++y) {
+        for (int x = 0; x < WINDOW_WIDTH; ++x) {
+            const int rgb = frame.at(x, y);
+            if (rgb == -1 || rgb == WHITE_PIXEL) continue;
+            if (rgb != BLACK_PIXEL || !inHint(x, y)) return false;
+            hintLeft = std::min(hintLeft, x);
+            ++ink;
+        }
+    }
+    return ink > 100 && std::abs(hintLeft - 515) <= 3;
 }
 
 void LiveGame::SetUp() {
@@ -302,6 +346,17 @@ void LiveGame::typeKey(KeySym key, bool shifted) {
     XSync(display_, False);
 }
 
+void LiveGame::clickPoint(int point) {
+    const auto [x, y] = mapping_.at(POINTS[point]);
+    clickAt(x, y);
+}
+
+void LiveGame::resizeWindow(int width, int height) {
+    XResizeWindow(display_, window_, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(display_, False);
+    mapping_ = Mapping::forWindow(width, height);
+}
+
 void LiveGame::clickAt(int x, int y) {
     moveTo(x, y);
     XTestFakeButtonEvent(display_, Button1, True, CurrentTime);
@@ -313,6 +368,8 @@ Frame LiveGame::capture() {
     // Only the part of the window that lies on the screen can be read.
     XWindowAttributes root{};
     XGetWindowAttributes(display_, DefaultRootWindow(display_), &root);
+    XWindowAttributes window{};
+    if (!XGetWindowAttributes(display_, window_, &window)) return {};
     int originX = 0;
     int originY = 0;
     Window child = 0;
@@ -321,13 +378,16 @@ Frame LiveGame::capture() {
         return {};
     const int left = std::max(0, -originX);
     const int top = std::max(0, -originY);
-    const int right = std::min(WINDOW_WIDTH, root.width - originX);
-    const int bottom = std::min(WINDOW_HEIGHT, root.height - originY);
+    const int right = std::min(window.width, root.width - originX);
+    const int bottom = std::min(window.height, root.height - originY);
     if (left >= right || top >= bottom) return {};
-    XImage* image = XGetImage(display_, window_, left, top, static_cast<unsigned>(right - left),
+    // Read from the screen, as a person sees it: a window over the game's shows there, where the
+    // game's own window content is undefined.
+    XImage* image = XGetImage(display_, DefaultRootWindow(display_), originX + left, originY + top,
+                              static_cast<unsigned>(right - left),
                               static_cast<unsigned>(bottom - top), AllPlanes, ZPixmap);
     if (image == nullptr) return {};
-    Frame frame(WINDOW_WIDTH, WINDOW_HEIGHT);
+    Frame frame(window.width, window.height);
     for (int y = top; y < bottom; ++y) {
         for (int x = left; x < right; ++x) {
             const unsigned long pixel = XGetPixel(image, x - left, y - top);
@@ -373,7 +433,7 @@ Frame LiveGame::capture() {
     return waitForFrame(
         what,
         [&](const Frame& frame) {
-            const std::optional<BoardPicture> board = frame.board();
+            const std::optional<BoardPicture> board = frame.board(mapping_);
             if (board && seen != nullptr) *seen = *board;
             return board && accept(*board);
         },

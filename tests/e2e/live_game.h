@@ -44,6 +44,21 @@ struct Region {
 };
 inline constexpr Region STATUS_PANEL{505, 125, WINDOW_WIDTH, 270};
 
+// Where the game shows its 700 by 500 layout in a window of another size: scaled uniformly to
+// fit and centred. Worked out here from the window's size alone.
+struct Mapping {
+    double scale = 1.0;
+    double left = 0.0;  // the scaled layout's top-left corner in window pixels
+    double top = 0.0;
+
+    static Mapping forWindow(int width, int height);
+    // The window pixel that shows layout position `spot`.
+    Spot at(Spot spot) const;
+    // The scaled layout's right and bottom edges, exclusive.
+    int right() const;
+    int bottom() const;
+};
+
 enum class Piece { Empty, White, Black };
 using BoardPicture = std::array<Piece, 24>;
 
@@ -55,6 +70,8 @@ public:
     Frame() = default;
     Frame(int width, int height) : width_(width), height_(height), pixels_(width * height, -1) {}
 
+    int width() const { return width_; }
+    int height() const { return height_; }
     // 0xRRGGBB, or -1 for a pixel outside the window or not captured (off the screen).
     int at(int x, int y) const;
     void set(int x, int y, int rgb) { pixels_[y * width_ + x] = rgb; }
@@ -64,8 +81,9 @@ public:
     // Writes the frame as a binary PPM picture (uncaptured pixels grey); false on failure.
     bool save(const std::string& path) const;
 
-    // What lies on each point, when the frame shows the match board; nothing otherwise.
-    std::optional<BoardPicture> board() const;
+    // What lies on each point, when the frame shows the match board where `mapping` puts the
+    // layout; nothing otherwise.
+    std::optional<BoardPicture> board(const Mapping& mapping = {}) const;
 
 private:
     int width_ = 0;
@@ -83,6 +101,10 @@ std::string windowTitle(Display* display, Window window);
 // window's middle column in its band around y 100.
 bool looksLikeMenu(const Frame& frame);
 
+// True when the frame shows the match screen without a match: white, but for the black hint
+// "M: Main Menu" at the side panel's usual place.
+bool showsEmptyMatchScreen(const Frame& frame);
+
 // Starts the game in SetUp and waits for its window to show the menu; TearDown kills and reaps
 // it if it is still running.
 class LiveGame : public ::testing::Test {
@@ -94,15 +116,20 @@ protected:
     void typeKey(KeySym key, bool shifted = false);
     // Moves the pointer to the window position and clicks the left button there.
     void clickAt(int x, int y);
-    void clickPoint(int point) { clickAt(POINTS[point].x, POINTS[point].y); }
+    // Clicks where the window shows the point at the current window size.
+    void clickPoint(int point);
+    // Gives the game's window a new size, as a window manager would (there is none here).
+    void resizeWindow(int width, int height);
 
+    // The whole window at its current size.
     Frame capture();
     // Polls the window until a frame satisfies `accept`. Fails at the deadline, or at once when
     // the game has exited. The last frame seen is stored in `seen` when given.
     ::testing::AssertionResult waitForFrame(const std::string& what,
                                             const std::function<bool(const Frame&)>& accept,
                                             Frame* seen = nullptr);
-    // The same for a frame that shows the board, judged by what lies on the points.
+    // The same for a frame that shows the board, judged by what lies on the points where the
+    // window shows them at its last requested size.
     ::testing::AssertionResult waitForBoard(const std::string& what,
                                             const std::function<bool(const BoardPicture&)>& accept,
                                             BoardPicture* seen = nullptr);
@@ -118,6 +145,8 @@ protected:
     Window window_ = 0;
     pid_t pid_ = -1;
     bool reaped_ = false;
+    // Where the layout lies in the window at the size last given to it.
+    Mapping mapping_;
 
 private:
     void moveTo(int x, int y);

@@ -38,9 +38,14 @@ inline State makeState(const Arrangement& setup) {
 
 inline std::string describe(const std::vector<int>& move) {
     std::string text = "[";
-    for (std::size_t i = 0; i < move.size(); ++i)
-        text += (i ? "," : "") + std::to_string(move[i]);
-    return text + "]";
+    for (std::size_t i = 0; i < move.size(); ++i) {
+        // Appended piece by piece: g++ 12 at -O3 warns falsely (-Wrestrict) on the temporary
+        // that `"," + std::to_string(...)` builds.
+        if (i > 0) text += ',';
+        text += std::to_string(move[i]);
+    }
+    text += ']';
+    return text;
 }
 
 // Plays one whole turn click by click: placement or step, then the removal when the step closed a
