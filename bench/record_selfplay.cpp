@@ -23,7 +23,6 @@ void click(Tolvane::State& state, int& selected, int point) {
         state.incTurn();
         return;
     }
-    int to = point;
     if (state.isMovingPhase()) {
         if (selected == -1) {
             selected = point;
@@ -32,8 +31,8 @@ void click(Tolvane::State& state, int& selected, int point) {
         state.setBoard(selected, EMPTY);
         selected = -1;
     }
-    state.setBoard(to, state.getTurn());
-    if (state.checkMill(to))
+    state.setBoard(point, state.getTurn());
+    if (state.checkMill(point))
         state.setRemoveOpponent(true);
     else
         state.incTurn();

@@ -165,23 +165,21 @@ int Agent::valueAboveLimit(const Position& position, int depth) {
     const Position::TurnKinds kinds = position.turnKinds();
     if (!kinds.plain && !kinds.removal) return lost;
 
-    // Every turn of one kind leaves the same material, so one score per kind settles it.
+    // Every turn of one kind leaves the same material, so one score per kind settles it: the
+    // mover gains a piece by placing, the opponent loses one to a removal.
     const bool placing = !position.isMoving();
     const bool moving = position.placed + (placing ? 1 : 0) >= 18;
-    int white = std::popcount(position.white);
-    int black = std::popcount(position.black);
-    (position.turn == BLACK ? black : white) += placing ? 1 : 0;
-    int& opponent = position.turn == BLACK ? white : black;
-    int best = -INFINITE;
-    for (const bool removal : {false, true}) {
-        if (!(removal ? kinds.removal : kinds.plain)) continue;
+    const int mover = position.ownCount() + (placing ? 1 : 0);
+    const int other = std::popcount(position.opponent());
+    const auto score = [&](int taken) {
         countOne(evaluated_);
-        const int taken = removal ? 1 : 0;
-        opponent -= taken;
-        best = std::max(best, materialFor(position.turn, white, black, moving, WON - maxDepth_));
-        opponent += taken;
-    }
-    return best;
+        const int white = position.turn == BLACK ? other - taken : mover;
+        const int black = position.turn == BLACK ? mover : other - taken;
+        return materialFor(position.turn, white, black, moving, WON - maxDepth_);
+    };
+    if (!kinds.removal) return score(0);
+    if (!kinds.plain) return score(1);
+    return std::max(score(0), score(1));
 }
 
 void Agent::arrange(const Turn* turns, int count, int hint, std::uint16_t* order) {

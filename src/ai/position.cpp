@@ -34,30 +34,22 @@ constexpr std::int64_t digitValue(int point) {
     return power;
 }
 
-constexpr ChunkTable<std::int64_t> deriveDigits() {
+// Per chunk, byte value and symmetry: the sum of `of(p)` over the points p that image k puts
+// the byte's pieces on.
+template <class T, class Of>
+constexpr ChunkTable<T> deriveChunkTable(Of of) {
     constexpr std::array<Permutation, SYMMETRIES> to = deriveDestinations();
-    ChunkTable<std::int64_t> table{};
+    ChunkTable<T> table{};
     for (int c = 0; c < CHUNKS; ++c)
         for (int byte = 0; byte < 256; ++byte)
             for (int k = 0; k < SYMMETRIES; ++k)
                 for (int i = 0; i < 8; ++i)
-                    if (byte >> i & 1) table[c][byte][k] += digitValue(to[k][8 * c + i]);
+                    if (byte >> i & 1) table[c][byte][k] += of(to[k][8 * c + i]);
     return table;
 }
 
-constexpr ChunkTable<Mask> deriveImages() {
-    constexpr std::array<Permutation, SYMMETRIES> to = deriveDestinations();
-    ChunkTable<Mask> table{};
-    for (int c = 0; c < CHUNKS; ++c)
-        for (int byte = 0; byte < 256; ++byte)
-            for (int k = 0; k < SYMMETRIES; ++k)
-                for (int i = 0; i < 8; ++i)
-                    if (byte >> i & 1) table[c][byte][k] |= bitOf(to[k][8 * c + i]);
-    return table;
-}
-
-constexpr ChunkTable<std::int64_t> DIGITS = deriveDigits();
-constexpr ChunkTable<Mask> IMAGES = deriveImages();
+constexpr ChunkTable<std::int64_t> DIGITS = deriveChunkTable<std::int64_t>(digitValue);
+constexpr ChunkTable<Mask> IMAGES = deriveChunkTable<Mask>(bitOf);
 
 constexpr int byteOf(Mask mask, int chunk) {
     return static_cast<int>(mask >> (8 * chunk) & 0xFF);

@@ -6,7 +6,6 @@
 #include "ui/gl.h"
 #include "ui/menu.h"
 #include "ui/text_renderer.h"
-#include "ui/viewport.h"
 
 namespace Tolvane {
 
@@ -37,7 +36,7 @@ NineMenMorris::~NineMenMorris() {
 
 void NineMenMorris::display() {
     changed_ = false;
-    Viewport(windowWidth_, windowHeight_).apply();
+    viewport_.apply();
     if (screen_ == MENU_SCREEN)
         menu_->display();
     else if (game_)
@@ -47,15 +46,14 @@ void NineMenMorris::display() {
 }
 
 void NineMenMorris::reshape(int width, int height) {
-    windowWidth_ = width;
-    windowHeight_ = height;
+    viewport_ = Viewport(width, height);
     changed_ = true;
     glutPostRedisplay();
 }
 
 void NineMenMorris::mouse(int button, int state, int x, int y) {
     if (!game_) return;
-    const auto [layoutX, layoutY] = Viewport(windowWidth_, windowHeight_).toLayout(x, y);
+    const auto [layoutX, layoutY] = viewport_.toLayout(x, y);
     game_->mouse(button, state, layoutX, layoutY);
 }
 

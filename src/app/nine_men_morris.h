@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "rules/global.h"
+#include "ui/viewport.h"
 
 namespace Tolvane {
 
@@ -32,8 +33,7 @@ private:
     std::shared_ptr<Game> game_;
     std::shared_ptr<Menu> menu_;
     int screen_ = Global::MENU_SCREEN;
-    int windowWidth_ = Global::SCREEN_WIDTH;
-    int windowHeight_ = Global::SCREEN_HEIGHT;
+    Viewport viewport_{Global::SCREEN_WIDTH, Global::SCREEN_HEIGHT};  // of the current size
     bool changed_ = true;
 };
 
