@@ -34,8 +34,11 @@ void playFirstTurn(Game& game, int side, bool human) {
             if (before.getBoardAt(p) == EMPTY) point = p;
         leftClick(game, point);
     }
+    // White's first placement is the match's first, Black's the second. A computer match may
+    // be far beyond it when the test looks, so count placements, not pieces.
+    const int placements = side == WHITE ? 1 : 2;
     const auto view = waitUntil(
-        game, [&](const MatchView& v) { return v.state.count(side) == 1; },
+        game, [&](const MatchView& v) { return v.state.getPiecesPlaced() >= placements; },
         name + "'s first placement");
     ASSERT_TRUE(view);
     if (human) {
