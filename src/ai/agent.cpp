@@ -191,16 +191,24 @@ void Agent::arrange(const Turn* turns, int count, int hint, std::uint16_t* order
                 order[n++] = static_cast<std::uint16_t>(i);
 }
 
+State::Move Agent::chooseMove(State state) {
+    moves_.clear();
+    if (isStopped()) return {};
+    const std::int64_t code = state.serialize();
+    const std::int64_t chosen = minimax(code);
+    if (chosen == -1) return {};
+    // Extract the move from the very state the search decoded.
+    state.deserialize(code);
+    State::Move move = state.getMove(chosen);
+    if (move.empty()) throw std::domain_error("Number of moves should be at least 1");
+    return move;
+}
+
 int Agent::getNextMove(State state, int /*player*/) {
     if (isStopped()) return -1;
     if (moves_.empty()) {
-        const std::int64_t code = state.serialize();
-        const std::int64_t chosen = minimax(code);
-        if (chosen == -1) return -1;
-        // Extract the move from the very state the search decoded.
-        state.deserialize(code);
-        const State::Move move = state.getMove(chosen);
-        if (move.empty()) throw std::domain_error("Number of moves should be at least 1");
+        const State::Move move = chooseMove(state);
+        if (move.empty()) return -1;
         moves_.assign(move.begin(), move.end());
     }
     const int point = moves_.front();

@@ -37,6 +37,11 @@ public:
     // std::domain_error when the chosen successor yields no move.
     int getNextMove(State state, int player);
 
+    // The whole next turn for the side to move of `state`, as the points to click in order (one
+    // to three), from a new search; empty once stopped. Throws std::domain_error when the
+    // chosen successor yields no move. Clicks that getNextMove had left to hand out are dropped.
+    State::Move chooseMove(State state);
+
     // The canonical code of the successor chosen for the side to move of `code`; `code` itself
     // when it has none, -1 when the search was stopped. Shuffles the successors with exactly
     // n - 1 draws for n of them, then takes the first of the highest value.

@@ -165,6 +165,8 @@ TEST(NextMove, HandsOutOneTurnOverSeveralCallsWithOneSearch) {
             while (twinClicks.size() < clicks.size())
                 twinClicks.push_back(twin.getNextMove(State(), COMPUTER));
             EXPECT_EQ(twinClicks, clicks);
+            // Asked for the whole turn at once, the same seed chooses the same move.
+            EXPECT_EQ(Agent(seed).chooseMove(root), clicks);
 
             // The move is used up: the opponent's turn starts a search of its own.
             Table reply(table.state());
