@@ -49,6 +49,8 @@ public:
 
     // Ends a running search and every later one at once: the match calls it when it is left.
     void stop() { stopped_.store(true, std::memory_order_relaxed); }
+    // True once stop() has been called.
+    bool isStopped() const { return stopped_.load(std::memory_order_relaxed); }
 
     // Side to move at the root of the last search.
     int player() const { return player_; }
@@ -63,7 +65,6 @@ private:
     static void countOne(std::atomic<std::uint64_t>& counter) {
         counter.store(counter.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     }
-    bool isStopped() const { return stopped_.load(std::memory_order_relaxed); }
 
     // Value of `position`, `depth` turns below the root, seen from its side to move.
     int valueOf(const Position& position, int depth, int alpha, int beta);

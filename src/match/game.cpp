@@ -16,39 +16,32 @@ constexpr int BUTTON_DOWN = 0;
 
 }  // namespace
 
-Game::Game(int whitePlayer, int blackPlayer)
-    : boardView_(std::make_shared<Board>(Global::BOARD_WIDTH, Global::BOARD_HEIGHT)),
-      state_(std::make_shared<State>()),
-      agent_(std::make_shared<Agent>()),
-      whitePlayer_(whitePlayer),
-      blackPlayer_(blackPlayer) {
-    reset();
-    mainLoop();
-}
+Game::Game(int whitePlayer, int blackPlayer) : Game(whitePlayer, blackPlayer, State()) {}
 
-Game::Game(int whitePlayer, int blackPlayer, const State& start)
+Game::Game(int whitePlayer, int blackPlayer, const State& start, Pace pace,
+           std::shared_ptr<Agent> agent)
     : boardView_(std::make_shared<Board>(Global::BOARD_WIDTH, Global::BOARD_HEIGHT)),
       state_(std::make_shared<State>(start)),
-      agent_(std::make_shared<Agent>()),
+      agent_(agent ? std::move(agent) : std::make_shared<Agent>()),
       whitePlayer_(whitePlayer),
-      blackPlayer_(blackPlayer) {
-    resetSelected();
+      blackPlayer_(blackPlayer),
+      pace_(pace) {
     mainLoop();
 }
 
 Game::~Game() {
-    running_ = false;
+    {
+        // Under the lock, so that a pause cannot test running_ before this and wait after it.
+        std::lock_guard lock(matchLock_);
+        running_ = false;
+    }
+    leaving_.notify_all();
     agent_->stop();  // a search under way ends at once; its worker then sees running_ false
     clickSignal_.post();
     whiteTurnSignal_.post();
     blackTurnSignal_.post();
     for (std::thread& worker : workers_)
         worker.join();
-}
-
-void Game::reset() {
-    state_->reset();
-    resetSelected();
 }
 
 void Game::resetSelected() {
@@ -73,6 +66,10 @@ void Game::nextTurn(int p) {
 
 void Game::playTurn(int p) {
     std::lock_guard lock(matchLock_);
+    applyClick(p);
+}
+
+void Game::applyClick(int p) {
     if (!running_) return;
     if (p == -1) {
         // The cleared marks show with the next redraw that something else causes.
@@ -134,16 +131,17 @@ int Game::sideToMove() const {
 
 void Game::makeMove(int side, int player) {
     if (!running_) return;
+    // The pause counts from here: the turn before has just been played, or the match begun.
+    const Clock::time_point due = Clock::now() + pauseBefore(side);
 
-    // 1. Play clicks until the turn passes: a human's from the mouse, the computer's from its
-    // search, which works on a copy so that the lock is free meanwhile.
+    // 1. Play until the turn passes: a human's clicks from the mouse, one by one; the
+    // computer's whole move at once.
     while (sideToMove() == side && running_) {
         if (player == HUMAN) {
             clickSignal_.wait();
             playTurn(clickedPoint_);
         } else {
-            State copy = view().state;
-            playTurn(agent_->getNextMove(copy, player));
+            playComputerTurn(due);
         }
     }
 
@@ -157,6 +155,27 @@ void Game::makeMove(int side, int player) {
         }
     }
     (side == WHITE ? blackTurnSignal_ : whiteTurnSignal_).post();
+}
+
+void Game::playComputerTurn(Clock::time_point due) {
+    // The search works on a copy, so that the lock is free while it runs.
+    const State::Move move = agent_->chooseMove(view().state);
+
+    // The pause: a wait that leaving the match ends. A stopped search has no move to show and
+    // waits for nothing else.
+    std::unique_lock lock(matchLock_);
+    const auto leaving = [this] { return !running_; };
+    if (move.empty())
+        leaving_.wait(lock, leaving);
+    else
+        leaving_.wait_until(lock, due, leaving);
+    for (int p : move)
+        applyClick(p);
+}
+
+std::chrono::milliseconds Game::pauseBefore(int side) const {
+    const int opponent = side == WHITE ? blackPlayer_ : whitePlayer_;
+    return opponent == HUMAN ? pace_.afterHuman : pace_.afterComputer;
 }
 
 void Game::mouse(int button, int state, int x, int y) {

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -23,6 +25,13 @@ struct MatchView {
     bool needsRedraw = false;
 };
 
+// How long a computer turn waits before it is shown, counted from the moment the turn before
+// it (or the match) began: long enough for a person to see each turn land on its own.
+struct Pace {
+    std::chrono::milliseconds afterHuman;     // a computer's reply to a human
+    std::chrono::milliseconds afterComputer;  // a computer's turn after a computer's turn
+};
+
 // One match between White and Black, each a human at the mouse (setting 0) or the computer
 // (any other setting). Creating it starts its two workers, which take turns through the turn
 // signals; destroying it stops them. Always held by shared ownership.
@@ -30,9 +39,18 @@ class Game {
 public:
     static constexpr int HUMAN = 0;  // the player setting of a human at the mouse
 
+    // Half a second after a human's turn, so the person first sees their own piece land.
+    static constexpr std::chrono::milliseconds HUMAN_REPLY_PAUSE{500};
+    // About one turn a second when the computer plays both sides, so each can be followed.
+    static constexpr std::chrono::milliseconds COMPUTER_TURN_PAUSE{900};
+    static constexpr Pace REAL_PACE{HUMAN_REPLY_PAUSE, COMPUTER_TURN_PAUSE};
+    static constexpr Pace NO_PAUSE{};
+
     Game(int whitePlayer, int blackPlayer);
     // Starts from `start`, a position between turns, with the side to move of `start` to play.
-    Game(int whitePlayer, int blackPlayer, const State& start);
+    // `agent` plays the computer's sides; a new one when empty.
+    Game(int whitePlayer, int blackPlayer, const State& start, Pace pace = REAL_PACE,
+         std::shared_ptr<Agent> agent = nullptr);
     ~Game();
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
@@ -50,13 +68,20 @@ public:
     void playTurn(int p);
 
 private:
-    void reset();
+    using Clock = std::chrono::steady_clock;
+
     void resetSelected();
     void transferSelected(int p);
     void nextTurn(int p);
+    // playTurn's rules; the caller holds matchLock_.
+    void applyClick(int p);
     void mainLoop();
     void workerLoop(Signal& turnSignal, int player);
     void makeMove(int side, int player);
+    // Searches the computer's turn at once, then shows it whole, all its clicks in one step,
+    // once `due` has come.
+    void playComputerTurn(Clock::time_point due);
+    std::chrono::milliseconds pauseBefore(int side) const;
     int sideToMove() const;
 
     std::shared_ptr<Board> boardView_;
@@ -75,9 +100,12 @@ private:
     int whitePlayer_;
     int blackPlayer_;
     int winner_ = Global::EMPTY;
+    Pace pace_;
     // Guards state_, the marks and winner_: the worker of the side to move changes them while
-    // the event thread reads them. Never held while waiting on a signal or searching.
+    // the event thread reads them. Never held while waiting on a signal or searching; a
+    // computer's pause waits on leaving_ with it released.
     mutable std::mutex matchLock_;
+    std::condition_variable leaving_;  // notified once running_ is false
 };
 
 }  // namespace Tolvane

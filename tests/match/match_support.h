@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -120,6 +121,16 @@ std::optional<MatchView> waitUntil(const Game& game, Done done, const std::strin
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+}
+
+// How long to watch for something that must not happen, after `count` like events took
+// `elapsed` in all on this machine: fifty times one event's share, and never less than 300 ms
+// (three redraw ticks), so that a slow machine widens the window instead of passing a fault.
+inline std::chrono::milliseconds absenceWindow(std::chrono::steady_clock::duration elapsed,
+                                               int count) {
+    using std::chrono::milliseconds;
+    return std::max(milliseconds(300),
+                    std::chrono::duration_cast<milliseconds>(elapsed * 50 / count));
 }
 
 // That something does not happen can only be watched for a while: the match must keep showing

@@ -1,5 +1,5 @@
-// Matches of every mode created and destroyed at random moments, the computer's search
-// included, while another thread clicks at random window positions on whichever match is
+// Matches of every mode created and destroyed at random moments, the computer's search and
+// pause included, while another thread clicks at random window positions on whichever match is
 // current, as the window's mouse callback would.
 
 #include <gtest/gtest.h>
@@ -17,6 +17,8 @@
 
 namespace Tolvane {
 namespace {
+
+using namespace std::chrono_literals;
 
 constexpr int COMPUTER = 2;
 constexpr int MATCHES = 150;
@@ -57,8 +59,11 @@ TEST(MatchStress, CreateAndDestroyWhileClicking) {
     std::uniform_int_distribution<int> lifetime(0, 20000);  // microseconds
     for (int i = 0; i < MATCHES; ++i) {
         const int mode = i % 4;
+        // Half the matches pause a few milliseconds before each computer turn, so that some are
+        // destroyed in a pause and others mid-search or mid-turn.
+        const Pace pace = i % 8 < 4 ? Game::NO_PAUSE : Pace{5ms, 5ms};
         auto next = std::make_shared<Game>(mode & 1 ? COMPUTER : Game::HUMAN,
-                                           mode & 2 ? COMPUTER : Game::HUMAN);
+                                           mode & 2 ? COMPUTER : Game::HUMAN, State(), pace);
         std::shared_ptr<Game> old;
         {
             std::lock_guard lock(handoff);

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "ai/agent.h"
 #include "match/game.h"
 #include "match_support.h"
 
@@ -29,6 +31,7 @@ using match_testing::Position;
 using match_testing::waitUntil;
 
 constexpr int COMPUTER = 2;
+constexpr Pace FOREVER{1h, 1h};
 
 // Moving phase, White to move with exactly one legal step, 0 to 1: its other pieces are hemmed
 // in and it has four, so it cannot fly.
@@ -42,19 +45,19 @@ const Marks FORCED_MARKS{1, 0, -1};
 // Black's turn comes.
 const Position WHITE_THINKS{".W. B.B W.. B..W.. B.B .W. B.W", WHITE, 18};
 
-// Clicks made while the computer plays White's turn in mode B are pending. They are posted
-// right after the match is created; the run only counts when White is still to move once they
-// all are, since Black's worker cannot wait for a click before White's turn has passed. A run
-// in which the search beat the clicks is repeated.
+// Clicks made during the computer's turn in mode B are pending. They are posted right after the
+// match is created, within the computer's pause of a second; the test is void if White's turn
+// had passed by then, which would take a stall of the whole second.
 template <class Clicks>
 std::unique_ptr<Game> startWithPendingClicks(Clicks clicks) {
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        auto game = std::make_unique<Game>(COMPUTER, Game::HUMAN, makeState(WHITE_THINKS));
-        clicks(*game);
-        if (game->view().state.getTurn() == WHITE) return game;
+    auto game =
+        std::make_unique<Game>(COMPUTER, Game::HUMAN, makeState(WHITE_THINKS), Pace{1s, 1s});
+    clicks(*game);
+    if (game->view().state.getTurn() != WHITE) {
+        ADD_FAILURE() << "the computer's turn ended before the clicks were made";
+        return nullptr;
     }
-    ADD_FAILURE() << "the computer's turn always ended before the clicks were made";
-    return nullptr;
+    return game;
 }
 
 // Black's pieces as they stand, to show that Black moved none of them.
@@ -76,7 +79,7 @@ std::optional<MatchView> blacksPendingClick(const Game& game) {
 }
 
 TEST(MatchThreads, HumanWhitePlacesOnAClickAndTheComputerReplies) {
-    Game game(Game::HUMAN, COMPUTER);
+    Game game(Game::HUMAN, COMPUTER, State(), Game::NO_PAUSE);
     leftClick(game, 0);
     const auto view = waitUntil(
         game, [](const MatchView& v) { return v.state.getPiecesPlaced() == 2; }, "Black's reply");
@@ -119,7 +122,7 @@ TEST(MatchThreads, RightClicksAndReleasesAreNoClicks) {
 
 TEST(MatchThreads, ComputerTurnBeginsWithoutAClick) {
     // The forced step also shows that the computer's clicks go through the turn rules.
-    Game game(COMPUTER, Game::HUMAN, makeState(WHITE_FORCED));
+    Game game(COMPUTER, Game::HUMAN, makeState(WHITE_FORCED), Game::NO_PAUSE);
     const auto view = waitUntil(
         game, [](const MatchView& v) { return v.state.getTurn() == BLACK; }, "White's step");
     ASSERT_TRUE(view);
@@ -128,7 +131,8 @@ TEST(MatchThreads, ComputerTurnBeginsWithoutAClick) {
 }
 
 TEST(MatchThreads, AMillKeepsTheTurnUntilTheRemoval) {
-    Game game(Game::HUMAN, COMPUTER, makeState({"WW. ... ... BB.... ... ... ...", WHITE, 4}));
+    Game game(Game::HUMAN, COMPUTER, makeState({"WW. ... ... BB.... ... ... ...", WHITE, 4}),
+              Game::NO_PAUSE);
     leftClick(game, 2);
     auto view = waitUntil(
         game, [](const MatchView& v) { return v.state.getBoardAt(2) == WHITE; },
@@ -152,6 +156,7 @@ TEST(MatchThreads, AMillKeepsTheTurnUntilTheRemoval) {
 TEST(MatchThreads, TheLastTurnDecidesTheMatchAndNothingMovesAfterIt) {
     // White steps 14 to 2, closing the top row, and takes one of Black's three pieces.
     Game game(Game::HUMAN, Game::HUMAN, makeState({"WW. ... ..W B...BW ... ..B ...", WHITE, 18}));
+    const auto start = std::chrono::steady_clock::now();
     leftClick(game, 14);
     ASSERT_TRUE(waitUntil(
         game, [](const MatchView& v) { return v.selected == 14; }, "the selection of 14"));
@@ -167,11 +172,13 @@ TEST(MatchThreads, TheLastTurnDecidesTheMatchAndNothingMovesAfterIt) {
               describe(makeState({"WWW ... ..W ....B. ... ..B ...", BLACK, 18})));
     EXPECT_EQ(describe(marksOf(*decided)), describe(Marks{2, 14, 9}));
 
-    // Black would now select 13 and step it to 14, were its worker woken.
+    // Black would now select 13 and step it to 14, were its worker woken, as promptly as the
+    // three clicks above were applied.
+    const auto window = match_testing::absenceWindow(std::chrono::steady_clock::now() - start, 3);
     leftClick(game, 13);
-    match_testing::expectUnchangedFor(game, *decided, 300ms);
+    match_testing::expectUnchangedFor(game, *decided, window);
     leftClick(game, 14);
-    match_testing::expectUnchangedFor(game, *decided, 300ms);
+    match_testing::expectUnchangedFor(game, *decided, window);
     // The destructor must not wait for anything here: the test would hang.
 }
 
@@ -195,45 +202,141 @@ TEST(MatchThreads, ANewMatchWaitsForItsHumanAndStopsAtOnce) {
     }
 }
 
-TEST(MatchThreads, StopsWhileTheComputerSearches) {
-    // Mode B: White's first search is under way from the constructor on.
-    auto game = std::make_unique<Game>(COMPUTER, Game::HUMAN);
-    game.reset();
-
-    // Mode X, stopped once it has begun to play itself, most likely within a search.
-    game = std::make_unique<Game>(COMPUTER, COMPUTER);
-    const auto view = waitUntil(
-        *game, [](const MatchView& v) { return v.state.getPiecesPlaced() >= 1; },
-        "White's first placement");
-    ASSERT_TRUE(view);
-    game.reset();
+TEST(MatchThreads, LeavingAMatchStopsItsComputersSearch) {
+    // The slowest search at hand: three pieces each, flying, seven turns deep.
+    const Position flying{"W.. B.B ... ...W.. .B. .W. ...", BLACK, 18};
+    for (const bool whiteIsComputer : {false, true}) {
+        SCOPED_TRACE(whiteIsComputer ? "mode X" : "mode W");
+        const auto agent = std::make_shared<Agent>(1, Agent::MAX_DEPTH);
+        auto game = std::make_unique<Game>(whiteIsComputer ? COMPUTER : Game::HUMAN, COMPUTER,
+                                           makeState(flying), Game::NO_PAUSE, agent);
+        // Black's search has begun once it has walked the root.
+        const auto end = std::chrono::steady_clock::now() + 60s;
+        while (agent->expandedStates() == 0 && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(100us);
+        ASSERT_GT(agent->expandedStates(), 0u) << "Black's search never began";
+        game.reset();
+        EXPECT_TRUE(agent->isStopped());
+    }
 }
 
-TEST(MatchThreads, TheComputerPlaysItselfWithoutInput) {
-    Game game(COMPUTER, COMPUTER);
-    // Until a winner, or ten turns into the moving phase (a match may go on for ever).
-    std::string last;
-    int movingTurns = 0;
+TEST(MatchThreads, EachComputerTurnWaitsThePauseForItsOpponent) {
+    // The pause that applies is nothing, the other one an hour: the turn shows only if the
+    // match picked the right one.
+    struct PaceCase {
+        std::string name;
+        int white;
+        int black;
+        Pace pace;
+        int placements;  // once the computer has played
+    };
+    const std::vector<PaceCase> cases{
+        {"mode B: the computer opens against a human", COMPUTER, Game::HUMAN, {0ms, 1h}, 1},
+        {"mode W: the computer replies to a human", Game::HUMAN, COMPUTER, {0ms, 1h}, 2},
+        {"mode X: the computer against itself", COMPUTER, COMPUTER, {1h, 0ms}, 2},
+    };
+    for (const PaceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Game game(c.white, c.black, State(), c.pace);
+        if (c.white == Game::HUMAN) leftClick(game, 0);
+        EXPECT_TRUE(waitUntil(
+            game, [&](const MatchView& v) { return v.state.getPiecesPlaced() >= c.placements; },
+            "the computer's placement"));
+    }
+}
+
+TEST(MatchThreads, LeavingDuringAPauseEndsItAtOnce) {
+    // An hour's pause: a match that slept through it would hang the test until its time-out.
+    for (const bool blackIsComputer : {false, true}) {
+        SCOPED_TRACE(blackIsComputer ? "mode X" : "mode B");
+        // One turn deep, White's search scores each successor once and is then done: the pause
+        // has begun, or is about to.
+        const auto agent = std::make_shared<Agent>(1, 1);
+        const std::uint64_t successors = State().getAllNextState().size();
+        auto game = std::make_unique<Game>(COMPUTER, blackIsComputer ? COMPUTER : Game::HUMAN,
+                                           State(), FOREVER, agent);
+        const auto end = std::chrono::steady_clock::now() + 60s;
+        while (agent->evaluatedStates() < successors && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(100us);
+        ASSERT_EQ(agent->evaluatedStates(), successors) << "White's search never ended";
+        EXPECT_EQ(game->view().state.getPiecesPlaced(), 0) << "the pause was not waited";
+        const auto leaving = std::chrono::steady_clock::now();
+        game.reset();
+        EXPECT_LT(std::chrono::steady_clock::now() - leaving, 1min) << "a sixtieth of the pause";
+    }
+}
+
+// Moving phase, Black to move with three pieces, none on a line with another; White threatens
+// two mills, 14 to 2 closing the top row and 21 to 22 the middle column. Whatever Black does,
+// White closes one and takes Black down to two pieces.
+const Position BLACK_CANNOT_HOLD{"WW. ... B.. ....BW .W. BW. W..", BLACK, 18};
+
+// The same with the colours swapped and White to move.
+Position swapColours(Position position) {
+    for (char& c : position.board)
+        c = c == 'W' ? 'B' : c == 'B' ? 'W' : c;
+    position.turn = position.turn == WHITE ? BLACK : WHITE;
+    return position;
+}
+
+TEST(MatchThreads, TheComputersMillRemovesAPieceInTheSameTurn) {
+    // The computer to move with two mills to close, each of which wins at once.
+    struct MillCase {
+        std::string name;
+        int white;
+        int black;
+        Position start;
+        int side;
+    };
+    Position whiteToMove = BLACK_CANNOT_HOLD;
+    whiteToMove.turn = WHITE;
+    const std::vector<MillCase> cases{
+        {"the computer plays White", COMPUTER, Game::HUMAN, whiteToMove, WHITE},
+        {"the computer plays Black", Game::HUMAN, COMPUTER, swapColours(whiteToMove), BLACK},
+    };
+    for (const MillCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const State start = makeState(c.start);
+        const int opponent = c.side == WHITE ? BLACK : WHITE;
+        Game game(c.white, c.black, start, Game::NO_PAUSE);
+        // A turn is shown whole: no look at the match catches it between its clicks.
+        const auto end = waitUntil(
+            game,
+            [&](const MatchView& v) {
+                EXPECT_FALSE(v.state.getRemoveOpponent()) << "a mill shown before its removal";
+                return v.state.getTurn() != c.side;
+            },
+            "the computer's turn");
+        ASSERT_TRUE(end);
+        EXPECT_EQ(end->winner, c.side);
+        EXPECT_EQ(end->state.count(opponent), 2);
+        const Marks marks = marksOf(*end);
+        const bool topRow = marks == Marks{2, 14, marks.removedPoint};
+        const bool middleColumn = marks == Marks{22, 21, marks.removedPoint};
+        EXPECT_TRUE(topRow || middleColumn) << describe(marks);
+        ASSERT_GE(marks.removedPoint, 0) << describe(marks);
+        EXPECT_EQ(start.getBoardAt(marks.removedPoint), opponent) << describe(marks);
+        EXPECT_EQ(end->state.getBoardAt(marks.removedPoint), EMPTY) << describe(marks);
+    }
+}
+
+TEST(MatchThreads, TheComputerPlaysItselfToTheEnd) {
+    // Black's turn and then White's: both without input, and White wins.
+    const auto start = std::chrono::steady_clock::now();
+    Game game(COMPUTER, COMPUTER, makeState(BLACK_CANNOT_HOLD), Game::NO_PAUSE);
     const auto end = waitUntil(
-        game,
-        [&](const MatchView& v) {
-            const State& s = v.state;
-            EXPECT_LE(s.count(WHITE), 9);
-            EXPECT_LE(s.count(BLACK), 9);
-            EXPECT_LE(s.count(WHITE) + s.count(BLACK), s.getPiecesPlaced());
-            const std::string now = describe(s);
-            if (s.isMovingPhase() && !s.getRemoveOpponent() && now != last) ++movingTurns;
-            last = now;
-            return v.winner != EMPTY || movingTurns >= 10;
-        },
-        "a winner or ten turns of moving", std::chrono::seconds(240));
+        game, [](const MatchView& v) { return v.winner != EMPTY; }, "the winner");
     ASSERT_TRUE(end);
-    if (end->winner == EMPTY) return;
-    // The side to move has lost, and nothing moves any more.
-    EXPECT_EQ(end->winner, end->state.getNextTurn());
+    EXPECT_EQ(end->winner, WHITE);
+    EXPECT_EQ(end->state.count(BLACK), 2);
+    EXPECT_EQ(end->state.count(WHITE), 6);
     State final = end->state;
     EXPECT_TRUE(final.isTerminal());
-    match_testing::expectUnchangedFor(game, *end, 300ms);
+    EXPECT_EQ(final.getTurn(), BLACK);
+    // A decided match plays no further turn: Black's worker, were it woken, would play as
+    // promptly as the two turns above did.
+    match_testing::expectUnchangedFor(
+        game, *end, match_testing::absenceWindow(std::chrono::steady_clock::now() - start, 2));
 }
 
 }  // namespace
