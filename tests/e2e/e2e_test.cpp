@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "live_game.h"
@@ -14,6 +16,8 @@
 namespace e2e {
 namespace {
 
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
 using AppWindow = LiveGame;
 using MatchScreen = LiveGame;
 using Navigation = LiveGame;
@@ -58,7 +62,9 @@ TEST_F(MatchScreen, HumanAgainstComputerTakesTurnsWithThePerson) {
     for (const AgainstComputerCase& c : cases) {
         SCOPED_TRACE(c.name);
         typeKey(c.key);
+        // The board is shown empty first, also when the computer opens: it waits its pause.
         BoardPicture board{};
+        ASSERT_TRUE(waitForBoard("an empty board", emptyBoard, &board));
         if (c.computerOpens) {
             ASSERT_TRUE(waitForBoard(
                 "the computer's opening White piece",
@@ -66,19 +72,34 @@ TEST_F(MatchScreen, HumanAgainstComputerTakesTurnsWithThePerson) {
                     return countOf(b, Piece::White) == 1 && countOf(b, Piece::Black) == 0;
                 },
                 &board));
-        } else {
-            ASSERT_TRUE(waitForBoard("an empty board", emptyBoard, &board));
         }
         int point = 0;
         while (board[point] != Piece::Empty)
             ++point;
+        const Piece computer = c.human == Piece::White ? Piece::Black : Piece::White;
+        const int whiteBeforeReply = c.whiteAfterReply - (computer == Piece::White ? 1 : 0);
+        const int blackBeforeReply = c.blackAfterReply - (computer == Piece::Black ? 1 : 0);
+        const auto showing = [&](int white, int black) {
+            return [&, white, black](const BoardPicture& b) {
+                return b[point] == c.human && countOf(b, Piece::White) == white &&
+                       countOf(b, Piece::Black) == black;
+            };
+        };
+
+        // The person's piece is seen on its own for a while: 0.2 s after the click the
+        // computer's reply, half a second behind it, is not yet shown.
         clickPoint(point);
-        ASSERT_TRUE(waitForBoard(
-            pieceName(c.human) + " on point " + std::to_string(point) + " and the reply",
-            [&](const BoardPicture& b) {
-                return b[point] == c.human && countOf(b, Piece::White) == c.whiteAfterReply &&
-                       countOf(b, Piece::Black) == c.blackAfterReply;
-            }));
+        const auto clicked = Clock::now();
+        const std::string placed = pieceName(c.human) + " on point " + std::to_string(point);
+        ASSERT_TRUE(waitForBoard(placed, showing(whiteBeforeReply, blackBeforeReply)));
+        std::this_thread::sleep_until(clicked + 200ms);
+        EXPECT_TRUE(waitForBoard(placed + " alone, 0.2 s after the click",
+                                 showing(whiteBeforeReply, blackBeforeReply), nullptr, 0ms));
+        // The reply follows within two seconds of the click.
+        EXPECT_TRUE(waitForBoard(
+            placed + " and the reply within 2 s", showing(c.whiteAfterReply, c.blackAfterReply),
+            nullptr,
+            std::chrono::duration_cast<std::chrono::milliseconds>(clicked + 2s - Clock::now())));
         typeKey(XK_m);
         ASSERT_TRUE(waitForFrame("the menu", looksLikeMenu));
     }
@@ -122,19 +143,27 @@ TEST_F(MatchScreen, TwoHumansAlternateAndAMillRemovesAPiece) {
         waitForBoard("Black on point 3", [&](const BoardPicture& b) { return b == expected; }));
 }
 
-TEST_F(MatchScreen, ComputerPlaysAgainstItselfWithoutInput) {
-    // In the optimised build a whole match can be over within a second or so, between two looks
-    // at the window; reaching the decided match by itself counts as playing on too.
+TEST_F(MatchScreen, ComputerPlaysAgainstItselfAboutATurnASecond) {
     typeKey(XK_x);
-    Frame last;
-    ASSERT_TRUE(waitForFrame("the first pieces", showsPiecesOrDecided, &last));
-    for (int change = 1; change <= 3 && !showsDecidedMatch(last); ++change) {
+    const auto started = Clock::now();
+    ASSERT_TRUE(waitForBoard("the empty board, before the first turn", emptyBoard));
+
+    // Three seconds in, a few turns are on the board and nobody has won.
+    std::this_thread::sleep_until(started + 3s);
+    Frame last = capture();
+    ASSERT_FALSE(showsDecidedMatch(last)) << "the match was decided within three seconds";
+    const std::optional<BoardPicture> board = last.board();
+    ASSERT_TRUE(board) << "no board three seconds after X";
+    const int pieces = countOf(*board, Piece::White) + countOf(*board, Piece::Black);
+    EXPECT_GE(pieces, 2);
+    EXPECT_LE(pieces, 7);
+
+    // And it goes on by itself, turn after turn.
+    for (int change = 1; change <= 2; ++change) {
         SCOPED_TRACE("change " + std::to_string(change));
         const Frame previous = last;
         ASSERT_TRUE(waitForFrame(
-            "a further turn",
-            [&](const Frame& f) { return f != previous && (f.board() || showsDecidedMatch(f)); },
-            &last));
+            "a further turn", [&](const Frame& f) { return f != previous && f.board(); }, &last));
     }
 }
 
@@ -186,6 +215,30 @@ TEST_F(Navigation, RRestartsTheSameModeOnAnEmptyBoard) {
         return b[5] == Piece::Black && countOf(b, Piece::White) == 1 &&
                countOf(b, Piece::Black) == 1;
     }));
+}
+
+TEST_F(Navigation, RDuringAComputerMatchStartsItAfresh) {
+    typeKey(XK_x);
+    ASSERT_TRUE(waitForBoard("two pieces", [](const BoardPicture& b) {
+        return countOf(b, Piece::White) + countOf(b, Piece::Black) >= 2;
+    }));
+    typeKey(XK_r);
+    ASSERT_TRUE(waitForBoard("an empty board after the restart", emptyBoard));
+    // Still the computer on both sides: the new match plays itself.
+    EXPECT_TRUE(waitForBoard("the new match's first piece",
+                             [](const BoardPicture& b) { return countOf(b, Piece::White) == 1; }));
+}
+
+TEST_F(Navigation, MDuringTheComputersPauseReturnsToTheMenuAtTheNextFrame) {
+    typeKey(XK_x);
+    // White has just played: Black's pause of most of a second has begun.
+    ASSERT_TRUE(waitForBoard("White's first piece", [](const BoardPicture& b) {
+        return countOf(b, Piece::White) == 1 && countOf(b, Piece::Black) == 0;
+    }));
+    typeKey(XK_m);
+    // The menu is drawn at the next redraw tick. Three ticks leave room for a poll and a
+    // capture; a match that slept through its pause would keep the window for most of a second.
+    EXPECT_TRUE(waitForFrame("the menu", looksLikeMenu, nullptr, 3 * REDRAW_TICK));
 }
 
 TEST_F(Navigation, KeyThatNamesNoModeShowsTheWayBackToTheMenu) {

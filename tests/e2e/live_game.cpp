@@ -25,12 +25,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Generous, since the sanitizer builds search far more slowly than the optimised one.
-constexpr auto DEADLINE = std::chrono::seconds(60);
 constexpr auto POLL_INTERVAL = std::chrono::milliseconds(40);
-// Longer than the game's 100 ms redraw tick, so two captures this far apart that agree saw no
-// drawing in between.
-constexpr auto STEADY_INTERVAL = std::chrono::milliseconds(150);
+// Three redraw ticks and half a tick to spare: two captures this far apart that agree saw no
+// drawing in between, even where a tick comes late.
+constexpr auto STEADY_INTERVAL = 3 * REDRAW_TICK + REDRAW_TICK / 2;
 constexpr const char* WINDOW_TITLE = "Nine Men Morris";
 
 // Windows come and go while the harness looks at them (and the game's goes at exit), so X
@@ -403,8 +401,8 @@ Frame LiveGame::capture() {
 
 ::testing::AssertionResult LiveGame::waitForFrame(const std::string& what,
                                                   const std::function<bool(const Frame&)>& accept,
-                                                  Frame* seen) {
-    const auto deadline = Clock::now() + DEADLINE;
+                                                  Frame* seen, std::chrono::milliseconds within) {
+    const auto deadline = Clock::now() + within;
     Frame frame;
     while (true) {
         frame = capture();
@@ -429,7 +427,7 @@ Frame LiveGame::capture() {
 
 ::testing::AssertionResult LiveGame::waitForBoard(
     const std::string& what, const std::function<bool(const BoardPicture&)>& accept,
-    BoardPicture* seen) {
+    BoardPicture* seen, std::chrono::milliseconds within) {
     return waitForFrame(
         what,
         [&](const Frame& frame) {
@@ -437,7 +435,7 @@ Frame LiveGame::capture() {
             if (board && seen != nullptr) *seen = *board;
             return board && accept(*board);
         },
-        nullptr);
+        nullptr, within);
 }
 
 ::testing::AssertionResult LiveGame::waitForSteadyFrame(Frame* steady) {

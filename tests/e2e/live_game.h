@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <array>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -16,6 +17,11 @@
 // Drives the real game executable in an X display as a person would: key presses and mouse
 // clicks are faked through XTest, and what the game shows is read back from the window's pixels.
 namespace e2e {
+
+// The game draws a changed screen at its next redraw tick.
+inline constexpr std::chrono::milliseconds REDRAW_TICK{100};
+// Generous, since the sanitizer builds search far more slowly than the optimised one.
+inline constexpr std::chrono::milliseconds DEADLINE{60'000};
 
 inline constexpr int WINDOW_WIDTH = 700;
 inline constexpr int WINDOW_HEIGHT = 500;
@@ -123,16 +129,18 @@ protected:
 
     // The whole window at its current size.
     Frame capture();
-    // Polls the window until a frame satisfies `accept`. Fails at the deadline, or at once when
-    // the game has exited. The last frame seen is stored in `seen` when given.
+    // Polls the window until a frame satisfies `accept`. Fails once `within` has passed, or at
+    // once when the game has exited. The last frame seen is stored in `seen` when given.
     ::testing::AssertionResult waitForFrame(const std::string& what,
                                             const std::function<bool(const Frame&)>& accept,
-                                            Frame* seen = nullptr);
+                                            Frame* seen = nullptr,
+                                            std::chrono::milliseconds within = DEADLINE);
     // The same for a frame that shows the board, judged by what lies on the points where the
     // window shows them at its last requested size.
     ::testing::AssertionResult waitForBoard(const std::string& what,
                                             const std::function<bool(const BoardPicture&)>& accept,
-                                            BoardPicture* seen = nullptr);
+                                            BoardPicture* seen = nullptr,
+                                            std::chrono::milliseconds within = DEADLINE);
     // A frame that two captures in a row agree on, so that no drawing is under way in it.
     ::testing::AssertionResult waitForSteadyFrame(Frame* steady);
 
