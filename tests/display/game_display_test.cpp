@@ -25,16 +25,16 @@ constexpr int PRESS = GLUT_DOWN;
 constexpr Box WHOLE{0, 0, WIDTH - 1, HEIGHT - 1};
 constexpr Box PANEL{BOARD_WIDTH, 0, WIDTH - 1, HEIGHT - 1};
 
-// Black to move in the moving phase; moving 14 to 2 closes the top row 0-1-2.
-State blackAboutToCloseAMill(const std::vector<int>& white) {
+// `side` to move in the moving phase; moving 14 to 2 closes the top row 0-1-2.
+State aboutToCloseAMill(int side, const std::vector<int>& opponent) {
     State s;
     for (int p : {0, 1, 14})
-        s.setBoard(p, BLACK);
-    for (int p : white)
-        s.setBoard(p, WHITE);
+        s.setBoard(p, side);
+    for (int p : opponent)
+        s.setBoard(p, side % 2 + 1);
     for (int i = 0; i < 18; ++i)
         s.incPiecesPlaced();
-    s.incTurn();
+    if (side == BLACK) s.incTurn();
     return s;
 }
 
@@ -52,11 +52,76 @@ protected:
         }
     }
 
-    // Black moves 14 to 2, closing a mill, and removes the White piece on 21.
-    void playBlackMillTurn(Game& game) {
+    // `side` moves 14 to 2, closing a mill, and removes the opposing piece on 21.
+    void playMillTurn(Game& game, int side) {
         click(game, 14, [](const MatchView& v) { return v.selected == 14; });
-        click(game, 2, [](const MatchView& v) { return v.state.getBoardAt(2) == BLACK; });
+        click(game, 2, [side](const MatchView& v) { return v.state.getBoardAt(2) == side; });
         click(game, 21, [](const MatchView& v) { return v.removedPoint == 21; });
+    }
+
+    // Plays `side`'s winning mill and checks the decided match's screen: the board square
+    // veiled, the side panel untouched, and `text` centred on the board.
+    void expectWinnerShown(int side, int piece, const std::string& text) {
+        // The opponent is down to two pieces after the removal: `side` wins.
+        Game game(Game::HUMAN, Game::HUMAN, aboutToCloseAMill(side, {21, 22, 16}));
+        playMillTurn(game, side);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (game.view().winner == EMPTY) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no winner declared";
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_EQ(game.view().winner, side);
+        game.display();
+        const Frame frame = Frame::capture();
+        const State final = game.view().state;
+
+        struct Case {
+            const char* name;
+            int x;
+            int y;
+            Rgb expected;
+        };
+        const auto [wx, wy] = board_.windowPosition(0);  // a piece of the winner's
+        const std::vector<Case> cases{
+            {"background, top left", 30, 30, veiled(BOARD_BG)},
+            {"background, top right", 470, 30, veiled(BOARD_BG)},
+            {"background, bottom left", 30, 470, veiled(BOARD_BG)},
+            {"background, bottom right", 470, 470, veiled(BOARD_BG)},
+            {"grid line", 150, 442, veiled(GRID_COLOR)},
+            {"winner's piece", wx + 5, wy + 5, veiled(piece)},
+            {"empty dot", 442 + 3, 442 + 3, veiled(EMPTY_COLOR)},
+            {"white margin stays white", 10, 10, rgbOf(0xFFFFFF)},
+            {"panel background", 600, 10, rgbOf(0xFFFFFF)},
+            {"legend ring is not veiled", 508, 305, rgbOf(RING_COLOR[1])},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const Rgb got = frame.at(c.x, c.y);
+            EXPECT_TRUE(frame.near(c.x, c.y, c.expected))
+                << "got " << got.r << " " << got.g << " " << got.b << ", expected " << c.expected.r
+                << " " << c.expected.g << " " << c.expected.b;
+        }
+
+        // The side panel is exactly as the board view drew it.
+        EXPECT_EQ(frame.differences(boardOnly(final, {}), PANEL), 0);
+
+        // Inside the board square the only black left is the winner line, centred on x 250.
+        const int start = static_cast<int>(250 - TextRenderer::textWidth(text, 3.0) / 2);
+        clearWhite();
+        glLoadIdentity();
+        TextRenderer::print(start, 250, text, 3.0);
+        const Frame line = Frame::capture();
+        const Box square{0, 0, BOARD_WIDTH - 1, BOARD_HEIGHT - 1};
+        ASSERT_GT(line.inkCount(square), 0);
+        int mismatched = 0;
+        for (int y = square.y0; y <= square.y1; ++y)
+            for (int x = square.x0; x <= square.x1; ++x)
+                mismatched += frame.isInk(x, y) != line.isInk(x, y) ? 1 : 0;
+        EXPECT_EQ(mismatched, 0);
+        const std::optional<Box> ink = frame.inkBounds(square);
+        ASSERT_TRUE(ink.has_value());
+        EXPECT_NEAR(ink->y1, 250, 3) << "baseline";
+        EXPECT_NEAR((ink->x0 + ink->x1) / 2.0, 250, 8) << "centred on the board";
     }
 
     // What the board view alone draws for a state, in the window frame, without any overlay.
@@ -107,8 +172,8 @@ TEST_F(GameDisplayTest, UnchangedMatchIsDrawnWholeAgain) {
 
 TEST_F(GameDisplayTest, MarksOfTheLastTurnBecomeRings) {
     // White keeps three pieces after the removal, so the match goes on.
-    Game game(Game::HUMAN, Game::HUMAN, blackAboutToCloseAMill({21, 22, 16, 5}));
-    playBlackMillTurn(game);
+    Game game(Game::HUMAN, Game::HUMAN, aboutToCloseAMill(BLACK, {21, 22, 16, 5}));
+    playMillTurn(game, BLACK);
     game.display();
     const Frame frame = Frame::capture();
     const MatchView view = game.view();
@@ -148,67 +213,17 @@ TEST_F(GameDisplayTest, MarksOfTheLastTurnBecomeRings) {
 }
 
 TEST_F(GameDisplayTest, WinnerVeilsTheBoardSquareAndNamesTheWinner) {
-    // White is down to two pieces after the removal: Black wins.
-    Game game(Game::HUMAN, Game::HUMAN, blackAboutToCloseAMill({21, 22, 16}));
-    playBlackMillTurn(game);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (game.view().winner == EMPTY) {
-        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no winner declared";
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ASSERT_EQ(game.view().winner, BLACK);
-    game.display();
-    const Frame frame = Frame::capture();
-    const State final = game.view().state;
-
-    struct Case {
-        const char* name;
-        int x;
-        int y;
-        Rgb expected;
+    struct WinnerCase {
+        int side;
+        int piece;
+        std::string text;
     };
-    const auto [bx, by] = board_.windowPosition(0);  // a black piece
-    const std::vector<Case> cases{
-        {"background, top left", 30, 30, veiled(BOARD_BG)},
-        {"background, top right", 470, 30, veiled(BOARD_BG)},
-        {"background, bottom left", 30, 470, veiled(BOARD_BG)},
-        {"background, bottom right", 470, 470, veiled(BOARD_BG)},
-        {"grid line", 150, 442, veiled(GRID_COLOR)},
-        {"black piece", bx + 5, by + 5, veiled(BLACK_COLOR)},
-        {"empty dot", 442 + 3, 442 + 3, veiled(EMPTY_COLOR)},
-        {"white margin stays white", 10, 10, rgbOf(0xFFFFFF)},
-        {"panel background", 600, 10, rgbOf(0xFFFFFF)},
-        {"legend ring is not veiled", 508, 305, rgbOf(RING_COLOR[1])},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const Rgb got = frame.at(c.x, c.y);
-        EXPECT_TRUE(frame.near(c.x, c.y, c.expected))
-            << "got " << got.r << " " << got.g << " " << got.b << ", expected " << c.expected.r
-            << " " << c.expected.g << " " << c.expected.b;
+    const std::vector<WinnerCase> winners{{BLACK, BLACK_COLOR, "Black Won!"},
+                                          {WHITE, WHITE_COLOR, "White Won!"}};
+    for (const WinnerCase& w : winners) {
+        SCOPED_TRACE(w.text);
+        expectWinnerShown(w.side, w.piece, w.text);
     }
-
-    // The side panel is exactly as the board view drew it.
-    EXPECT_EQ(frame.differences(boardOnly(final, {}), PANEL), 0);
-
-    // Inside the board square the only black left is the winner line, centred on x 250.
-    const std::string text = "Black Won!";
-    const int start = static_cast<int>(250 - TextRenderer::textWidth(text, 3.0) / 2);
-    clearWhite();
-    glLoadIdentity();
-    TextRenderer::print(start, 250, text, 3.0);
-    const Frame line = Frame::capture();
-    const Box square{0, 0, BOARD_WIDTH - 1, BOARD_HEIGHT - 1};
-    ASSERT_GT(line.inkCount(square), 0);
-    int mismatched = 0;
-    for (int y = square.y0; y <= square.y1; ++y)
-        for (int x = square.x0; x <= square.x1; ++x)
-            mismatched += frame.isInk(x, y) != line.isInk(x, y) ? 1 : 0;
-    EXPECT_EQ(mismatched, 0);
-    const std::optional<Box> ink = frame.inkBounds(square);
-    ASSERT_TRUE(ink.has_value());
-    EXPECT_NEAR(ink->y1, 250, 3) << "baseline";
-    EXPECT_NEAR((ink->x0 + ink->x1) / 2.0, 250, 8) << "centred on the board";
 }
 
 }  // namespace
