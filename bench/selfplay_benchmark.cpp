@@ -1,6 +1,6 @@
 // Times the computer player on the positions of a few games it played against itself
 // (bench/selfplay_positions.txt), side by side with the search it replaced, and times leaving
-// a match while the computer searches. Prints its figures; not part of the test run.
+// a match while the computer searches or waits before showing its turn. Prints its figures; not part of the test run.
 //   build/default/bench/selfplay_benchmark [positions-file] [rounds]
 // Each round plays every game's positions in order with one new agent per game, as a match
 // does; each position keeps its fastest time over the rounds.
@@ -115,14 +115,18 @@ void printRow(const char* name, const Summary& s, std::size_t turns) {
                 s.states / s.total / 1000.0);
 }
 
-// Leaves a computer-against-computer match that starts from `code` after `delay`, and gives
-// how long the destruction took.
-double leaveMatchAfter(std::int64_t code, std::chrono::microseconds delay) {
-    auto match = std::make_shared<Tolvane::Game>(COMPUTER, COMPUTER, stateOf(code));
+// Leaves a match that starts from `code` after `delay`, and gives how long the destruction
+// took. The computer plays the side to move, at the real pace, against a human or itself.
+double leaveMatchAfter(std::int64_t code, bool againstHuman, std::chrono::microseconds delay) {
+    const State start = stateOf(code);
+    const int other = againstHuman ? Tolvane::Game::HUMAN : COMPUTER;
+    const bool whiteToMove = start.getTurn() == Tolvane::Global::WHITE;
+    auto match = std::make_shared<Tolvane::Game>(whiteToMove ? COMPUTER : other,
+                                                 whiteToMove ? other : COMPUTER, start);
     std::this_thread::sleep_for(delay);
-    const Clock::time_point start = Clock::now();
+    const Clock::time_point leaving = Clock::now();
     match.reset();
-    return millisecondsSince(start);
+    return millisecondsSince(leaving);
 }
 
 }  // namespace
@@ -157,18 +161,21 @@ int main(int argc, char** argv) {
     printRow("exact", after, turns);
     std::printf("\ntotal time, before / exact: %.1f times less\n", before.total / after.total);
 
-    // Leaving a match from the position of the slowest turn, at several moments of its search.
+    // Leaving a match from the position of the slowest turn, at several moments of its search
+    // and of the pause that follows it, against the computer (mode X) and against a human.
     std::vector<std::int64_t> codes;
     for (const Game& game : games)
         codes.insert(codes.end(), game.begin(), game.end());
     double worst = 0;
     int trials = 0;
-    for (const int delay : {0, 100, 300, 1000, 3000}) {
-        for (int i = 0; i < 10; ++i, ++trials)
-            worst = std::max(
-                worst, leaveMatchAfter(codes[after.slowestAt], std::chrono::microseconds(delay)));
+    for (const bool againstHuman : {false, true}) {
+        for (const int delay : {0, 100, 300, 1000, 3000, 50000, 200000, 450000}) {
+            for (int i = 0; i < 5; ++i, ++trials)
+                worst = std::max(worst, leaveMatchAfter(codes[after.slowestAt], againstHuman,
+                                                        std::chrono::microseconds(delay)));
+        }
     }
-    std::printf("leaving a match mid-search (turn %zu, %d trials): slowest %.2f ms\n",
+    std::printf("leaving a match mid-search or mid-pause (turn %zu, %d trials): slowest %.2f ms\n",
                 after.slowestAt + 1, trials, worst);
     return 0;
 }

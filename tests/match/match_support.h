@@ -9,6 +9,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "match/game.h"
@@ -20,8 +21,9 @@ namespace Tolvane::match_testing {
 
 // A position between turns. The board is written row by row as drawn (3, 3, 3, 6, 3, 3 and 3
 // points from the top), 'W', 'B' or '.' per point; spaces are only for the eye.
+// A literal type, so that fixtures and tables of them are built at compile time.
 struct Position {
-    std::string board;
+    std::string_view board;
     int turn = Global::WHITE;
     int placed = 0;  // 18 and the game is in the moving phase
     bool removePending = false;

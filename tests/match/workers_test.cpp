@@ -271,14 +271,6 @@ TEST(MatchThreads, LeavingDuringAPauseEndsItAtOnce) {
 // White closes one and takes Black down to two pieces.
 const Position BLACK_CANNOT_HOLD{"WW. ... B.. ....BW .W. BW. W..", BLACK, 18};
 
-// The same with the colours swapped and White to move.
-Position swapColours(Position position) {
-    for (char& c : position.board)
-        c = c == 'W' ? 'B' : c == 'B' ? 'W' : c;
-    position.turn = position.turn == WHITE ? BLACK : WHITE;
-    return position;
-}
-
 TEST(MatchThreads, TheComputersMillRemovesAPieceInTheSameTurn) {
     // The computer to move with two mills to close, each of which wins at once.
     struct MillCase {
@@ -288,11 +280,17 @@ TEST(MatchThreads, TheComputersMillRemovesAPieceInTheSameTurn) {
         Position start;
         int side;
     };
-    Position whiteToMove = BLACK_CANNOT_HOLD;
-    whiteToMove.turn = WHITE;
     const std::vector<MillCase> cases{
-        {"the computer plays White", COMPUTER, Game::HUMAN, whiteToMove, WHITE},
-        {"the computer plays Black", Game::HUMAN, COMPUTER, swapColours(whiteToMove), BLACK},
+        {"the computer plays White",
+         COMPUTER,
+         Game::HUMAN,
+         {"WW. ... B.. ....BW .W. BW. W..", WHITE, 18},
+         WHITE},
+        {"the computer plays Black, colours swapped",
+         Game::HUMAN,
+         COMPUTER,
+         {"BB. ... W.. ....WB .B. WB. B..", BLACK, 18},
+         BLACK},
     };
     for (const MillCase& c : cases) {
         SCOPED_TRACE(c.name);
