@@ -11,6 +11,8 @@ packages=(
     freeglut3-dev libgl-dev            # the window and OpenGL
     xvfb xauth libx11-dev libxtst-dev  # a virtual display for the screen tests and their input
     desktop-file-utils dpkg-dev file   # checking the desktop entry; cpack's Debian package
+    lintian appstream                  # checking the package and its metainfo
+    x11-utils                          # xwininfo and xprop: the installed game's window
     "$@"
 )
 

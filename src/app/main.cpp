@@ -1,6 +1,7 @@
 #include <memory>
 
 #include "app/nine_men_morris.h"
+#include "app/window_identity.h"
 #include "rules/global.h"
 #include "ui/gl.h"
 
@@ -47,6 +48,8 @@ int main(int argc, char** argv) {
     // everything its workers use still exists.
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
     glutCreateWindow("Nine Men Morris");
+    // The window's class and icon for the desktop, which freeglut does not set.
+    Tolvane::setWindowIdentity();
     glutInitWindowSize(SCREEN_WIDTH, SCREEN_HEIGHT);
     glutReshapeWindow(SCREEN_WIDTH, SCREEN_HEIGHT);
     glutDisplayFunc(display);
