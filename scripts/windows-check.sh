@@ -68,8 +68,10 @@ cleanup='stop_wine'
 source scripts/xvfb.sh
 # Wine started once, its services with their output away from the tests' pipes: each test then
 # starts in a fraction of a second, and no service holds CTest's output open.
+# (The server needs the prefix's folder; wineboot fills it the first time.)
+mkdir -p "$WINEPREFIX"
 wineserver -p >/dev/null 2>&1
-wine wineboot >/dev/null 2>&1
+wine wineboot >/dev/null 2>&1 || { echo "Wine did not start (wine wineboot)" >&2; exit 1; }
 
 step "unit tests under Wine"
 ctest --test-dir "$game" -j"$jobs" --output-on-failure
