@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <thread>
 
 extern char** environ;
@@ -108,6 +109,18 @@ std::vector<std::string> gameEnvironment() {
     }
     environment.push_back("ASAN_OPTIONS=" + asanOptions);
     return environment;
+}
+
+// The command that starts the game: the game built beside these tests, or else the words of
+// NINEMEN_E2E_COMMAND, split at spaces (scripts/windows-check.sh gives "wine .../ninemen.exe").
+std::vector<std::string> gameCommand() {
+    const char* command = std::getenv("NINEMEN_E2E_COMMAND");
+    if (command == nullptr || *command == '\0') return {NINEMEN_EXECUTABLE};
+    std::vector<std::string> words;
+    std::istringstream in(command);
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
 }
 
 bool isBlackOrWhite(int rgb) {
@@ -269,11 +282,14 @@ void LiveGame::SetUp() {
     for (const std::string& entry : environment)
         envp.push_back(const_cast<char*>(entry.c_str()));
     envp.push_back(nullptr);
-    const char* argv[] = {NINEMEN_EXECUTABLE, nullptr};
-    ASSERT_EQ(posix_spawn(&pid_, NINEMEN_EXECUTABLE, nullptr, nullptr,
-                          const_cast<char* const*>(argv), envp.data()),
-              0)
-        << "Cannot start " << NINEMEN_EXECUTABLE;
+    const std::vector<std::string> command = gameCommand();
+    ASSERT_FALSE(command.empty()) << "NINEMEN_E2E_COMMAND names no program";
+    std::vector<char*> argv;
+    for (const std::string& word : command)
+        argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    ASSERT_EQ(posix_spawnp(&pid_, argv[0], nullptr, nullptr, argv.data(), envp.data()), 0)
+        << "Cannot start " << command[0];
     ASSERT_TRUE(findWindow(before));
     ASSERT_TRUE(waitForFrame("the menu", looksLikeMenu));
 }
@@ -284,6 +300,17 @@ void LiveGame::TearDown() {
         int status = 0;
         waitpid(pid_, &status, 0);
         reaped_ = true;
+    }
+    // The X server may not yet have seen the game's connection close. Its window must be gone
+    // before the next test starts a game: that game's window may be given the same id, and
+    // would then pass for one that was there before it (seen with the Windows build under Wine).
+    if (display_ != nullptr && window_ != 0) {
+        const auto deadline = Clock::now() + DEADLINE;
+        while (Clock::now() < deadline) {
+            const std::vector<Window> open = titledWindows(display_);
+            if (std::find(open.begin(), open.end(), window_) == open.end()) break;
+            betweenPolls();
+        }
     }
     if (display_ != nullptr) XCloseDisplay(display_);
     display_ = nullptr;

@@ -29,9 +29,11 @@ constexpr int NO_POINT = -1;
 bool openWindow() {
     static const bool opened = [] {
         if (std::getenv("DISPLAY") == nullptr) return false;
+#ifndef _WIN32  // the Windows build has neither ThreadSanitizer nor setenv
         // Mesa's software rasteriser would otherwise draw on threads of its own, whose
         // internal locking ThreadSanitizer cannot follow; the frames here are tiny anyway.
         setenv("LP_NUM_THREADS", "0", 1);
+#endif
         int argc = 1;
         char name[] = "match_tests";
         char* argv[] = {name, nullptr};

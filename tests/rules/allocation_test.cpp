@@ -16,7 +16,29 @@
 #include "rules/state.h"
 #include "test_support.h"
 
+#ifdef _WIN32
+#include <malloc.h>
+#endif
+
 namespace {
+
+// Windows' C library has no aligned_alloc, and its free() cannot release an aligned block:
+// those come from _aligned_malloc and go back through _aligned_free.
+void* alignedBlock(std::size_t align, std::size_t size) {
+#ifdef _WIN32
+    return _aligned_malloc(size, align);
+#else
+    return std::aligned_alloc(align, size);
+#endif
+}
+
+void freeAligned(void* p) {
+#ifdef _WIN32
+    _aligned_free(p);
+#else
+    std::free(p);
+#endif
+}
 
 thread_local bool counting = false;
 thread_local long allocations = 0;
@@ -31,7 +53,7 @@ void* allocateAligned(std::size_t size, std::align_val_t alignment) {
     if (counting) ++allocations;
     const auto align = static_cast<std::size_t>(alignment);
     const std::size_t rounded = (size + align - 1) / align * align;
-    if (void* p = std::aligned_alloc(align, rounded == 0 ? align : rounded)) return p;
+    if (void* p = alignedBlock(align, rounded == 0 ? align : rounded)) return p;
     throw std::bad_alloc();
 }
 
@@ -82,16 +104,16 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept {
     std::free(p);
 }
 void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
+    freeAligned(p);
 }
 void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
+    freeAligned(p);
 }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
+    freeAligned(p);
 }
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
+    freeAligned(p);
 }
 
 namespace Tolvane {

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Checks the Windows build under Wine, in a virtual display of its own: builds it
+# (scripts/windows-build.sh), checks that ninemen.exe carries its icon and version and needs no
+# DLL beside Windows' own, runs the cross-built unit tests through CTest under Wine, then drives
+# ninemen.exe with the Linux end-to-end harness (tests/e2e) as it drives the Linux game: the menu,
+# the modes, a resized window, and closing it, which must end the program with status 0.
+# Wine keeps its prefix in build/windows/wine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+jobs=$(nproc)
+step() { echo "=== $1 (at ${SECONDS} s) ==="; }
+
+scripts/windows-build.sh
+scripts/install-deps.sh icoutils
+game=$root/build/windows/game
+
+step "the zip, and ninemen.exe's resources and DLLs"
+shopt -s nullglob
+zips=("$root"/build/windows/ninemen-*-windows-x86_64.zip)
+shopt -u nullglob
+[ ${#zips[@]} -eq 1 ] || { echo "Expected one zip, found ${#zips[@]}" >&2; exit 1; }
+version=$(basename "${zips[0]}" -windows-x86_64.zip)
+version=${version#ninemen-}
+# What a Windows user gets: the zip's contents, alone in a folder.
+unpacked=$root/build/windows/unpacked
+rm -rf "$unpacked"
+mkdir -p "$unpacked"
+(cd "$unpacked" && cmake -E tar xf "${zips[0]}")
+exe=$unpacked/ninemen-$version-windows-x86_64/ninemen.exe
+for file in ninemen.exe README.txt LICENSE.txt; do
+    [ -f "${exe%/*}/$file" ] || { echo "The zip lacks $file" >&2; exit 1; }
+done
+# The icon the .exe carries is the committed one, picture for picture.
+icons=$root/build/windows/icons
+rm -rf "$icons"
+mkdir -p "$icons"
+wrestool --extract --type=group_icon --output="$icons/exe.ico" "$exe"
+icotool --extract --output="$icons" "$icons/exe.ico"
+mkdir "$icons/committed"
+icotool --extract --output="$icons/committed" packaging/windows/ninemen.ico
+for picture in "$icons"/committed/*.png; do
+    cmp -s "$picture" "$icons/exe_${picture##*/ninemen_}" ||
+        { echo "ninemen.exe lacks the icon picture ${picture##*/}" >&2; exit 1; }
+done
+echo "Icon: $(find "$icons/committed" -name '*.png' | wc -l) sizes"
+rm -rf "$icons"
+# The version resource names the project's version, which the zip's name carries too.
+strings=$(wrestool --extract --type=version --raw "$exe" | strings --encoding=l)
+[ "$(grep -A1 -x ProductVersion <<<"$strings" | tail -n 1)" = "$version" ] ||
+    { echo "ninemen.exe has no version resource of $version" >&2; exit 1; }
+echo "Version resource: $version"
+# Only Windows' own DLLs: the C++ runtime, winpthreads and freeglut are linked in.
+allowed='^(ADVAPI32|GDI32|KERNEL32|msvcrt|OPENGL32|USER32|WINMM)\.dll$'
+for program in "$exe" "$game"/tests/*/*.exe; do
+    x86_64-w64-mingw32-objdump -p "$program" | sed -n 's/^\tDLL Name: //p' | while read -r dll; do
+        grep -Eqi "$allowed" <<<"$dll" || { echo "${program##*/} needs $dll" >&2; exit 1; }
+    done
+done
+
+step "Wine"
+export WINEPREFIX=$root/build/windows/wine
+export WINEDEBUG=-all
+# No offer to install Mono or Gecko when the prefix is first made.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+stop_wine() { wineserver -k >/dev/null 2>&1 || true; }
+cleanup='stop_wine'
+source scripts/xvfb.sh
+# Wine started once, its services with their output away from the tests' pipes: each test then
+# starts in a fraction of a second, and no service holds CTest's output open.
+# (The server needs the prefix's folder; wineboot fills it the first time.)
+mkdir -p "$WINEPREFIX"
+wineserver -p >/dev/null 2>&1
+wine wineboot >/dev/null 2>&1 || { echo "Wine did not start (wine wineboot)" >&2; exit 1; }
+
+step "unit tests under Wine"
+ctest --test-dir "$game" -j"$jobs" --output-on-failure
+
+step "the game under Wine, driven by the end-to-end tests"
+# The harness is a Linux program: the default preset's (scripts/test.sh has built it in CI).
+cmake --preset default >/dev/null
+cmake --build --preset default --target e2e_tests -j"$jobs"
+NINEMEN_E2E_COMMAND="wine $exe" build/default/tests/e2e/e2e_tests 2>&1 |
+    grep -v -e '^freeglut .*CreateDC failed' -e "^This is quite likely caused by a bad '-display'"
+step "done"
