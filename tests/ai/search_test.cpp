@@ -173,16 +173,23 @@ TEST(Search, EqualRootChoicesVaryWithTheSeed) {
 }
 
 TEST(Search, LaterSearchesChooseAsAFreshSearchWithTheSameDraws) {
-    // One agent searches a sequence, keeping its table; the plain minimax draws from one
-    // generator for the whole sequence. A position comes back, as do positions of its tree.
-    const std::int64_t first = pos::MOVING_WHITE;
+    // One agent searches a chain of positions, keeping its table; the plain minimax draws from
+    // one generator for the whole chain. A position comes back, as do positions of its tree.
+    // The chain stores some 2,000 entries. In a table of one bucket or of four, nearly every
+    // store displaces another position's entry; one of 256 buckets is full within the first
+    // search, so later ones displace its entries (several hundred) and still find some (a few
+    // dozen); the default table is left nearly empty and displaces nothing. Whatever the table
+    // keeps or loses, the choices stay those of the plain minimax.
     PlainMinimax whiteRoot(WHITE, GAME_DEPTH);
+    PlainMinimax blackRoot(BLACK, GAME_DEPTH);
+    const auto plainFor = [&](std::int64_t code) -> PlainMinimax& {
+        return stateOf(code).getTurn() == WHITE ? whiteRoot : blackRoot;
+    };
+    const std::int64_t first = pos::MOVING_WHITE;
     std::mt19937 rng(7);
     const std::int64_t reply = whiteRoot.choose(first, rng);
     const std::int64_t later = *stateOf(reply).getAllNextState().begin();  // White again
 
-    rng.seed(7);
-    Agent agent(7);
     struct Step {
         std::string name;
         std::int64_t code;
@@ -195,10 +202,19 @@ TEST(Search, LaterSearchesChooseAsAFreshSearchWithTheSameDraws) {
         {"no successor, no draw", pos::WHITE_BLOCKED},
         {"after it", pos::PLACING_16},
     };
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.name);
-        PlainMinimax plain(stateOf(step.code).getTurn(), GAME_DEPTH);
-        EXPECT_EQ(agent.minimax(step.code), plain.choose(step.code, rng));
+    for (const std::uint32_t seed : {7u, 8u, 9u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        rng.seed(seed);
+        std::vector<std::int64_t> expected;
+        for (const Step& step : steps)
+            expected.push_back(plainFor(step.code).choose(step.code, rng));
+
+        for (const int bits : {0, 2, 8, Agent::DEFAULT_TABLE_BUCKET_BITS}) {
+            SCOPED_TRACE("table of 2^" + std::to_string(bits) + " buckets");
+            Agent agent(seed, GAME_DEPTH, bits);
+            for (std::size_t i = 0; i < steps.size(); ++i)
+                EXPECT_EQ(agent.minimax(steps[i].code), expected[i]) << steps[i].name;
+        }
     }
 }
 
