@@ -175,11 +175,13 @@ TEST(Search, EqualRootChoicesVaryWithTheSeed) {
 TEST(Search, LaterSearchesChooseAsAFreshSearchWithTheSameDraws) {
     // One agent searches a chain of positions, keeping its table; the plain minimax draws from
     // one generator for the whole chain. A position comes back, as do positions of its tree.
-    // The chain stores some 2,000 entries. In a table of one bucket or of four, nearly every
-    // store displaces another position's entry; one of 256 buckets is full within the first
-    // search, so later ones displace its entries (several hundred) and still find some (a few
-    // dozen); the default table is left nearly empty and displaces nothing. Whatever the table
-    // keeps or loses, the choices stay those of the plain minimax.
+    // The chain stores some 2,000 entries. In tables of one and four buckets nearly every store
+    // displaces another position's entry; in those of 16 to 256 buckets the first search fills
+    // the table, and later ones displace its entries for their own and, in the larger of them,
+    // still find a few dozen; the default table is left nearly empty. Whatever the table keeps
+    // or loses, the choices stay those of the plain minimax. A wrong entry seldom changes the
+    // choice at the root, so the agent's searches are many: they cost little beside the plain
+    // minimax's, whose values serve every seed.
     PlainMinimax whiteRoot(WHITE, GAME_DEPTH);
     PlainMinimax blackRoot(BLACK, GAME_DEPTH);
     const auto plainFor = [&](std::int64_t code) -> PlainMinimax& {
@@ -202,14 +204,14 @@ TEST(Search, LaterSearchesChooseAsAFreshSearchWithTheSameDraws) {
         {"no successor, no draw", pos::WHITE_BLOCKED},
         {"after it", pos::PLACING_16},
     };
-    for (const std::uint32_t seed : {7u, 8u, 9u}) {
+    for (std::uint32_t seed = 1; seed <= 12; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         rng.seed(seed);
         std::vector<std::int64_t> expected;
         for (const Step& step : steps)
             expected.push_back(plainFor(step.code).choose(step.code, rng));
 
-        for (const int bits : {0, 2, 8, Agent::DEFAULT_TABLE_BUCKET_BITS}) {
+        for (const int bits : {0, 2, 4, 5, 6, 7, 8, Agent::DEFAULT_TABLE_BUCKET_BITS}) {
             SCOPED_TRACE("table of 2^" + std::to_string(bits) + " buckets");
             Agent agent(seed, GAME_DEPTH, bits);
             for (std::size_t i = 0; i < steps.size(); ++i)

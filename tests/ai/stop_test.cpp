@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "ai/agent.h"
 #include "positions.h"
@@ -37,9 +38,13 @@ TEST(Stop, WithinASearchEndsItAtOnce) {
     const State root = stateOf(pos::FLYING_THREE_EACH);
     const std::uint64_t fullStates = fullSearchStates(root);
     ASSERT_GT(fullStates, 10'000u);
-    // At the root, at the first state below it, early on and halfway through the search.
-    for (const std::uint64_t at :
-         {std::uint64_t{1}, std::uint64_t{2}, std::uint64_t{1'000}, fullStates / 2}) {
+    // At the root, at every one of the first hundred states, which stop the search at every
+    // depth, and later on.
+    std::vector<std::uint64_t> stops;
+    for (std::uint64_t at = 1; at <= 100; ++at)
+        stops.push_back(at);
+    stops.insert(stops.end(), {1'000, fullStates / 2, fullStates - 1});
+    for (const std::uint64_t at : stops) {
         SCOPED_TRACE("stopped at state " + std::to_string(at) + " of " +
                      std::to_string(fullStates));
         Agent agent(1, DEEP);
@@ -77,7 +82,8 @@ TEST(Stop, BetweenTheClicksOfAMoveHandsOutNoMore) {
 
 // As a match stops its computer: stop() on one thread while the search runs on another. The
 // search is held at a chosen state until it sees the stop, so the stop always comes within the
-// search, and the flag and the counters are read and written by both threads at once.
+// search; the flag is written on one thread while the other reads it, and the counters are
+// read during the search, which ThreadSanitizer checks.
 TEST(StopFromAnotherThread, EndsTheSearchAtOnce) {
     const State root = stateOf(pos::FLYING_THREE_EACH);
     constexpr std::uint64_t AT = 1'000;
@@ -85,9 +91,10 @@ TEST(StopFromAnotherThread, EndsTheSearchAtOnce) {
     std::atomic<bool> held{false};
     agent.setExpansionHook(AT, [&agent, &held] {
         held = true;
-        // The stop comes as soon as the test's thread runs again; the bound only keeps a stop
-        // that is never seen from hanging the test, and the search then runs to its end.
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        // The stop comes as soon as the test's thread runs again, within milliseconds; the
+        // bound only keeps a stop that is never seen from hanging the test: the search then
+        // runs on to its end, and the checks below fail.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (!agent.isStopped() && std::chrono::steady_clock::now() < giveUp)
             std::this_thread::yield();
     });
@@ -106,6 +113,7 @@ TEST(StopFromAnotherThread, EndsTheSearchAtOnce) {
     EXPECT_GE(agent.expandedStates(), AT);
     EXPECT_LE(agent.expandedStates(), AT + AFTER_THE_STOP);
     // It stays stopped: later calls search nothing.
+    agent.setExpansionHook(0, {});
     EXPECT_EQ(agent.getNextMove(root, COMPUTER), -1);
     EXPECT_EQ(agent.minimax(pos::PLACING_16), -1);
     EXPECT_EQ(agent.expandedStates(), 0u);
