@@ -15,10 +15,6 @@ namespace {
 
 constexpr int INFINITE = 100;  // beyond any value
 constexpr int WON = 20;        // a game decided at the root; 1 less per turn below it
-// 2^16 buckets of four entries, 2 MB: a search stores far fewer positions than the table
-// holds. Larger tables cost more to allocate than they save, and their allocation, unlike the
-// search, cannot be stopped.
-constexpr int TABLE_BUCKET_BITS = 16;
 
 std::uint32_t secondsNow() {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
@@ -30,8 +26,10 @@ std::uint32_t secondsNow() {
 
 Agent::Agent() : Agent(secondsNow()) {}
 
-Agent::Agent(std::uint32_t seed, int maxDepth)
-    : maxDepth_(std::clamp(maxDepth, 1, MAX_DEPTH)), rng_(seed) {}
+Agent::Agent(std::uint32_t seed, int maxDepth, int tableBucketBits)
+    : tableBucketBits_(std::clamp(tableBucketBits, 0, MAX_TABLE_BUCKET_BITS)),
+      maxDepth_(std::clamp(maxDepth, 1, MAX_DEPTH)),
+      rng_(seed) {}
 
 int Agent::randomIndex(int n) {
     return std::uniform_int_distribution<int>(0, n - 1)(rng_);
@@ -47,7 +45,7 @@ std::int64_t Agent::minimax(std::int64_t code) {
     root.deserialize(code);
     player_ = root.getTurn();
     const std::set<std::int64_t> successors = root.getAllNextState();
-    countOne(expanded_);
+    countExpanded();
     std::vector<std::int64_t> order(successors.begin(), successors.end());
 
     // 2. Equal choices vary from game to game: n - 1 draws shuffle the n successors.
@@ -60,7 +58,7 @@ std::int64_t Agent::minimax(std::int64_t code) {
     if (table_)
         table_->nextSearch();
     else
-        table_ = std::make_unique<TranspositionTable>(TABLE_BUCKET_BITS);
+        table_ = std::make_unique<TranspositionTable>(tableBucketBits_);
 
     // 3. The first successor of the highest value: a later one must do strictly better, so
     // it is searched only for a value above the best so far.
@@ -106,7 +104,7 @@ int Agent::search(const Position& position, std::int64_t code, int depth, int al
     // 3. A side without a turn has lost.
     Turn* turns = turns_[depth].data();
     const int count = position.turns(turns);
-    countOne(expanded_);
+    countExpanded();
     if (count == 0) return lost;
     std::array<std::uint16_t, MAX_TURNS>& order = order_[depth];
     arrange(turns, count, hint, order.data());
@@ -159,7 +157,7 @@ int Agent::valueAtLimit(const Position& position) {
 }
 
 int Agent::valueAboveLimit(const Position& position, int depth) {
-    countOne(expanded_);
+    countExpanded();
     const int lost = -(WON - depth);
     if (position.isDownToTwo()) return lost;
     const Position::TurnKinds kinds = position.turnKinds();

@@ -4,8 +4,10 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <random>
+#include <utility>
 
 #include "ai/position.h"
 #include "ai/transposition_table.h"
@@ -25,11 +27,20 @@ class Agent {
 public:
     static constexpr int DEFAULT_DEPTH = 6;
     static constexpr int MAX_DEPTH = 7;  // the table keeps depths in three bits
+    // The table of searched positions holds 2^bits buckets of four entries, 32 bytes a bucket.
+    // The default, 2 MB, holds far more positions than a search stores; larger tables cost
+    // more to allocate than they save, and their allocation, unlike the search, cannot be
+    // stopped. With fewer bits, entries displace each other sooner.
+    static constexpr int DEFAULT_TABLE_BUCKET_BITS = 16;
+    static constexpr int MAX_TABLE_BUCKET_BITS = 24;  // 512 MB
 
     // Seeds the random order of equal choices with the current time in whole seconds.
     Agent();
-    // Seeds it with `seed`, so that a choice can be repeated; `maxDepth` is 1 to MAX_DEPTH.
-    explicit Agent(std::uint32_t seed, int maxDepth = DEFAULT_DEPTH);
+    // Seeds it with `seed`, so that a choice can be repeated; `maxDepth` is 1 to MAX_DEPTH, and
+    // `tableBucketBits` 0 (one bucket) to MAX_TABLE_BUCKET_BITS. The size of the table changes
+    // how much the search does, never what it chooses.
+    explicit Agent(std::uint32_t seed, int maxDepth = DEFAULT_DEPTH,
+                   int tableBucketBits = DEFAULT_TABLE_BUCKET_BITS);
 
     // The next point to click for the side to move of `state` (a copy of the match's state).
     // Searches at the start of a turn; later calls of the same turn hand out the rest of the
@@ -49,8 +60,19 @@ public:
 
     // Ends a running search and every later one at once: the match calls it when it is left.
     void stop() { stopped_.store(true, std::memory_order_relaxed); }
-    // True once stop() has been called.
+    // Whether stop() has been called: from then on every search returns at once, and
+    // getNextMove and minimax give -1. Any thread may ask, also while a search runs.
     bool isStopped() const { return stopped_.load(std::memory_order_relaxed); }
+
+    // For tests: once a search has expanded `states` states (the count expandedStates gives),
+    // calls `hook` on the searching thread, so that a test can stop the search at a state of
+    // its choosing; the search tests the stop at every state above the last two depths and
+    // after every turn it tries. Applies to every later search; 0 for none. Not while a search
+    // runs.
+    void setExpansionHook(std::uint64_t states, std::function<void()> hook) {
+        hookAt_ = states;
+        hook_ = std::move(hook);
+    }
 
     // Side to move at the root of the last search.
     int player() const { return player_; }
@@ -64,6 +86,12 @@ private:
     // Only the searching thread writes the counters, so a plain load and store will do.
     static void countOne(std::atomic<std::uint64_t>& counter) {
         counter.store(counter.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    }
+    void countExpanded() {
+        const std::uint64_t count = expanded_.load(std::memory_order_relaxed) + 1;
+        expanded_.store(count, std::memory_order_relaxed);
+        if (count == hookAt_) [[unlikely]]
+            hook_();
     }
 
     // Value of `position`, `depth` turns below the root, seen from its side to move.
@@ -79,6 +107,7 @@ private:
     static void arrange(const Turn* turns, int count, int hint, std::uint16_t* order);
 
     std::unique_ptr<TranspositionTable> table_;  // made at the first search
+    int tableBucketBits_;
     // One list of turns and one order per depth, so that the search allocates nothing.
     std::array<std::array<Turn, MAX_TURNS>, MAX_DEPTH> turns_{};
     std::array<std::array<std::uint16_t, MAX_TURNS>, MAX_DEPTH> order_{};
@@ -89,6 +118,8 @@ private:
     std::atomic<bool> stopped_{false};
     std::atomic<std::uint64_t> expanded_{0};
     std::atomic<std::uint64_t> evaluated_{0};
+    std::uint64_t hookAt_ = 0;
+    std::function<void()> hook_;
 };
 
 }  // namespace Tolvane

@@ -14,18 +14,20 @@ constexpr std::size_t CACHE_LINE = 64;
 TranspositionTable::TranspositionTable(int bucketBits)
     : memory_(std::calloc((std::size_t{1} << bucketBits) * sizeof(Bucket) + CACHE_LINE, 1)),
       bucketCount_(std::size_t{1} << bucketBits),
-      shift_(64 - bucketBits) {
+      shift_(63 - bucketBits) {
     if (!memory_) throw std::bad_alloc();
     const auto address = reinterpret_cast<std::uintptr_t>(memory_.get());
     buckets_ = reinterpret_cast<Bucket*>((address + CACHE_LINE - 1) & ~(CACHE_LINE - 1));
 }
 
+// The top bits of a multiplicative hash, shifted in two steps so that a table of one bucket
+// never shifts by the full 64 bits.
 TranspositionTable::Bucket& TranspositionTable::bucketOf(std::uint64_t key) {
-    return buckets_[(key * 0x9E3779B97F4A7C15ULL) >> shift_];
+    return buckets_[(key * 0x9E3779B97F4A7C15ULL) >> 1 >> shift_];
 }
 
 const TranspositionTable::Bucket& TranspositionTable::bucketOf(std::uint64_t key) const {
-    return buckets_[(key * 0x9E3779B97F4A7C15ULL) >> shift_];
+    return buckets_[(key * 0x9E3779B97F4A7C15ULL) >> 1 >> shift_];
 }
 
 bool TranspositionTable::probe(std::int64_t code, int depth, Entry& entry) const {

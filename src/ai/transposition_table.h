@@ -23,7 +23,7 @@ public:
     };
     static constexpr int NO_BEST = 255;
 
-    // 2^bucketBits buckets of four entries of 8 bytes each.
+    // 2^bucketBits buckets of four entries of 8 bytes each; 0 <= bucketBits <= 62.
     explicit TranspositionTable(int bucketBits);
 
     // Assumes 0 <= code < 2^43, 0 <= depth < 8, -31 <= value <= 31.
@@ -65,7 +65,7 @@ private:
     std::unique_ptr<void, Free> memory_;
     Bucket* buckets_;
     std::size_t bucketCount_;
-    int shift_;
+    int shift_;  // 63 - bucketBits: a bucket is the top bucketBits bits of a 64-bit hash
     int age_ = 0;
 };
 

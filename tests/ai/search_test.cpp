@@ -173,16 +173,25 @@ TEST(Search, EqualRootChoicesVaryWithTheSeed) {
 }
 
 TEST(Search, LaterSearchesChooseAsAFreshSearchWithTheSameDraws) {
-    // One agent searches a sequence, keeping its table; the plain minimax draws from one
-    // generator for the whole sequence. A position comes back, as do positions of its tree.
-    const std::int64_t first = pos::MOVING_WHITE;
+    // One agent searches a chain of positions, keeping its table; the plain minimax draws from
+    // one generator for the whole chain. A position comes back, as do positions of its tree.
+    // The chain stores some 2,000 entries. In tables of one and four buckets nearly every store
+    // displaces another position's entry; in those of 16 to 256 buckets the first search fills
+    // the table, and later ones displace its entries for their own and, in the larger of them,
+    // still find a few dozen; the default table is left nearly empty. Whatever the table keeps
+    // or loses, the choices stay those of the plain minimax. A wrong entry seldom changes the
+    // choice at the root, so the agent's searches are many: they cost little beside the plain
+    // minimax's, whose values serve every seed.
     PlainMinimax whiteRoot(WHITE, GAME_DEPTH);
+    PlainMinimax blackRoot(BLACK, GAME_DEPTH);
+    const auto plainFor = [&](std::int64_t code) -> PlainMinimax& {
+        return stateOf(code).getTurn() == WHITE ? whiteRoot : blackRoot;
+    };
+    const std::int64_t first = pos::MOVING_WHITE;
     std::mt19937 rng(7);
     const std::int64_t reply = whiteRoot.choose(first, rng);
     const std::int64_t later = *stateOf(reply).getAllNextState().begin();  // White again
 
-    rng.seed(7);
-    Agent agent(7);
     struct Step {
         std::string name;
         std::int64_t code;
@@ -195,10 +204,19 @@ TEST(Search, LaterSearchesChooseAsAFreshSearchWithTheSameDraws) {
         {"no successor, no draw", pos::WHITE_BLOCKED},
         {"after it", pos::PLACING_16},
     };
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.name);
-        PlainMinimax plain(stateOf(step.code).getTurn(), GAME_DEPTH);
-        EXPECT_EQ(agent.minimax(step.code), plain.choose(step.code, rng));
+    for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        rng.seed(seed);
+        std::vector<std::int64_t> expected;
+        for (const Step& step : steps)
+            expected.push_back(plainFor(step.code).choose(step.code, rng));
+
+        for (const int bits : {0, 2, 4, 5, 6, 7, 8, Agent::DEFAULT_TABLE_BUCKET_BITS}) {
+            SCOPED_TRACE("table of 2^" + std::to_string(bits) + " buckets");
+            Agent agent(seed, GAME_DEPTH, bits);
+            for (std::size_t i = 0; i < steps.size(); ++i)
+                EXPECT_EQ(agent.minimax(steps[i].code), expected[i]) << steps[i].name;
+        }
     }
 }
 

@@ -1,7 +1,18 @@
-// The rule queries run inside the computer player's search for every candidate position, so
-// they must not touch the heap beyond the value they hand back. This executable replaces the
-// global allocation functions with counting ones; only allocations made while a Counting
-// scope is open on the current thread are counted, so GoogleTest's own bookkeeping does not.
+// Holds State to its own promise (Parts 1.2 to 1.5 of the specification) that its codes and
+// queries work on the board and the precomputed tables without touching the heap beyond the
+// value they hand back: codes and queries allocate nothing, a successor set one node per code,
+// a move or a list of removable points at most its own buffer.
+//
+// The computer player's search no longer runs on State below its root: it has its own form of
+// a position (src/ai/position.h, held to State by tests/ai/position_test.cpp), and whether
+// that search allocates is not this test's business. State still serves the search once at
+// its root (the successor set) and once per computer turn (the move), and the match's turn
+// rules call its queries for every click and its end-of-game test after every turn, all
+// while they hold the lock that drawing waits for.
+//
+// This executable replaces the global allocation functions with counting ones; only
+// allocations made while a Counting scope is open on the current thread are counted, so
+// GoogleTest's own bookkeeping does not.
 
 #include <gtest/gtest.h>
 
