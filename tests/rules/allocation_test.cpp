@@ -1,7 +1,7 @@
-// Holds State to its own promise (Parts 1.2 to 1.5 of the specification) that its codes and
-// queries work on the board and the precomputed tables without touching the heap beyond the
-// value they hand back: codes and queries allocate nothing, a successor set one node per code,
-// a move or a list of removable points at most its own buffer.
+// Holds State to its promise that its codes and queries work on the board and the precomputed
+// tables without touching the heap beyond the value they hand back: codes and queries allocate
+// nothing, a successor set one node per code, a move or a list of removable points at most its own
+// buffer.
 //
 // The computer player's search no longer runs on State below its root: it has its own form of
 // a position (src/ai/position.h, held to State by tests/ai/position_test.cpp), and whether
