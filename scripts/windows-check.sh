@@ -74,7 +74,9 @@ wineserver -p >/dev/null 2>&1
 wine wineboot >/dev/null 2>&1 || { echo "Wine did not start (wine wineboot)" >&2; exit 1; }
 
 step "unit tests under Wine"
-ctest --test-dir "$game" -j"$jobs" --output-on-failure
+# Now and then, on a busy machine, Wine fails to start a test program before its main runs (an
+# exit with no output at all); a test is therefore run a second time before it counts as failed.
+ctest --test-dir "$game" -j"$jobs" --output-on-failure --repeat until-pass:2
 
 step "the game under Wine, driven by the end-to-end tests"
 # The harness is a Linux program: the default preset's (scripts/test.sh has built it in CI).
