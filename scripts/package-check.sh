@@ -40,11 +40,11 @@ if dpkg-query -W -f='${Status}' ninemen 2>/dev/null | grep -q "install ok instal
 fi
 
 echo "=== window icon ==="
-# The header holds the icon's pixels, made from the SVG by scripts/make-window-icon.sh.
+# The header holds the icon's pixels, made from the SVG by scripts/make-icons.sh.
 svg_sum=$(sha256sum packaging/ninemen.svg | cut -d' ' -f1)
 grep -q "^// svg-sha256: $svg_sum\$" src/app/window_icon.h ||
     fail "src/app/window_icon.h was not made from packaging/ninemen.svg:" \
-         "run scripts/make-window-icon.sh"
+         "run scripts/make-icons.sh"
 echo "src/app/window_icon.h matches packaging/ninemen.svg"
 
 echo "=== plain Release build ==="

@@ -83,14 +83,15 @@ public:
 
 private:
     int randomIndex(int n);
-    // Only the searching thread writes the counters, so a plain load and store will do.
-    static void countOne(std::atomic<std::uint64_t>& counter) {
-        counter.store(counter.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    // Only the searching thread writes the counters, so a plain load and store will do. Gives
+    // the new count.
+    static std::uint64_t countOne(std::atomic<std::uint64_t>& counter) {
+        const std::uint64_t count = counter.load(std::memory_order_relaxed) + 1;
+        counter.store(count, std::memory_order_relaxed);
+        return count;
     }
     void countExpanded() {
-        const std::uint64_t count = expanded_.load(std::memory_order_relaxed) + 1;
-        expanded_.store(count, std::memory_order_relaxed);
-        if (count == hookAt_) [[unlikely]]
+        if (countOne(expanded_) == hookAt_) [[unlikely]]
             hook_();
     }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ai/agent.h"
@@ -202,6 +203,18 @@ TEST(MatchThreads, ANewMatchWaitsForItsHumanAndStopsAtOnce) {
     }
 }
 
+// Polls what a match's computer has done until `done` holds, for a minute at most; false if it
+// never did.
+template <class Done>
+bool pollAgent(Done done) {
+    const auto end = std::chrono::steady_clock::now() + 60s;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(100us);
+    }
+    return true;
+}
+
 TEST(MatchThreads, LeavingAMatchStopsItsComputersSearch) {
     // The slowest search at hand: three pieces each, flying, seven turns deep.
     const Position flying{"W.. B.B ... ...W.. .B. .W. ...", BLACK, 18};
@@ -211,10 +224,8 @@ TEST(MatchThreads, LeavingAMatchStopsItsComputersSearch) {
         auto game = std::make_unique<Game>(whiteIsComputer ? COMPUTER : Game::HUMAN, COMPUTER,
                                            makeState(flying), Game::NO_PAUSE, agent);
         // Black's search has begun once it has walked the root.
-        const auto end = std::chrono::steady_clock::now() + 60s;
-        while (agent->expandedStates() == 0 && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(100us);
-        ASSERT_GT(agent->expandedStates(), 0u) << "Black's search never began";
+        ASSERT_TRUE(pollAgent([&] { return agent->expandedStates() > 0; }))
+            << "Black's search never began";
         game.reset();
         EXPECT_TRUE(agent->isStopped());
     }
@@ -255,10 +266,8 @@ TEST(MatchThreads, LeavingDuringAPauseEndsItAtOnce) {
         const std::uint64_t successors = State().getAllNextState().size();
         auto game = std::make_unique<Game>(COMPUTER, blackIsComputer ? COMPUTER : Game::HUMAN,
                                            State(), FOREVER, agent);
-        const auto end = std::chrono::steady_clock::now() + 60s;
-        while (agent->evaluatedStates() < successors && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(100us);
-        ASSERT_EQ(agent->evaluatedStates(), successors) << "White's search never ended";
+        ASSERT_TRUE(pollAgent([&] { return agent->evaluatedStates() == successors; }))
+            << "White's search never ended";
         EXPECT_EQ(game->view().state.getPiecesPlaced(), 0) << "the pause was not waited";
         const auto leaving = std::chrono::steady_clock::now();
         game.reset();
