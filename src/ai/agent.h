@@ -60,6 +60,9 @@ public:
 
     // Ends a running search and every later one at once: the match calls it when it is left.
     void stop() { stopped_.store(true, std::memory_order_relaxed); }
+    // Lets searches run again after stop(). Only while no search runs: the match calls it
+    // after joining its workers, to play on from a position taken back.
+    void resume() { stopped_.store(false, std::memory_order_relaxed); }
     // Whether stop() has been called: from then on every search returns at once, and
     // getNextMove and minimax give -1. Any thread may ask, also while a search runs.
     bool isStopped() const { return stopped_.load(std::memory_order_relaxed); }
