@@ -149,6 +149,7 @@ void Game::makeMove(int side, int player) {
     {
         std::lock_guard lock(matchLock_);
         if (state_->getTurn() == side) return;  // stopped mid-turn
+        ++turns_;
         if (state_->isTerminal()) {
             winner_ = side;
             return;
@@ -186,7 +187,8 @@ void Game::mouse(int button, int state, int x, int y) {
 
 MatchView Game::view() const {
     std::lock_guard lock(matchLock_);
-    return MatchView{*state_, selected_, previousSelected_, removedPoint_, winner_, needsRedraw_};
+    return MatchView{*state_, selected_, previousSelected_, removedPoint_, winner_, turns_,
+                     needsRedraw_};
 }
 
 }  // namespace Tolvane

@@ -22,6 +22,7 @@ struct MatchView {
     int previousSelected = -1;  // mark 2: last played from, or the piece of a refused move
     int removedPoint = -1;      // mark 3: last removed piece
     int winner = Global::EMPTY;
+    int turns = 0;  // turns played to the end in this match
     bool needsRedraw = false;
 };
 
@@ -100,6 +101,7 @@ private:
     int whitePlayer_;
     int blackPlayer_;
     int winner_ = Global::EMPTY;
+    int turns_ = 0;
     Pace pace_;
     // Guards state_, the marks and winner_: the worker of the side to move changes them while
     // the event thread reads them. Never held while waiting on a signal or searching; a
