@@ -30,6 +30,10 @@ Game::Game(int whitePlayer, int blackPlayer, const State& start, Pace pace,
 }
 
 Game::~Game() {
+    stopWorkers();
+}
+
+void Game::stopWorkers() {
     {
         // Under the lock, so that a pause cannot test running_ before this and wait after it.
         std::lock_guard lock(matchLock_);
@@ -42,6 +46,65 @@ Game::~Game() {
     blackTurnSignal_.post();
     for (std::thread& worker : workers_)
         worker.join();
+}
+
+bool Game::isHuman(int side) const {
+    return (side == WHITE ? whitePlayer_ : blackPlayer_) == HUMAN;
+}
+
+int Game::takeBackTarget() const {
+    int last = static_cast<int>(record_.size()) - 1;
+    // The turn under way counts only once it has changed the board.
+    if (last >= 0 && record_[last].start == *state_) --last;
+    for (int i = last; i >= 0; --i)
+        if (isHuman(record_[i].start.getTurn())) return i;
+    return -1;
+}
+
+bool Game::takeBack() {
+    // 1. Choose the turn now: whatever the workers play from here on is taken back with it.
+    int target = -1;
+    {
+        std::lock_guard lock(matchLock_);
+        target = takeBackTarget();
+        if (target == -1) {
+            // A piece only selected is unselected: the marks the turn began with come back.
+            if (!record_.empty() && record_.back().start == *state_) {
+                const RecordedTurn& current = record_.back();
+                selected_ = current.selected;
+                previousSelected_ = current.previousSelected;
+                removedPoint_ = current.removedPoint;
+                needsRedraw_ = true;
+            }
+            return false;
+        }
+    }
+
+    // 2. No worker may play on: a search or pause under way ends at once.
+    stopWorkers();
+
+    // 3. The match as it was when that turn began; the record keeps what came before it.
+    {
+        std::lock_guard lock(matchLock_);
+        const RecordedTurn& turn = record_[target];
+        *state_ = turn.start;
+        selected_ = turn.selected;
+        previousSelected_ = turn.previousSelected;
+        removedPoint_ = turn.removedPoint;
+        winner_ = EMPTY;
+        turns_ = target;
+        record_.erase(record_.begin() + target, record_.end());
+        needsRedraw_ = true;
+    }
+
+    // 4. Play on, with no click or turn signal left over from before.
+    clickSignal_.clear();
+    whiteTurnSignal_.clear();
+    blackTurnSignal_.clear();
+    agent_->resume();
+    running_ = true;
+    mainLoop();
+    return true;
 }
 
 void Game::resetSelected() {
@@ -130,7 +193,11 @@ int Game::sideToMove() const {
 }
 
 void Game::makeMove(int side, int player) {
-    if (!running_) return;
+    {
+        std::lock_guard lock(matchLock_);
+        if (!running_) return;
+        record_.push_back({*state_, selected_, previousSelected_, removedPoint_});
+    }
     // The pause counts from here: the turn before has just been played, or the match begun.
     const Clock::time_point due = Clock::now() + pauseBefore(side);
 
@@ -187,8 +254,8 @@ void Game::mouse(int button, int state, int x, int y) {
 
 MatchView Game::view() const {
     std::lock_guard lock(matchLock_);
-    return MatchView{*state_, selected_, previousSelected_, removedPoint_, winner_, turns_,
-                     needsRedraw_};
+    return MatchView{*state_, selected_, previousSelected_, removedPoint_,
+                     winner_, turns_,    needsRedraw_};
 }
 
 }  // namespace Tolvane

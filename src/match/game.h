@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "ai/agent.h"
 #include "match/signal.h"
@@ -68,8 +69,26 @@ public:
     // worker of the side to move.
     void playTurn(int p);
 
+    // Takes back the most recent turn that a human played and has changed the board, with
+    // everything played since, and plays on from the position it began in: against the
+    // computer, the human's turn; between two humans, any turn. A turn under way counts once it
+    // has changed the board; a piece only selected is unselected. Nothing to take back (the
+    // computer against itself, a human's first turn) changes nothing else. A computer turn
+    // taken back never shows, and no click made before the call is applied after it. Returns
+    // whether a turn was taken back. Event thread.
+    bool takeBack();
+
 private:
     using Clock = std::chrono::steady_clock;
+
+    // One entry of the match's record: a turn's position and marks as they were on screen when
+    // the turn began. The side that played it is the side to move of `start`.
+    struct RecordedTurn {
+        State start;
+        int selected;
+        int previousSelected;
+        int removedPoint;
+    };
 
     void resetSelected();
     void transferSelected(int p);
@@ -77,6 +96,12 @@ private:
     // playTurn's rules; the caller holds matchLock_.
     void applyClick(int p);
     void mainLoop();
+    // Ends a search or pause under way and joins both workers; the match can then be changed
+    // freely, and played on with mainLoop once running_ is true again. Event thread.
+    void stopWorkers();
+    // The record's entry that takeBack would go back to, or -1; the caller holds matchLock_.
+    int takeBackTarget() const;
+    bool isHuman(int side) const;
     void workerLoop(Signal& turnSignal, int player);
     void makeMove(int side, int player);
     // Searches the computer's turn at once, then shows it whole, all its clicks in one step,
@@ -102,9 +127,10 @@ private:
     int blackPlayer_;
     int winner_ = Global::EMPTY;
     int turns_ = 0;
+    std::vector<RecordedTurn> record_;  // one entry per turn begun, the turn under way last
     Pace pace_;
-    // Guards state_, the marks and winner_: the worker of the side to move changes them while
-    // the event thread reads them. Never held while waiting on a signal or searching; a
+    // Guards state_, the marks, winner_, turns_ and record_: the worker of the side to move changes
+    // them while the event thread reads them. Never held while waiting on a signal or searching; a
     // computer's pause waits on leaving_ with it released.
     mutable std::mutex matchLock_;
     std::condition_variable leaving_;  // notified once running_ is false

@@ -23,6 +23,13 @@ public:
         set_ = false;
     }
 
+    // Leaves the signal not set, dropping posts that no wait has taken. Only while no thread
+    // waits on it.
+    void clear() {
+        std::lock_guard lock(mutex_);
+        set_ = false;
+    }
+
 private:
     std::mutex mutex_;
     std::condition_variable changed_;
