@@ -14,6 +14,8 @@ using Global::MENU_SCREEN;
 
 namespace {
 
+constexpr unsigned char CTRL_Z = 0x1A;  // the character the window reports for Ctrl+Z
+
 // The match screen after a menu key that names no mode: white, with the match screen's own
 // hint of the way back at its usual place.
 void drawEmptyMatchScreen() {
@@ -73,6 +75,8 @@ void NineMenMorris::keyboard(unsigned char key, int /*x*/, int /*y*/) {
         // The new match starts before the old one is stopped.
         game_ = menu_->lastGameMode();
         changed_ = true;
+    } else if ((k == 'U' || key == CTRL_Z) && game_) {
+        game_->takeBack();  // the match asks for its own redraw
     }
 }
 

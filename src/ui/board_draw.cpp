@@ -114,6 +114,7 @@ void Board::draw(std::shared_ptr<State> state, const Highlight& highlight) const
     }
     TextRenderer::print(px, y + 20, "M: Main Menu", 0.8);
     TextRenderer::print(px, y + 50, "R: Restart", 0.8);
+    TextRenderer::print(px, y + 80, "U: Undo", 0.8);
 
     glTranslatef(static_cast<float>(-offsetX_), static_cast<float>(-offsetY_), 0);
 }

@@ -197,7 +197,8 @@ TEST_F(BoardDrawTest, SidePanelShowsItsTextsWhereTheyBelong) {
         {"legend, played from", &fresh, "Last played from", 535, 340, 0.6, {534, 320, 699, 348}},
         {"legend, removed", &fresh, "Last removed piece", 535, 370, 0.6, {534, 350, 699, 378}},
         {"menu key", &fresh, "M: Main Menu", 515, 420, 0.8, {478, 380, 699, 430}},
-        {"restart key", &fresh, "R: Restart", 515, 450, 0.8, {478, 431, 699, 499}},
+        {"restart key", &fresh, "R: Restart", 515, 450, 0.8, {478, 431, 699, 455}},
+        {"take-back key", &fresh, "U: Undo", 515, 480, 0.8, {478, 456, 699, 499}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -233,7 +234,7 @@ TEST_F(BoardDrawTest, PanelIsBlankBetweenItsLines) {
         {"inside the second legend ring", {514, 329, 526, 341}},
         {"inside the third legend ring", {514, 359, 526, 371}},
         {"between the legend and the key hints", {500, 380, 699, 400}},
-        {"below the key hints", {500, 456, 699, 499}},
+        {"below the key hints", {500, 486, 699, 499}},
     };
     const State state = position({0, 1, 2, 3, 4, 5, 6, 7, 8}, {21, 22, 23}, BLACK, true);
     Board::Highlight highlight{};

@@ -423,5 +423,120 @@ INSTANTIATE_TEST_SUITE_P(Window, Closing,
                              return info.param.name;
                          });
 
+
+using TakeBack = LiveGame;
+
+bool onePieceOn(const BoardPicture& board, int point, Piece piece) {
+    return board[point] == piece && countOf(board, Piece::Empty) == 23;
+}
+
+TEST_F(TakeBack, UndoesThePersonsTurnAndTheReplyAndPlayGoesOn) {
+    // U and Ctrl+Z do the same.
+    struct KeyCase {
+        std::string name;
+        KeySym modifier;
+        KeySym key;
+    };
+    const std::vector<KeyCase> cases{{"U", NoSymbol, XK_u}, {"Ctrl+Z", XK_Control_L, XK_z}};
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        typeKey(XK_w);
+        ASSERT_TRUE(waitForBoard("an empty board", emptyBoard));
+        Frame fresh;
+        ASSERT_TRUE(waitForSteadyFrame(&fresh));
+        clickPoint(0);
+        ASSERT_TRUE(waitForBoard("White on 0 and the reply", [](const BoardPicture& b) {
+            return b[0] == Piece::White && countOf(b, Piece::Black) == 1;
+        }));
+
+        typeChord(c.modifier, c.key);
+        ASSERT_TRUE(waitForBoard("the empty board again", emptyBoard));
+        Frame undone;
+        ASSERT_TRUE(waitForSteadyFrame(&undone));
+        EXPECT_TRUE(undone.sameIn(fresh, STATUS_PANEL))
+            << "the side panel differs from that of the empty board with White to move";
+
+        // White places again, elsewhere, and the computer answers that.
+        clickPoint(23);
+        EXPECT_TRUE(waitForBoard("White on 23 and a new reply", [](const BoardPicture& b) {
+            return b[23] == Piece::White && b[0] == Piece::Empty &&
+                   countOf(b, Piece::White) == 1 && countOf(b, Piece::Black) == 1;
+        }));
+        typeKey(XK_m);
+        ASSERT_TRUE(waitForFrame("the menu", looksLikeMenu));
+    }
+}
+
+TEST_F(TakeBack, DuringTheComputersPauseItsReplyNeverShows) {
+    typeKey(XK_w);
+    ASSERT_TRUE(waitForBoard("an empty board", emptyBoard));
+    clickPoint(0);
+    const auto clicked = Clock::now();
+    ASSERT_TRUE(waitForBoard("White on 0", [](const BoardPicture& b) {
+        return onePieceOn(b, 0, Piece::White);
+    }));
+    // The reply waits half a second after the click; 0.2 s in, it has not shown.
+    std::this_thread::sleep_until(clicked + 200ms);
+    typeKey(XK_u);
+    ASSERT_TRUE(waitForBoard("the empty board", emptyBoard));
+    // Long past the reply's moment, the board is still empty.
+    std::this_thread::sleep_until(Clock::now() + 2s);
+    const std::optional<BoardPicture> later = capture().board();
+    ASSERT_TRUE(later) << "no board 2 s after the take-back";
+    EXPECT_TRUE(emptyBoard(*later)) << countOf(*later, Piece::Black) << " Black pieces";
+}
+
+TEST_F(TakeBack, BetweenTwoPeopleTakesBackTheLastTurnOfEither) {
+    typeKey(XK_h);
+    ASSERT_TRUE(waitForBoard("an empty board", emptyBoard));
+    clickPoint(0);
+    ASSERT_TRUE(waitForBoard("White on 0", [](const BoardPicture& b) {
+        return onePieceOn(b, 0, Piece::White);
+    }));
+    clickPoint(9);
+    ASSERT_TRUE(waitForBoard("Black on 9", [](const BoardPicture& b) {
+        return b[9] == Piece::Black && countOf(b, Piece::Empty) == 22;
+    }));
+    typeKey(XK_u);
+    ASSERT_TRUE(waitForBoard("White's piece alone", [](const BoardPicture& b) {
+        return onePieceOn(b, 0, Piece::White);
+    }));
+    // Black is to move again: its click places a Black piece.
+    clickPoint(10);
+    EXPECT_TRUE(waitForBoard("Black on 10", [](const BoardPicture& b) {
+        return b[0] == Piece::White && b[10] == Piece::Black && countOf(b, Piece::Empty) == 22;
+    }));
+}
+
+TEST_F(TakeBack, LiftsTheVeilOfADecidedMatch) {
+    // Eighteen placements that leave White hemmed in: every White piece has only pieces next
+    // to it, so White cannot move and Black wins with its last placement.
+    const std::vector<int> white{8, 11, 12, 15, 16, 19, 20, 21, 23};
+    const std::vector<int> black{6, 7, 9, 10, 13, 14, 17, 18, 22};
+    typeKey(XK_h);
+    ASSERT_TRUE(waitForBoard("an empty board", emptyBoard));
+    BoardPicture expected{};
+    expected.fill(Piece::Empty);
+    for (std::size_t i = 0; i < white.size(); ++i) {
+        for (const auto& [point, colour] : {std::pair{white[i], Piece::White},
+                                            std::pair{black[i], Piece::Black}}) {
+            SCOPED_TRACE("placing on point " + std::to_string(point));
+            clickPoint(point);
+            expected[point] = colour;
+            if (i + 1 == white.size() && colour == Piece::Black) break;  // the veil comes next
+            ASSERT_TRUE(waitForBoard(pieceName(colour) + " on point " + std::to_string(point),
+                                     [&](const BoardPicture& b) { return b == expected; }));
+        }
+    }
+    ASSERT_TRUE(waitForFrame("Black's win", showsDecidedMatch));
+
+    typeKey(XK_u);
+    expected[black.back()] = Piece::Empty;
+    Frame undone;
+    EXPECT_TRUE(waitForFrame(
+        "the board without the veil or Black's last piece",
+        [&](const Frame& f) { return f.board() == expected && !showsDecidedMatch(f); }, &undone));
+}
+
 }  // namespace
 }  // namespace e2e

@@ -358,16 +358,20 @@ void LiveGame::moveTo(int x, int y) {
 }
 
 void LiveGame::typeKey(KeySym key, bool shifted) {
+    typeChord(shifted ? XK_Shift_L : NoSymbol, key);
+}
+
+void LiveGame::typeChord(KeySym modifier, KeySym key) {
     // Without a window manager the keyboard follows the pointer, so rest it over the side
     // panel's key hints, where it covers no point.
     moveTo(600, 480);
-    const KeyCode shift = XKeysymToKeycode(display_, XK_Shift_L);
+    const KeyCode held = modifier == NoSymbol ? 0 : XKeysymToKeycode(display_, modifier);
     const KeyCode code = XKeysymToKeycode(display_, key);
     ASSERT_NE(code, 0) << "no key for keysym " << key;
-    if (shifted) XTestFakeKeyEvent(display_, shift, True, CurrentTime);
+    if (held != 0) XTestFakeKeyEvent(display_, held, True, CurrentTime);
     XTestFakeKeyEvent(display_, code, True, CurrentTime);
     XTestFakeKeyEvent(display_, code, False, CurrentTime);
-    if (shifted) XTestFakeKeyEvent(display_, shift, False, CurrentTime);
+    if (held != 0) XTestFakeKeyEvent(display_, held, False, CurrentTime);
     XSync(display_, False);
 }
 

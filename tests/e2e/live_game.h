@@ -120,6 +120,8 @@ protected:
 
     // Presses and releases the key over the game's window, with Shift held if asked.
     void typeKey(KeySym key, bool shifted = false);
+    // Presses and releases the key with `modifier` (a Shift or Control key) held.
+    void typeChord(KeySym modifier, KeySym key);
     // Moves the pointer to the window position and clicks the left button there.
     void clickAt(int x, int y);
     // Clicks where the window shows the point at the current window size.
