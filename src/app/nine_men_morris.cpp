@@ -61,8 +61,10 @@ void NineMenMorris::mouse(int button, int state, int x, int y) {
 
 void NineMenMorris::keyboard(unsigned char key, int /*x*/, int /*y*/) {
     const char k = static_cast<char>(std::toupper(key));
-    if (screen_ == MENU_SCREEN) {
-        // Every key leaves the menu; one that names no mode leads to an empty match screen.
+    if (screen_ == MENU_SCREEN && menu_->chooseStrength(k)) {
+        changed_ = true;  // the menu shows the new strength
+    } else if (screen_ == MENU_SCREEN) {
+        // Every other key leaves the menu; one that names no mode leads to an empty match screen.
         game_ = menu_->chooseGameMode(k);
         screen_ = GAME_SCREEN;
         changed_ = true;

@@ -48,6 +48,11 @@ public:
     static constexpr Pace REAL_PACE{HUMAN_REPLY_PAUSE, COMPUTER_TURN_PAUSE};
     static constexpr Pace NO_PAUSE{};
 
+    // Where the match screen names the computer's strength, in the side panel's frame.
+    static constexpr int STRENGTH_X = 515;
+    static constexpr int STRENGTH_Y = 115;
+    static constexpr double STRENGTH_SCALE = 0.7;
+
     Game(int whitePlayer, int blackPlayer);
     // Starts from `start`, a position between turns, with the side to move of `start` to play.
     // `agent` plays the computer's sides; a new one when empty.
@@ -61,6 +66,9 @@ public:
     void mouse(int button, int state, int x, int y);
     // Draws the whole match screen, every time it is called (event thread, GL).
     void display();
+    // The sides' player settings: HUMAN, or the computer's strength.
+    int whitePlayer() const { return whitePlayer_; }
+    int blackPlayer() const { return blackPlayer_; }
     // True when the match has changed since the last frame was drawn.
     bool needsRedraw() const { return needsRedraw_; }
     MatchView view() const;

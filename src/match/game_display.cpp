@@ -30,6 +30,11 @@ void Game::display() {
     if (match.previousSelected >= 0) highlight[match.previousSelected] = 2;
     if (match.removedPoint >= 0) highlight[match.removedPoint] = 3;
     boardView_->draw(std::make_shared<State>(match.state), highlight);
+    // Under the panel's title: the strength the computer plays at, when it plays a side.
+    const int computer = whitePlayer_ != HUMAN ? whitePlayer_ : blackPlayer_;
+    if (computer != HUMAN)
+        TextRenderer::print(STRENGTH_X, STRENGTH_Y, "Strength: " + std::to_string(computer),
+                            STRENGTH_SCALE);
 
     if (match.winner != EMPTY) {
         // A translucent veil over the board square only; the side panel stays as drawn.

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "ai/strength.h"
+
 namespace Tolvane {
 
 class Game;
@@ -14,16 +16,22 @@ public:
 
     // Draws the whole menu screen (event thread, GL).
     void display();
-    // A new, started match for 'W', 'B', 'H' or 'X' (exact case), else an empty handle. The
-    // key is remembered either way.
+    // A new, started match for 'W', 'B', 'H' or 'X' (exact case), its computer at the strength
+    // chosen last, else an empty handle. The key is remembered either way.
     std::shared_ptr<Game> chooseGameMode(char key);
-    // chooseGameMode with the last key given to it.
+    // chooseGameMode with the last key given to it, at that match's strength.
     std::shared_ptr<Game> lastGameMode();
+    // For a digit from '1' to '5', makes it the strength of the matches chosen from now on and
+    // answers true; any other key changes nothing.
+    bool chooseStrength(char key);
+    int strength() const { return strength_; }
 
 private:
-    int whiteComputer_ = 2;
-    int blackComputer_ = 2;
+    std::shared_ptr<Game> startMode(char key, int strength) const;
+
+    int strength_ = DEFAULT_STRENGTH;
     char lastMode_ = 0;
+    int lastStrength_ = DEFAULT_STRENGTH;
 };
 
 }  // namespace Tolvane

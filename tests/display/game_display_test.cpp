@@ -170,6 +170,42 @@ TEST_F(GameDisplayTest, UnchangedMatchIsDrawnWholeAgain) {
     EXPECT_FALSE(game.needsRedraw());
 }
 
+TEST_F(GameDisplayTest, SidePanelNamesTheComputersStrength) {
+    struct Case {
+        const char* name;
+        int white;
+        int black;
+        std::string line;  // empty: nothing between the title and the turn line
+    };
+    const std::vector<Case> cases{
+        {"mode W at strength 1", Game::HUMAN, 1, "Strength: 1"},
+        {"mode B at strength 4", 4, Game::HUMAN, "Strength: 4"},
+        {"mode X at strength 5", 5, 5, "Strength: 5"},
+        {"mode H has no computer", Game::HUMAN, Game::HUMAN, ""},
+    };
+    // Between the title's second line and the turn line.
+    const Box band{BOARD_WIDTH, 86, WIDTH - 1, 125};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Game game(c.white, c.black);
+        game.display();
+        const Frame frame = Frame::capture();
+        clearWhite();
+        glLoadIdentity();
+        if (!c.line.empty())
+            TextRenderer::print(Game::STRENGTH_X, Game::STRENGTH_Y, c.line, Game::STRENGTH_SCALE);
+        const Frame reference = Frame::capture();
+        if (!c.line.empty()) {
+            const std::optional<Box> ink = reference.inkBounds(WHOLE);
+            ASSERT_TRUE(ink.has_value());
+            ASSERT_GE(ink->y0, band.y0);
+            ASSERT_LE(ink->y1, band.y1);
+            ASSERT_LE(ink->x1, band.x1);
+        }
+        EXPECT_EQ(frame.differences(reference, band), 0);
+    }
+}
+
 TEST_F(GameDisplayTest, MarksOfTheLastTurnBecomeRings) {
     // White keeps three pieces after the removal, so the match goes on.
     Game game(Game::HUMAN, Game::HUMAN, aboutToCloseAMill(BLACK, {21, 22, 16, 5}));

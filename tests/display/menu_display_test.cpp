@@ -42,7 +42,8 @@ TEST_F(MenuDisplayTest, EveryLineIsWhereTheMenuPutsIt) {
          false,
          430,
          1.2,
-         {0, 399, 699, 499}},
+         {0, 399, 699, 448}},
+        {"strength", "1-5: Computer strength (now 3)", false, 475, 0.8, {0, 449, 699, 499}},
     };
     glClearColor(1, 0, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -69,6 +70,26 @@ TEST_F(MenuDisplayTest, EveryLineIsWhereTheMenuPutsIt) {
     }
     EXPECT_TRUE(screen.near(10, 10, 0xFFFFFF, 0)) << "the screen is cleared to white";
     EXPECT_TRUE(screen.near(690, 490, 0xFFFFFF, 0));
+}
+
+TEST_F(MenuDisplayTest, StrengthLineShowsTheChosenStrength) {
+    // The other digits' lines must differ from it: each shows its own number.
+    Menu menu;
+    ASSERT_TRUE(menu.chooseStrength('5'));
+    menu.display();
+    const Frame screen = Frame::capture();
+    const Box band{0, 449, 699, 499};
+    for (char digit : {'1', '3', '5'}) {
+        SCOPED_TRACE(std::string("strength ") + digit);
+        clearWhite();
+        TextRenderer::print(100, 475, std::string("1-5: Computer strength (now ") + digit + ")",
+                            0.8);
+        const int differences = screen.differences(Frame::capture(), band);
+        if (digit == '5')
+            EXPECT_EQ(differences, 0);
+        else
+            EXPECT_GT(differences, 0);
+    }
 }
 
 TEST_F(MenuDisplayTest, TitleIsCentredOnTheWindow) {

@@ -143,6 +143,16 @@ TEST_F(MatchScreen, TwoHumansAlternateAndAMillRemovesAPiece) {
         waitForBoard("Black on point 3", [&](const BoardPicture& b) { return b == expected; }));
 }
 
+// Mode X, three seconds after its key: about a turn a second, so 2 to 7 pieces and no winner.
+void expectAFewTurnsAfterThreeSeconds(const Frame& frame) {
+    ASSERT_FALSE(showsDecidedMatch(frame)) << "the match was decided within three seconds";
+    const std::optional<BoardPicture> board = frame.board();
+    ASSERT_TRUE(board) << "no board three seconds after X";
+    const int pieces = countOf(*board, Piece::White) + countOf(*board, Piece::Black);
+    EXPECT_GE(pieces, 2);
+    EXPECT_LE(pieces, 7);
+}
+
 TEST_F(MatchScreen, ComputerPlaysAgainstItselfAboutATurnASecond) {
     typeKey(XK_x);
     const auto started = Clock::now();
@@ -151,12 +161,7 @@ TEST_F(MatchScreen, ComputerPlaysAgainstItselfAboutATurnASecond) {
     // Three seconds in, a few turns are on the board and nobody has won.
     std::this_thread::sleep_until(started + 3s);
     Frame last = capture();
-    ASSERT_FALSE(showsDecidedMatch(last)) << "the match was decided within three seconds";
-    const std::optional<BoardPicture> board = last.board();
-    ASSERT_TRUE(board) << "no board three seconds after X";
-    const int pieces = countOf(*board, Piece::White) + countOf(*board, Piece::Black);
-    EXPECT_GE(pieces, 2);
-    EXPECT_LE(pieces, 7);
+    expectAFewTurnsAfterThreeSeconds(last);
 
     // And it goes on by itself, turn after turn.
     for (int change = 1; change <= 2; ++change) {
@@ -423,7 +428,6 @@ INSTANTIATE_TEST_SUITE_P(Window, Closing,
                              return info.param.name;
                          });
 
-
 using TakeBack = LiveGame;
 
 bool onePieceOn(const BoardPicture& board, int point, Piece piece) {
@@ -459,8 +463,8 @@ TEST_F(TakeBack, UndoesThePersonsTurnAndTheReplyAndPlayGoesOn) {
         // White places again, elsewhere, and the computer answers that.
         clickPoint(23);
         EXPECT_TRUE(waitForBoard("White on 23 and a new reply", [](const BoardPicture& b) {
-            return b[23] == Piece::White && b[0] == Piece::Empty &&
-                   countOf(b, Piece::White) == 1 && countOf(b, Piece::Black) == 1;
+            return b[23] == Piece::White && b[0] == Piece::Empty && countOf(b, Piece::White) == 1 &&
+                   countOf(b, Piece::Black) == 1;
         }));
         typeKey(XK_m);
         ASSERT_TRUE(waitForFrame("the menu", looksLikeMenu));
@@ -472,9 +476,8 @@ TEST_F(TakeBack, DuringTheComputersPauseItsReplyNeverShows) {
     ASSERT_TRUE(waitForBoard("an empty board", emptyBoard));
     clickPoint(0);
     const auto clicked = Clock::now();
-    ASSERT_TRUE(waitForBoard("White on 0", [](const BoardPicture& b) {
-        return onePieceOn(b, 0, Piece::White);
-    }));
+    ASSERT_TRUE(waitForBoard("White on 0",
+                             [](const BoardPicture& b) { return onePieceOn(b, 0, Piece::White); }));
     // The reply waits half a second after the click; 0.2 s in, it has not shown.
     std::this_thread::sleep_until(clicked + 200ms);
     typeKey(XK_u);
@@ -490,17 +493,15 @@ TEST_F(TakeBack, BetweenTwoPeopleTakesBackTheLastTurnOfEither) {
     typeKey(XK_h);
     ASSERT_TRUE(waitForBoard("an empty board", emptyBoard));
     clickPoint(0);
-    ASSERT_TRUE(waitForBoard("White on 0", [](const BoardPicture& b) {
-        return onePieceOn(b, 0, Piece::White);
-    }));
+    ASSERT_TRUE(waitForBoard("White on 0",
+                             [](const BoardPicture& b) { return onePieceOn(b, 0, Piece::White); }));
     clickPoint(9);
     ASSERT_TRUE(waitForBoard("Black on 9", [](const BoardPicture& b) {
         return b[9] == Piece::Black && countOf(b, Piece::Empty) == 22;
     }));
     typeKey(XK_u);
-    ASSERT_TRUE(waitForBoard("White's piece alone", [](const BoardPicture& b) {
-        return onePieceOn(b, 0, Piece::White);
-    }));
+    ASSERT_TRUE(waitForBoard("White's piece alone",
+                             [](const BoardPicture& b) { return onePieceOn(b, 0, Piece::White); }));
     // Black is to move again: its click places a Black piece.
     clickPoint(10);
     EXPECT_TRUE(waitForBoard("Black on 10", [](const BoardPicture& b) {
@@ -518,8 +519,8 @@ TEST_F(TakeBack, LiftsTheVeilOfADecidedMatch) {
     BoardPicture expected{};
     expected.fill(Piece::Empty);
     for (std::size_t i = 0; i < white.size(); ++i) {
-        for (const auto& [point, colour] : {std::pair{white[i], Piece::White},
-                                            std::pair{black[i], Piece::Black}}) {
+        for (const auto& [point, colour] :
+             {std::pair{white[i], Piece::White}, std::pair{black[i], Piece::Black}}) {
             SCOPED_TRACE("placing on point " + std::to_string(point));
             clickPoint(point);
             expected[point] = colour;
@@ -536,6 +537,72 @@ TEST_F(TakeBack, LiftsTheVeilOfADecidedMatch) {
     EXPECT_TRUE(waitForFrame(
         "the board without the veil or Black's last piece",
         [&](const Frame& f) { return f.board() == expected && !showsDecidedMatch(f); }, &undone));
+}
+
+using Strength = LiveGame;
+
+// The menu's line "1-5: Computer strength (now N)", and the match screen's "Strength: N" under
+// the side panel's title.
+constexpr Region MENU_STRENGTH_LINE{0, 449, WINDOW_WIDTH, WINDOW_HEIGHT};
+constexpr Region PANEL_STRENGTH_LINE{505, 86, WINDOW_WIDTH, 126};
+
+TEST_F(Strength, ADigitOnTheMenuSetsItAndTheMatchesPlayAtIt) {
+    Frame atThree;
+    ASSERT_TRUE(waitForSteadyFrame(&atThree));
+    ASSERT_TRUE(looksLikeMenu(atThree));
+
+    // A strength-3 match's panel line, to tell the strength-1 line from.
+    typeKey(XK_w);
+    ASSERT_TRUE(waitForBoard("an empty board", emptyBoard));
+    Frame matchAtThree;
+    ASSERT_TRUE(waitForSteadyFrame(&matchAtThree));
+    typeKey(XK_m);
+    ASSERT_TRUE(waitForFrame("the menu", looksLikeMenu));
+
+    // 1 stays on the menu and changes the strength line alone.
+    typeKey(XK_1);
+    Frame atOne;
+    ASSERT_TRUE(waitForFrame(
+        "the menu showing another strength",
+        [&](const Frame& f) { return looksLikeMenu(f) && !f.sameIn(atThree, MENU_STRENGTH_LINE); },
+        &atOne));
+    EXPECT_TRUE(atOne.sameIn(atThree, {0, 0, WINDOW_WIDTH, MENU_STRENGTH_LINE.top}))
+        << "more than the strength line changed";
+    typeKey(XK_3);
+    EXPECT_TRUE(waitForFrame("strength 3 shown again", [&](const Frame& f) {
+        return f.sameIn(atThree, MENU_STRENGTH_LINE);
+    }));
+    typeKey(XK_1);
+    ASSERT_TRUE(waitForFrame("strength 1 shown again",
+                             [&](const Frame& f) { return f.sameIn(atOne, MENU_STRENGTH_LINE); }));
+
+    // W at strength 1: the panel names another strength, and the computer replies.
+    typeKey(XK_w);
+    ASSERT_TRUE(waitForBoard("an empty board", emptyBoard));
+    Frame matchAtOne;
+    ASSERT_TRUE(waitForSteadyFrame(&matchAtOne));
+    EXPECT_FALSE(matchAtOne.sameIn(matchAtThree, PANEL_STRENGTH_LINE));
+    clickPoint(0);
+    EXPECT_TRUE(waitForBoard("White on 0 and the reply", [](const BoardPicture& b) {
+        return b[0] == Piece::White && countOf(b, Piece::Black) == 1;
+    }));
+
+    // R keeps strength 1.
+    typeKey(XK_r);
+    ASSERT_TRUE(waitForBoard("an empty board after the restart", emptyBoard));
+    Frame restarted;
+    ASSERT_TRUE(waitForSteadyFrame(&restarted));
+    EXPECT_TRUE(restarted.sameIn(matchAtOne, PANEL_STRENGTH_LINE));
+}
+
+TEST_F(Strength, TheStrongestPlaysItselfAtTheSamePace) {
+    typeKey(XK_5);
+    ASSERT_TRUE(waitForFrame("the menu", looksLikeMenu));
+    typeKey(XK_x);
+    const auto started = Clock::now();
+    ASSERT_TRUE(waitForBoard("the empty board, before the first turn", emptyBoard));
+    std::this_thread::sleep_until(started + 3s);
+    expectAFewTurnsAfterThreeSeconds(capture());
 }
 
 }  // namespace

@@ -105,5 +105,54 @@ TEST(MenuModes, RestartGivesNewMatchesOfTheLastMode) {
     }
 }
 
+TEST(MenuStrength, ADigitSetsTheStrengthOfLaterMatchesAndStartsNone) {
+    struct Case {
+        char key;
+        bool isStrength;
+        int strength;  // the menu's strength afterwards, from 3
+    };
+    const std::vector<Case> cases{{'1', true, 1},  {'2', true, 2}, {'3', true, 3},
+                                  {'4', true, 4},  {'5', true, 5}, {'0', false, 3},
+                                  {'6', false, 3}, {'W', false, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("key ") + c.key);
+        Menu menu;
+        EXPECT_EQ(menu.strength(), DEFAULT_STRENGTH);
+        ASSERT_TRUE(menu.chooseGameMode('H'));
+        EXPECT_EQ(menu.chooseStrength(c.key), c.isStrength);
+        EXPECT_EQ(menu.strength(), c.strength);
+        // The last mode is still there to restart: the digit started nothing in its place.
+        const std::shared_ptr<Game> restarted = menu.lastGameMode();
+        ASSERT_TRUE(restarted);
+        EXPECT_EQ(restarted->whitePlayer(), Game::HUMAN);
+        EXPECT_EQ(restarted->blackPlayer(), Game::HUMAN);
+    }
+}
+
+TEST(MenuStrength, EachComputerSideGetsTheStrengthAndRestartKeepsIt) {
+    struct Case {
+        char mode;
+        int white;  // player settings for strength 2
+        int black;
+    };
+    const std::vector<Case> cases{
+        {'W', Game::HUMAN, 2}, {'B', 2, Game::HUMAN}, {'X', 2, 2}, {'H', Game::HUMAN, Game::HUMAN}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("mode ") + c.mode);
+        Menu menu;
+        ASSERT_TRUE(menu.chooseStrength('2'));
+        const std::shared_ptr<Game> game = menu.chooseGameMode(c.mode);
+        ASSERT_TRUE(game);
+        EXPECT_EQ(game->whitePlayer(), c.white);
+        EXPECT_EQ(game->blackPlayer(), c.black);
+        // A later digit is for the next match chosen; the restart plays the match it restarts.
+        ASSERT_TRUE(menu.chooseStrength('5'));
+        const std::shared_ptr<Game> restarted = menu.lastGameMode();
+        ASSERT_TRUE(restarted);
+        EXPECT_EQ(restarted->whitePlayer(), c.white);
+        EXPECT_EQ(restarted->blackPlayer(), c.black);
+    }
+}
+
 }  // namespace
 }  // namespace Tolvane
