@@ -1,6 +1,7 @@
 // Times the computer player on the positions of a few games it played against itself
 // (bench/selfplay_positions.txt), side by side with the search it replaced, and times leaving
-// a match while the computer searches or waits before showing its turn. Prints its figures; not part of the test run.
+// a match, or taking back a person's turn, while the computer searches or waits before showing
+// its turn. Prints its figures; not part of the test run.
 //   build/default/bench/selfplay_benchmark [positions-file] [rounds]
 // Each round plays every game's positions in order with one new agent per game, as a match
 // does; each position keeps its fastest time over the rounds.
@@ -13,12 +14,14 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "ai/agent.h"
 #include "baseline_agent.h"
 #include "match/game.h"
 #include "rules/state.h"
+#include "ui/board.h"
 
 namespace {
 
@@ -129,6 +132,52 @@ double leaveMatchAfter(std::int64_t code, bool againstHuman, std::chrono::micros
     return millisecondsSince(leaving);
 }
 
+// Plays the turn from `before` to `after` by clicks, as the person does, in a match whose
+// computer plays the other side at the real pace; `delay` after that turn has passed, while the
+// computer searches or waits to show its reply, takes it back, and gives how long that took.
+double takeBackAfter(std::int64_t before, std::int64_t after, std::chrono::microseconds delay) {
+    using Tolvane::MatchView;
+    State start = stateOf(before);
+    const bool personIsWhite = start.getTurn() == Tolvane::Global::WHITE;
+    const int person = Tolvane::Game::HUMAN;
+    auto match = std::make_shared<Tolvane::Game>(personIsWhite ? person : COMPUTER,
+                                                 personIsWhite ? COMPUTER : person, start);
+    const Tolvane::Board board(Tolvane::Global::BOARD_WIDTH, Tolvane::Global::BOARD_HEIGHT);
+    const auto waitFor = [&match](auto done) {
+        while (!done(match->view()))
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+    };
+    for (const int p : start.getMove(stateOf(after).getUniqueState())) {
+        const auto [x, y] = board.windowPosition(p);
+        match->mouse(0, 0, x, y);  // a left-button press
+        waitFor([p](const MatchView& v) {
+            return v.selected == p || v.removedPoint == p || v.turns > 0;
+        });
+    }
+    waitFor([](const MatchView& v) { return v.turns > 0; });
+    std::this_thread::sleep_for(delay);
+    const Clock::time_point pressed = Clock::now();
+    match->takeBack();
+    return millisecondsSince(pressed);
+}
+
+// The slowest turn of `timings` that has a turn before it in its game: the two positions.
+std::pair<std::int64_t, std::int64_t> slowestWithATurnBefore(const std::vector<Game>& games,
+                                                             const Timings& timings) {
+    std::pair<std::int64_t, std::int64_t> found{};
+    double slowest = -1;
+    std::size_t i = 0;
+    for (const Game& game : games) {
+        for (std::size_t j = 0; j < game.size(); ++j, ++i) {
+            if (j > 0 && timings.milliseconds[i] > slowest) {
+                slowest = timings.milliseconds[i];
+                found = {game[j - 1], game[j]};
+            }
+        }
+    }
+    return found;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -177,5 +226,17 @@ int main(int argc, char** argv) {
     }
     std::printf("leaving a match mid-search or mid-pause (turn %zu, %d trials): slowest %.2f ms\n",
                 after.slowestAt + 1, trials, worst);
+
+    // Taking back the person's turn at the same moments of the computer's reply.
+    const auto [personsTurn, reply] = slowestWithATurnBefore(games, exact);
+    double worstTakeBack = 0;
+    int takeBacks = 0;
+    for (const int delay : {0, 100, 300, 1000, 3000, 50000, 200000, 450000}) {
+        for (int i = 0; i < 5; ++i, ++takeBacks)
+            worstTakeBack = std::max(
+                worstTakeBack, takeBackAfter(personsTurn, reply, std::chrono::microseconds(delay)));
+    }
+    std::printf("taking back a turn mid-search or mid-pause (%d trials): slowest %.2f ms\n",
+                takeBacks, worstTakeBack);
     return 0;
 }
