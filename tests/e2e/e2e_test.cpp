@@ -463,7 +463,8 @@ TEST_F(TakeBack, UndoesThePersonsTurnAndTheReplyAndPlayGoesOn) {
         // White places again, elsewhere, and the computer answers that.
         clickPoint(23);
         EXPECT_TRUE(waitForBoard("White on 23 and a new reply", [](const BoardPicture& b) {
-            return b[23] == Piece::White && b[0] == Piece::Empty && countOf(b, Piece::White) == 1 &&
+            // The reply may well take 0, free again; White's piece there is gone.
+            return b[23] == Piece::White && countOf(b, Piece::White) == 1 &&
                    countOf(b, Piece::Black) == 1;
         }));
         typeKey(XK_m);

@@ -276,7 +276,7 @@ TEST(MatchTakeBack, TheMatchPlaysOnFromTheRestoredPosition) {
         game, [](const MatchView& v) { return v.turns == 2; }, "the reply to 23");
     ASSERT_TRUE(replied);
     EXPECT_EQ(replied->state.getBoardAt(23), WHITE);
-    EXPECT_EQ(replied->state.getBoardAt(0) == WHITE, false);
+    EXPECT_NE(replied->state.getBoardAt(0), WHITE);
     EXPECT_EQ(replied->state.count(WHITE), 1);
     EXPECT_EQ(replied->state.count(BLACK), 1);
     EXPECT_EQ(replied->state.getTurn(), WHITE);
