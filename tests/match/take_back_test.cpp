@@ -112,6 +112,11 @@ const Position WHITE_WINS{"WW. ... ..W B...BW ... ..B ...", WHITE, 18};
 // Moving, Black to move with three pieces; whatever it does, White then closes a mill and wins.
 const Position BLACK_CANNOT_HOLD{"WW. ... B.. ....BW .W. BW. W..", BLACK, 18};
 
+// Placing, White's last piece to place: on 23, after which Black's last placement on 22 hems
+// in every White piece, and White, unable to move, has lost.
+const Position WHITE_PLACES_LAST{"... ... BBW BBWWBB WWB BWW W..", WHITE, 16};
+const Position BLACK_HEMS_IN{"... ... BBW BBWWBB WWB BWW W.W", BLACK, 17};
+
 std::vector<TakeBackCase> takeBackCases() {
     return {
         {"W: right after the computer's reply", Game::HUMAN, COMPUTER, EMPTY_BOARD, Game::NO_PAUSE,
@@ -155,6 +160,21 @@ std::vector<TakeBackCase> takeBackCases() {
                         g, [](const MatchView& v) { return v.winner == WHITE; }, "the win");
          },
          true, BLACK_CANNOT_HOLD, Marks{}},
+        {"W: the computer has won with Black, and the human's turn before goes too", Game::HUMAN,
+         COMPUTER, WHITE_PLACES_LAST, Game::NO_PAUSE, Agent::DEFAULT_DEPTH,
+         [](Game& g, Agent&, SearchHold&) {
+             return click(g, 23) &&
+                    waitUntil(
+                        g, [](const MatchView& v) { return v.winner == BLACK; }, "the win");
+         },
+         true, WHITE_PLACES_LAST, Marks{}},
+        {"H: Black has won", Game::HUMAN, Game::HUMAN, BLACK_HEMS_IN, Game::NO_PAUSE, 1,
+         [](Game& g, Agent&, SearchHold&) {
+             return click(g, 22) &&
+                    waitUntil(
+                        g, [](const MatchView& v) { return v.winner == BLACK; }, "the win");
+         },
+         true, BLACK_HEMS_IN, Marks{}},
         {"W: the human's first turn has nothing before it", Game::HUMAN, COMPUTER, EMPTY_BOARD,
          Game::NO_PAUSE, Agent::DEFAULT_DEPTH, [](Game&, Agent&, SearchHold&) { return true; },
          false, EMPTY_BOARD, Marks{}},
