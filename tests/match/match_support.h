@@ -68,6 +68,15 @@ inline std::string describe(const State& state) {
     return text;
 }
 
+// Moving phase, White to move with exactly one legal step, 0 to 1: its other pieces are hemmed
+// in and it has four, so it cannot fly.
+inline constexpr Position WHITE_FORCED{"W.. ... ..B B..WBB ..B ... WBW", Global::WHITE, 18};
+
+// Moving phase, Black to move with three pieces, none on a line with another; White threatens
+// two mills, 14 to 2 closing the top row and 21 to 22 the middle column. Whatever Black does,
+// White closes one and takes Black down to two pieces.
+inline constexpr Position BLACK_CANNOT_HOLD{"WW. ... B.. ....BW .W. BW. W..", Global::BLACK, 18};
+
 struct Marks {
     int selected = -1;
     int previousSelected = -1;
@@ -123,6 +132,18 @@ std::optional<MatchView> waitUntil(const Game& game, Done done, const std::strin
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+}
+
+// Polls `done` (say, what a match's computer has done) until it holds, for a minute at most;
+// false if it never did.
+template <class Done>
+bool poll(Done done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    return true;
 }
 
 // How long to watch for something that must not happen, after `count` like events took

@@ -22,13 +22,16 @@ using namespace std::chrono_literals;
 using Global::BLACK;
 using Global::EMPTY;
 using Global::WHITE;
+using match_testing::BLACK_CANNOT_HOLD;
 using match_testing::describe;
 using match_testing::leftClick;
 using match_testing::makeState;
 using match_testing::Marks;
 using match_testing::marksOf;
+using match_testing::poll;
 using match_testing::Position;
 using match_testing::waitUntil;
+using match_testing::WHITE_FORCED;
 
 constexpr int COMPUTER = 3;
 constexpr Pace FOREVER{1h, 1h};
@@ -78,17 +81,6 @@ struct SearchHold {
     }
 };
 
-// Polls until `done` holds, for a minute at most.
-template <class Done>
-bool poll(Done done) {
-    const auto end = std::chrono::steady_clock::now() + 60s;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(100us);
-    }
-    return true;
-}
-
 struct TakeBackCase {
     std::string name;
     int white;
@@ -103,14 +95,10 @@ struct TakeBackCase {
     Marks marks;
 };
 
-// Moving phase, White to move with one legal step, 0 to 1 (see the workers' tests).
-const Position WHITE_FORCED{"W.. ... ..B B..WBB ..B ... WBW", WHITE, 18};
 // Placing, White to close the top row on 2 and take a Black piece.
 const Position WHITE_MILL{"WW. ... ... BB.... ... ... ...", WHITE, 4};
 // Moving, White to step 14 to 2, closing the top row and taking Black down to two pieces.
 const Position WHITE_WINS{"WW. ... ..W B...BW ... ..B ...", WHITE, 18};
-// Moving, Black to move with three pieces; whatever it does, White then closes a mill and wins.
-const Position BLACK_CANNOT_HOLD{"WW. ... B.. ....BW .W. BW. W..", BLACK, 18};
 
 // Placing, White's last piece to place: on 23, after which Black's last placement on 22 hems
 // in every White piece, and White, unable to move, has lost.

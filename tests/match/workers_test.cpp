@@ -22,6 +22,7 @@ using namespace std::chrono_literals;
 using Global::BLACK;
 using Global::EMPTY;
 using Global::WHITE;
+using match_testing::BLACK_CANNOT_HOLD;
 using match_testing::describe;
 using match_testing::leftClick;
 using match_testing::makeState;
@@ -30,13 +31,11 @@ using match_testing::marksOf;
 using match_testing::mouseAt;
 using match_testing::Position;
 using match_testing::waitUntil;
+using match_testing::WHITE_FORCED;
 
 constexpr int COMPUTER = 2;
 constexpr Pace FOREVER{1h, 1h};
 
-// Moving phase, White to move with exactly one legal step, 0 to 1: its other pieces are hemmed
-// in and it has four, so it cannot fly.
-const Position WHITE_FORCED{"W.. ... ..B B..WBB ..B ... WBW", WHITE, 18};
 const Position AFTER_FORCED{".W. ... ..B B..WBB ..B ... WBW", BLACK, 18};
 const Marks FORCED_MARKS{1, 0, -1};
 
@@ -203,18 +202,6 @@ TEST(MatchThreads, ANewMatchWaitsForItsHumanAndStopsAtOnce) {
     }
 }
 
-// Polls what a match's computer has done until `done` holds, for a minute at most; false if it
-// never did.
-template <class Done>
-bool pollAgent(Done done) {
-    const auto end = std::chrono::steady_clock::now() + 60s;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(100us);
-    }
-    return true;
-}
-
 TEST(MatchThreads, LeavingAMatchStopsItsComputersSearch) {
     // The slowest search at hand: three pieces each, flying, seven turns deep.
     const Position flying{"W.. B.B ... ...W.. .B. .W. ...", BLACK, 18};
@@ -224,7 +211,7 @@ TEST(MatchThreads, LeavingAMatchStopsItsComputersSearch) {
         auto game = std::make_unique<Game>(whiteIsComputer ? COMPUTER : Game::HUMAN, COMPUTER,
                                            makeState(flying), Game::NO_PAUSE, agent);
         // Black's search has begun once it has walked the root.
-        ASSERT_TRUE(pollAgent([&] { return agent->expandedStates() > 0; }))
+        ASSERT_TRUE(match_testing::poll([&] { return agent->expandedStates() > 0; }))
             << "Black's search never began";
         game.reset();
         EXPECT_TRUE(agent->isStopped());
@@ -266,7 +253,7 @@ TEST(MatchThreads, LeavingDuringAPauseEndsItAtOnce) {
         const std::uint64_t successors = State().getAllNextState().size();
         auto game = std::make_unique<Game>(COMPUTER, blackIsComputer ? COMPUTER : Game::HUMAN,
                                            State(), FOREVER, agent);
-        ASSERT_TRUE(pollAgent([&] { return agent->evaluatedStates() == successors; }))
+        ASSERT_TRUE(match_testing::poll([&] { return agent->evaluatedStates() == successors; }))
             << "White's search never ended";
         EXPECT_EQ(game->view().state.getPiecesPlaced(), 0) << "the pause was not waited";
         const auto leaving = std::chrono::steady_clock::now();
@@ -274,11 +261,6 @@ TEST(MatchThreads, LeavingDuringAPauseEndsItAtOnce) {
         EXPECT_LT(std::chrono::steady_clock::now() - leaving, 1min) << "a sixtieth of the pause";
     }
 }
-
-// Moving phase, Black to move with three pieces, none on a line with another; White threatens
-// two mills, 14 to 2 closing the top row and 21 to 22 the middle column. Whatever Black does,
-// White closes one and takes Black down to two pieces.
-const Position BLACK_CANNOT_HOLD{"WW. ... B.. ....BW .W. BW. W..", BLACK, 18};
 
 TEST(MatchThreads, TheComputersMillRemovesAPieceInTheSameTurn) {
     // The computer to move with two mills to close, each of which wins at once.
