@@ -2,7 +2,8 @@
 
 #include "rules/global.h"
 #include "ui/gl.h"
-#include "ui/viewport.h"
+#include "ui/stroke_font.h"
+#include "ui/thick_lines.h"
 
 #include <utility>
 
@@ -11,11 +12,36 @@ namespace Tolvane {
 namespace {
 
 constexpr double FONT_SCALE = 0.2;  // font units to pixels at scale 1.0
-constexpr double LINE_WIDTH = 1.5;  // line width per unit of scale
+// The pen's width: 1.5 pixels per unit of scale, the same in font units at every scale.
+constexpr float PEN_WIDTH = static_cast<float>(1.5 / FONT_SCALE);
 
+// A glyph's strips with the pen at x, as triangles of a batch already begun.
+void strokeGlyph(const StrokeFont::Glyph& glyph, float x) {
+    for (int i = 0; i < glyph.count; ++i) {
+        const StrokeFont::Strip& strip = glyph.strips[i];
+        for (int j = 0; j < strip.count; ++j) {
+            const ThickLines::Point p{x + strip.vertices[j].x, strip.vertices[j].y};
+            ThickLines::emitDot(p, PEN_WIDTH);
+            if (j > 0) {
+                const ThickLines::Point before{x + strip.vertices[j - 1].x,
+                                               strip.vertices[j - 1].y};
+                ThickLines::emitSegment(before, p, PEN_WIDTH);
+            }
+        }
+    }
+}
+
+// The text's strokes in font units, the pen starting at the origin, as one batch of triangles.
 void strokeText(const std::string& text) {
-    for (char c : text)
-        glutStrokeCharacter(GLUT_STROKE_ROMAN, static_cast<signed char>(c));
+    float pen = 0;
+    glBegin(GL_TRIANGLES);
+    for (char c : text) {
+        const StrokeFont::Glyph* glyph = StrokeFont::glyph(c);
+        if (!glyph) continue;
+        strokeGlyph(*glyph, pen);
+        pen += glyph->advance;
+    }
+    glEnd();
 }
 
 void scaleFont(double scale) {
@@ -35,7 +61,6 @@ void TextRenderer::print(int x, int y, std::string text, double scale) {
     glTranslatef(static_cast<float>(x - SCREEN_WIDTH / 2),
                  static_cast<float>(y - SCREEN_HEIGHT / 2), 0);
     scaleFont(scale);
-    Viewport::lineWidth(LINE_WIDTH * scale);
     glColor3f(0, 0, 0);
     strokeText(text);
     glPopMatrix();
@@ -47,20 +72,10 @@ void TextRenderer::printCenter(int x, int y, std::string text, double scale) {
 }
 
 double TextRenderer::textWidth(std::string text, double scale) {
-    glPushMatrix();
-    glLoadIdentity();
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    GLfloat matrix[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, matrix);
-    const double x0 = matrix[12];
-    scaleFont(scale);
-    // Each glyph moves the matrix right by its advance width.
-    strokeText(text);
-    glGetFloatv(GL_MODELVIEW_MATRIX, matrix);
-    const double width = (matrix[12] - x0) / matrix[0] * FONT_SCALE * scale;
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glPopMatrix();
-    return width;
+    double advances = 0;
+    for (char c : text)
+        if (const StrokeFont::Glyph* glyph = StrokeFont::glyph(c)) advances += glyph->advance;
+    return advances * FONT_SCALE * scale;
 }
 
 }  // namespace Tolvane

@@ -26,8 +26,6 @@ public:
     // Clears the whole window to white and makes the layout rectangle the drawing area, so
     // that the window frame of the drawing code covers it (GL, event thread).
     void apply() const;
-    // glLineWidth for a width given in layout pixels, at the scale last applied (1 before any).
-    static void lineWidth(double layoutWidth);
 
 private:
     int width_;

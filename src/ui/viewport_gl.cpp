@@ -3,24 +3,12 @@
 
 namespace Tolvane {
 
-namespace {
-
-// The scale of the viewport in force: the drawing code's line widths follow it.
-double appliedScale = 1.0;
-
-}  // namespace
-
 void Viewport::apply() const {
     glViewport(0, 0, width_, height_);
     glClearColor(1, 1, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     // GL counts rows from the bottom of the window.
     glViewport(left_, height_ - top_ - frameHeight_, frameWidth_, frameHeight_);
-    appliedScale = scale_;
-}
-
-void Viewport::lineWidth(double layoutWidth) {
-    glLineWidth(static_cast<float>(layoutWidth * appliedScale));
 }
 
 }  // namespace Tolvane
