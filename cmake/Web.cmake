@@ -42,7 +42,8 @@ set(NINEMEN_TEST_SUITES rules ai match)
 
 # Makes `target` the page: index.html from packaging/web/index.html with its script, wasm and
 # worker, and a target web_site that gathers them in site/ with the service worker that gives
-# hosts without the isolation headers those headers, and packs ninemen-<version>-web.zip.
+# hosts without the isolation headers those headers, the icon, the player's guide and the
+# licence, and packs ninemen-<version>-web.zip.
 set(NINEMEN_COI_SERVICEWORKER "" CACHE FILEPATH "coi-serviceworker.min.js, from npm")
 function(ninemen_web_program target)
     set(shell "${PROJECT_SOURCE_DIR}/packaging/web/index.html")
@@ -77,11 +78,14 @@ function(ninemen_web_program target)
         COMMAND ${CMAKE_COMMAND} -E copy "${out}/index.html" "${out}/index.js" "${out}/index.wasm"
                 "${out}/index.worker.js" "${NINEMEN_COI_SERVICEWORKER}" "${guide}" "${site}"
         COMMAND ${CMAKE_COMMAND} -E copy "${PROJECT_SOURCE_DIR}/LICENSE" "${site}/LICENSE.txt"
+        COMMAND ${CMAKE_COMMAND} -E copy "${PROJECT_SOURCE_DIR}/packaging/ninemen.svg"
+                "${site}/icon.svg"
         COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/zip"
         COMMAND ${CMAKE_COMMAND} -E copy_directory "${site}" "${CMAKE_BINARY_DIR}/zip/${name}"
         COMMAND ${CMAKE_COMMAND} -E chdir "${CMAKE_BINARY_DIR}/zip"
                 ${CMAKE_COMMAND} -E tar cf "${zip}" --format=zip "${name}"
         DEPENDS ${target} "${NINEMEN_COI_SERVICEWORKER}" "${guide}" "${PROJECT_SOURCE_DIR}/LICENSE"
+                "${PROJECT_SOURCE_DIR}/packaging/ninemen.svg"
         COMMENT "Gathering site/ and packing ${name}.zip"
         VERBATIM)
     add_custom_target(web_site ALL DEPENDS "${zip}")
