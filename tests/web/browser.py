@@ -48,7 +48,35 @@ class Page:
         self.resize(width, height)
         self.console = []
         self.driver.get(url)
-        self.wait_until("the game to start", lambda: self.driver.execute_script("return running"))
+        self.wait_until_running()
+
+    def wait_until_running(self):
+        self.wait_until("the game to start", lambda: self.driver.execute_script(
+            "return typeof running !== 'undefined' && running"))
+
+    def become_touch_screen(self):
+        """Reloads the page as a touch screen's browser shows it, with touch events."""
+        self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled",
+                                    {"enabled": True, "maxTouchPoints": 1})
+        self.driver.refresh()
+        self.wait_until_running()
+
+    def tap(self, x, y):
+        """A finger's tap at (x, y) in CSS pixels of the page."""
+        for kind, points in (("touchStart", [{"x": x, "y": y}]), ("touchEnd", [])):
+            self.driver.execute_cdp_cmd("Input.dispatchTouchEvent",
+                                        {"type": kind, "touchPoints": points})
+
+    def tap_element(self, selector):
+        x, y = self.driver.execute_script(
+            "const r = document.querySelector(arguments[0]).getBoundingClientRect();"
+            "return [r.left + r.width / 2, r.top + r.height / 2];", selector)
+        self.tap(x, y)
+
+    def tap_point(self, point):
+        left, top, width, height = self.canvas_box()
+        x, y = point_layout(point)
+        self.tap(left + x * width / LAYOUT_WIDTH, top + y * height / LAYOUT_HEIGHT)
 
     def close(self):
         self.driver.quit()

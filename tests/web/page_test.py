@@ -1,6 +1,6 @@
 """End-to-end tests of the game's page in headless Chromium: the menu, a match against the
-computer by keys and clicks, a match by the page's buttons alone, a resized window, and a console
-free of errors. Usage: page_test.py URL (the page served with its headers, scripts/web-serve.sh).
+computer by keys and clicks, a match by the page's buttons alone, one by taps on a touch screen,
+resized windows, and a console free of errors. Usage: page_test.py URL (the page served with its headers, scripts/web-serve.sh).
 """
 
 import sys
@@ -74,6 +74,18 @@ class PageTest(unittest.TestCase):
         self.page.click_point(23)
         self.wait_for_point(23, WHITE)
         self.page.tap_button("M")
+        self.wait_for_menu()
+
+    def test_taps_alone_play_on_a_touch_screen(self):
+        self.page.resize(390, 844)
+        self.page.become_touch_screen()
+        self.wait_for_menu()
+        self.page.tap_element('button[data-key="H"]')
+        self.wait_for_board()
+        for point, colour in ((21, WHITE), (22, BLACK)):
+            self.page.tap_point(point)
+            self.wait_for_point(point, colour)
+        self.page.tap_element('button[data-key="M"]')
         self.wait_for_menu()
 
     def test_a_resized_window_keeps_the_aspect_and_clicks_land_on_their_points(self):
