@@ -13,7 +13,8 @@ using namespace Global;
 
 namespace {
 
-// Line widths in layout pixels.
+// Line widths in layout pixels: those GL's wide lines gave at the window's first size, where a
+// ring was GL's narrowest line.
 constexpr float GRID_WIDTH = 4;
 constexpr float RING_WIDTH = 1;
 

@@ -47,8 +47,12 @@ class Page:
         self.driver = webdriver.Chrome(options=options, service=service)
         self.resize(width, height)
         self.console = []
-        self.driver.get(url)
-        self.wait_until_running()
+        try:
+            self.driver.get(url)
+            self.wait_until_running()
+        except BaseException:
+            self.close()
+            raise
 
     def wait_until_running(self):
         self.wait_until("the game to start", lambda: self.driver.execute_script(

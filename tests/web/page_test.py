@@ -1,6 +1,8 @@
 """End-to-end tests of the game's page in headless Chromium: the menu, a match against the
 computer by keys and clicks, a match by the page's buttons alone, one by taps on a touch screen,
-resized windows, and a console free of errors. Usage: page_test.py URL (the page served with its headers, scripts/web-serve.sh).
+resized windows, a host that sends no isolation headers, and a console free of errors.
+Usage: page_test.py URL PLAIN_URL: the page served with its headers (scripts/web-serve.sh), and
+served without them.
 """
 
 import sys
@@ -10,6 +12,7 @@ import unittest
 from browser import BLACK, BOARD_BG, EMPTY, LAYOUT_HEIGHT, LAYOUT_WIDTH, WHITE, Page, point_layout
 
 URL = None
+PLAIN_URL = None  # the same page from a host that sends no isolation headers
 TITLE_BAND = (120, 60, 580, 105)  # "Nine Men's Morris" on the menu
 
 
@@ -18,6 +21,8 @@ class PageTest(unittest.TestCase):
         self.page = Page(URL)
 
     def tearDown(self):
+        if self.page is None:
+            return
         errors = [entry for entry in self.page.collect_console() if entry["level"] == "SEVERE"]
         self.page.close()
         self.assertEqual(errors, [], "errors in the browser's console")
@@ -40,6 +45,17 @@ class PageTest(unittest.TestCase):
     def test_menu_is_drawn_and_the_page_is_titled(self):
         self.wait_for_menu()
         self.assertEqual(self.page.driver.title, "Nine Men's Morris")
+
+    def test_a_host_without_the_headers_gets_them_from_the_service_worker(self):
+        self.page.close()
+        self.page = None
+        self.page = Page(PLAIN_URL)  # waits for the game, after the service worker's reload
+        self.assertTrue(self.page.driver.execute_script("return crossOriginIsolated"))
+        self.wait_for_menu()
+        self.page.press("h")
+        self.wait_for_board()
+        self.page.click_point(0)
+        self.wait_for_point(0, WHITE)
 
     def test_w_and_a_click_place_white_and_the_computer_replies(self):
         self.wait_for_menu()
@@ -120,8 +136,8 @@ class PageTest(unittest.TestCase):
 
 
 def main():
-    global URL
-    URL = sys.argv[1]
+    global URL, PLAIN_URL
+    URL, PLAIN_URL = sys.argv[1], sys.argv[2]
     started = time.monotonic()
     result = unittest.TextTestRunner(verbosity=2).run(
         unittest.defaultTestLoader.loadTestsFromTestCase(PageTest))
