@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -6,6 +7,7 @@
 #include "ui/gl.h"
 #include "ui/text_renderer.h"
 #include "ui/thick_lines.h"
+#include "ui/viewport.h"
 
 namespace Tolvane {
 
@@ -14,9 +16,13 @@ using namespace Global;
 namespace {
 
 // Line widths in layout pixels: those GL's wide lines gave at the window's first size, where a
-// ring was GL's narrowest line.
+// ring was GL's narrowest line. A ring is never under a window pixel, or it would break up.
 constexpr float GRID_WIDTH = 4;
 constexpr float RING_WIDTH = 1;
+
+float ringWidth() {
+    return std::max(RING_WIDTH, static_cast<float>(Viewport::windowPixel()));
+}
 
 }  // namespace
 
@@ -32,7 +38,7 @@ void Board::makePoint(std::pair<int, int> point) const {
 
 void Board::drawCircle(float x, float y, float radius, bool fill) const {
     if (!fill) {
-        ThickLines::ring({x, y}, radius, RING_WIDTH);
+        ThickLines::ring({x, y}, radius, ringWidth());
         return;
     }
     constexpr int SEGMENTS = 100;

@@ -4,7 +4,9 @@
 #include "ui/gl.h"
 #include "ui/stroke_font.h"
 #include "ui/thick_lines.h"
+#include "ui/viewport.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace Tolvane {
@@ -12,33 +14,40 @@ namespace Tolvane {
 namespace {
 
 constexpr double FONT_SCALE = 0.2;  // font units to pixels at scale 1.0
-// The pen's width: 1.5 pixels per unit of scale, the same in font units at every scale.
-constexpr float PEN_WIDTH = static_cast<float>(1.5 / FONT_SCALE);
+constexpr double PEN_WIDTH = 1.5;   // pixels per unit of scale
 
-// A glyph's strips with the pen at x, as triangles of a batch already begun.
-void strokeGlyph(const StrokeFont::Glyph& glyph, float x) {
+// The pen's width in font units at scale: never under a window pixel, or small text at a small
+// window size would lose strokes that fall between pixels.
+float penWidth(double scale) {
+    return static_cast<float>(std::max(PEN_WIDTH * scale, Viewport::windowPixel()) /
+                              (FONT_SCALE * scale));
+}
+
+// A glyph's strips with the pen at x and `width` wide, as triangles of a batch already begun.
+void strokeGlyph(const StrokeFont::Glyph& glyph, float x, float width) {
     for (int i = 0; i < glyph.count; ++i) {
         const StrokeFont::Strip& strip = glyph.strips[i];
         for (int j = 0; j < strip.count; ++j) {
             const ThickLines::Point p{x + strip.vertices[j].x, strip.vertices[j].y};
-            ThickLines::emitDot(p, PEN_WIDTH);
+            ThickLines::emitDot(p, width);
             if (j > 0) {
                 const ThickLines::Point before{x + strip.vertices[j - 1].x,
                                                strip.vertices[j - 1].y};
-                ThickLines::emitSegment(before, p, PEN_WIDTH);
+                ThickLines::emitSegment(before, p, width);
             }
         }
     }
 }
 
-// The text's strokes in font units, the pen starting at the origin, as one batch of triangles.
-void strokeText(const std::string& text) {
+// The text's strokes in font units, the pen starting at the origin and `width` wide, as one
+// batch of triangles.
+void strokeText(const std::string& text, float width) {
     float pen = 0;
     glBegin(GL_TRIANGLES);
     for (char c : text) {
         const StrokeFont::Glyph* glyph = StrokeFont::glyph(c);
         if (!glyph) continue;
-        strokeGlyph(*glyph, pen);
+        strokeGlyph(*glyph, pen, width);
         pen += glyph->advance;
     }
     glEnd();
@@ -62,7 +71,7 @@ void TextRenderer::print(int x, int y, std::string text, double scale) {
                  static_cast<float>(y - SCREEN_HEIGHT / 2), 0);
     scaleFont(scale);
     glColor3f(0, 0, 0);
-    strokeText(text);
+    strokeText(text, penWidth(scale));
     glPopMatrix();
 }
 

@@ -26,6 +26,9 @@ public:
     // Clears the whole window to white and makes the layout rectangle the drawing area, so
     // that the window frame of the drawing code covers it (GL, event thread).
     void apply() const;
+    // One window pixel in layout pixels, at the viewport last applied (1 before any): the
+    // narrowest line that shows whole.
+    static double windowPixel();
 
 private:
     int width_;
