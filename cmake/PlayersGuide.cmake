@@ -5,6 +5,8 @@ function(ninemen_players_guide output platform)
     set(dir "${PROJECT_SOURCE_DIR}/packaging/guide")
     file(READ "${dir}/${platform}-start.txt" NINEMEN_GUIDE_START)
     file(READ "${dir}/${platform}-remove.txt" NINEMEN_GUIDE_REMOVE)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${dir}/${platform}-start.txt"
+                 "${dir}/${platform}-remove.txt")
     string(STRIP "${NINEMEN_GUIDE_START}" NINEMEN_GUIDE_START)
     string(STRIP "${NINEMEN_GUIDE_REMOVE}" NINEMEN_GUIDE_REMOVE)
     configure_file("${dir}/README.txt.in" "${output}" @ONLY NEWLINE_STYLE CRLF)

@@ -58,8 +58,9 @@ function(ninemen_web_program target)
         "SHELL:--shell-file ${shell}"
         # Debian's Emscripten fails in its HTML minifier otherwise.
         "SHELL:-s MINIFY_HTML=0"
+        # What the page's script calls (src/app/main.cpp).
         "SHELL:-s EXPORTED_FUNCTIONS=_main,_ninemen_key,_ninemen_resize"
-        "SHELL:-s EXPORTED_RUNTIME_METHODS=ccall" "SHELL:-s INITIAL_MEMORY=64mb")
+        "SHELL:-s INITIAL_MEMORY=64mb")
 
     if(NOT EXISTS "${NINEMEN_COI_SERVICEWORKER}")
         message(FATAL_ERROR "Set NINEMEN_COI_SERVICEWORKER to coi-serviceworker.min.js "
