@@ -50,6 +50,8 @@ function(ninemen_windows_program target)
     set_property(SOURCE "${CMAKE_CURRENT_BINARY_DIR}/ninemen.rc" APPEND PROPERTY
                  OBJECT_DEPENDS "${NINEMEN_ICON}")
 
+    set(guide "${CMAKE_BINARY_DIR}/guide/README.txt")
+    ninemen_players_guide("${guide}" windows)
     set(name "ninemen-${PROJECT_VERSION}-windows-x86_64")
     set(stage "${CMAKE_BINARY_DIR}/zip/${name}")
     set(zip "${CMAKE_BINARY_DIR}/${name}.zip")
@@ -58,11 +60,11 @@ function(ninemen_windows_program target)
         COMMAND ${CMAKE_COMMAND} -E rm -rf "${stage}" "${zip}"
         COMMAND ${CMAKE_COMMAND} -E make_directory "${stage}"
         COMMAND ${CMAKE_COMMAND} -E copy "$<TARGET_FILE:${target}>" "${stage}/ninemen.exe"
-        COMMAND ${CMAKE_COMMAND} -E copy "${PROJECT_SOURCE_DIR}/README.md" "${stage}/README.txt"
+        COMMAND ${CMAKE_COMMAND} -E copy "${guide}" "${stage}/README.txt"
         COMMAND ${CMAKE_COMMAND} -E copy "${PROJECT_SOURCE_DIR}/LICENSE" "${stage}/LICENSE.txt"
         COMMAND ${CMAKE_COMMAND} -E chdir "${CMAKE_BINARY_DIR}/zip"
                 ${CMAKE_COMMAND} -E tar cf "${zip}" --format=zip "${name}"
-        DEPENDS ${target} "${PROJECT_SOURCE_DIR}/README.md" "${PROJECT_SOURCE_DIR}/LICENSE"
+        DEPENDS ${target} "${guide}" "${PROJECT_SOURCE_DIR}/LICENSE"
         COMMENT "Packing ${name}.zip"
         VERBATIM)
     add_custom_target(windows_zip DEPENDS "${zip}")

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds the game for 64-bit Windows on Debian with MinGW-w64, and packs
 # build/windows/ninemen-<version>-windows-x86_64.zip: ninemen.exe (static: it needs no DLL beside
-# Windows' own), README.txt and LICENSE.txt.
+# Windows' own), README.txt (the player's guide, packaging/guide) and LICENSE.txt.
 # freeglut is built from Debian's source of it and GoogleTest from Debian's googletest source,
 # once each, into build/windows/deps; later runs reuse them. Nothing is kept outside build/.
 # Usage: scripts/windows-build.sh   (as root it installs what is missing and adds a deb-src entry)
@@ -26,44 +26,10 @@ step "packages"
 # to unpack freeglut's source, and GoogleTest's source.
 scripts/install-deps.sh g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev googletest
 
-# A deb-src entry for each archive that apt already takes binary packages from, in a file of
-# our own, so that 'apt-get source' finds freeglut's source.
-add_source_entries() {
-    if [ "$(id -u)" -ne 0 ]; then
-        echo "apt has no deb-src entry to fetch freeglut's source from; add one (as root)." >&2
-        exit 1
-    fi
-    local name=/etc/apt/sources.list.d/ninemen-deb-src
-    shopt -s nullglob
-    local deb822=(/etc/apt/sources.list.d/*.sources)
-    local oneline=(/etc/apt/sources.list /etc/apt/sources.list.d/*.list)
-    shopt -u nullglob
-    local file
-    for file in "${deb822[@]}"; do
-        [ "$file" = "$name.sources" ] && continue
-        # Paragraphs whose Types include deb, with Types set to deb-src.
-        awk 'BEGIN { RS = ""; ORS = "\n\n" }
-             /(^|\n)Types:([^\n]*[ \t])?deb([ \t]|\n|$)/ {
-                 sub(/Types:[^\n]*/, "Types: deb-src"); print }' "$file"
-    done >"$name.sources.new"
-    for file in "${oneline[@]}"; do
-        if [ ! -f "$file" ] || [ "$file" = "$name.list" ]; then continue; fi
-        sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$file"
-    done >"$name.list.new"
-    for file in "$name.sources" "$name.list"; do
-        if [ -s "$file.new" ]; then mv "$file.new" "$file"; else rm -f "$file.new"; fi
-    done
-    apt-get update -qq
-}
-
 if [ ! -f "$deps/freeglut.stamp" ]; then
     step "freeglut: source"
-    apt-get source --print-uris freeglut >/dev/null 2>&1 || add_source_entries
-    rm -rf "$out/freeglut"
-    mkdir -p "$out/freeglut" "$deps"
-    (cd "$out/freeglut" && quietly freeglut-source apt-get source freeglut)
-    source_dir=$(find "$out/freeglut" -mindepth 1 -maxdepth 1 -type d -name 'freeglut-*' | head -n 1)
-    [ -n "$source_dir" ] || { echo "apt-get source freeglut gave no source folder" >&2; exit 1; }
+    source_dir=$(scripts/freeglut-source.sh "$out/freeglut")
+    mkdir -p "$deps"
     step "freeglut: static library"
     quietly freeglut-configure cmake -S "$source_dir" -B "$out/freeglut/build" \
         -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \

@@ -31,6 +31,9 @@ exe=$unpacked/ninemen-$version-windows-x86_64/ninemen.exe
 for file in ninemen.exe README.txt LICENSE.txt; do
     [ -f "${exe%/*}/$file" ] || { echo "The zip lacks $file" >&2; exit 1; }
 done
+# The README is the player's guide for Windows, not the developers' README.
+grep -q "double-click ninemen.exe" "${exe%/*}/README.txt" && ! grep -q cmake "${exe%/*}/README.txt" ||
+    { echo "The zip's README.txt is not the player's guide for Windows" >&2; exit 1; }
 # The icon the .exe carries is the committed one, picture for picture.
 icons=$root/build/windows/icons
 rm -rf "$icons"

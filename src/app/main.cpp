@@ -9,6 +9,10 @@
 #include <windows.h>
 #endif
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace {
 
 std::shared_ptr<Tolvane::NineMenMorris> nineMen = std::make_shared<Tolvane::NineMenMorris>();
@@ -31,12 +35,27 @@ void keyboard(unsigned char key, int x, int y) {
 // that was already due when the window closed finds no window; posting then would end the
 // program with an error.
 void display2(int /*value*/) {
+#ifndef __EMSCRIPTEN__
     if (glutGetWindow() == 0) return;
+#endif
     if (nineMen->needsRedraw()) glutPostRedisplay();
     glutTimerFunc(100, display2, 0);
 }
 
 }  // namespace
+
+#ifdef __EMSCRIPTEN__
+// The page's side of the game: its buttons press keys as the keyboard does, and it sizes the
+// canvas (in device pixels) to the browser's window.
+extern "C" {
+EMSCRIPTEN_KEEPALIVE void ninemen_key(int key) {
+    keyboard(static_cast<unsigned char>(key), 0, 0);
+}
+EMSCRIPTEN_KEEPALIVE void ninemen_resize(int width, int height) {
+    glutReshapeWindow(width, height);
+}
+}
+#endif
 
 int main(int argc, char** argv) {
     using namespace Tolvane::Global;
@@ -44,6 +63,10 @@ int main(int argc, char** argv) {
     FreeConsole();  // the console build would otherwise keep an empty console window open
 #endif
     glutInit(&argc, argv);
+#ifdef __EMSCRIPTEN__
+    // The page has sized the canvas; the event loop starts at that size and never returns.
+    glutCreateWindow("Nine Men Morris");
+#else
     // Closing the window returns from the event loop, so the match is stopped below while
     // everything its workers use still exists.
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
@@ -52,6 +75,7 @@ int main(int argc, char** argv) {
     Tolvane::setWindowIdentity();
     glutInitWindowSize(SCREEN_WIDTH, SCREEN_HEIGHT);
     glutReshapeWindow(SCREEN_WIDTH, SCREEN_HEIGHT);
+#endif
     glutDisplayFunc(display);
     glutReshapeFunc(reshape);
     glutMouseFunc(mouse);

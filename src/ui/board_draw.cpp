@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -5,11 +6,25 @@
 #include "ui/board.h"
 #include "ui/gl.h"
 #include "ui/text_renderer.h"
+#include "ui/thick_lines.h"
 #include "ui/viewport.h"
 
 namespace Tolvane {
 
 using namespace Global;
+
+namespace {
+
+// Line widths in layout pixels: those GL's wide lines gave at the window's first size, where a
+// ring was GL's narrowest line. A ring is never under a window pixel, or it would break up.
+constexpr float GRID_WIDTH = 4;
+constexpr float RING_WIDTH = 1;
+
+float ringWidth() {
+    return std::max(RING_WIDTH, static_cast<float>(Viewport::windowPixel()));
+}
+
+}  // namespace
 
 void Board::changeColor(int color) const {
     glColor3f(static_cast<float>(((color >> 16) & 0xFF) / 255.0),
@@ -22,9 +37,13 @@ void Board::makePoint(std::pair<int, int> point) const {
 }
 
 void Board::drawCircle(float x, float y, float radius, bool fill) const {
+    if (!fill) {
+        ThickLines::ring({x, y}, radius, ringWidth());
+        return;
+    }
     constexpr int SEGMENTS = 100;
     const float twoPi = static_cast<float>(4 * std::acos(0.0));
-    glBegin(fill ? GL_TRIANGLE_FAN : GL_LINE_LOOP);
+    glBegin(GL_TRIANGLE_FAN);
     // 101 vertices from angle 0: the last closes the rim; the fan needs no centre vertex
     // since the disc is convex.
     for (int i = 0; i <= SEGMENTS; ++i) {
@@ -44,23 +63,21 @@ void Board::drawBoard() const {
     glEnd();
 
     changeColor(GRID_COLOR);
-    Viewport::lineWidth(4.0);
+    const auto line = [this](int from, int to) {
+        ThickLines::squareEnded(
+            {static_cast<float>(points_[from].first), static_cast<float>(points_[from].second)},
+            {static_cast<float>(points_[to].first), static_cast<float>(points_[to].second)},
+            GRID_WIDTH);
+    };
     // The three squares, outer to inner, then the four cross lines.
     for (const std::array<int, 4>& square :
          {std::array<int, 4>{0, 2, 23, 21}, std::array<int, 4>{3, 5, 20, 18},
-          std::array<int, 4>{6, 8, 17, 15}}) {
-        glBegin(GL_LINE_LOOP);
-        for (int p : square)
-            makePoint(points_[p]);
-        glEnd();
-    }
+          std::array<int, 4>{6, 8, 17, 15}})
+        for (int side = 0; side < 4; ++side)
+            line(square[side], square[(side + 1) % 4]);
     for (const std::pair<int, int>& cross :
-         {std::pair{1, 7}, std::pair{16, 22}, std::pair{9, 11}, std::pair{12, 14}}) {
-        glBegin(GL_LINE_STRIP);
-        makePoint(points_[cross.first]);
-        makePoint(points_[cross.second]);
-        glEnd();
-    }
+         {std::pair{1, 7}, std::pair{16, 22}, std::pair{9, 11}, std::pair{12, 14}})
+        line(cross.first, cross.second);
 }
 
 void Board::draw(std::shared_ptr<State> state, const Highlight& highlight) const {
@@ -80,7 +97,6 @@ void Board::draw(std::shared_ptr<State> state, const Highlight& highlight) const
             changeColor(board[i] == WHITE ? WHITE_COLOR : BLACK_COLOR);
             drawCircle(x, y, static_cast<float>(pieceRadius_), CIRCLE_FILL);
         }
-        Viewport::lineWidth(0.1);
         if (highlight[i] > 0 || board[i] != EMPTY) {
             changeColor(RING_COLOR[highlight[i]]);
             drawCircle(x, y, static_cast<float>(pieceRadius_), CIRCLE_HOLLOW);
@@ -103,7 +119,7 @@ void Board::draw(std::shared_ptr<State> state, const Highlight& highlight) const
     TextRenderer::print(px, 230, countLine("White: ", WHITE), 1.0);
     TextRenderer::print(px, 260, countLine("Black: ", BLACK), 1.0);
 
-    // Legend rings are drawn in the board frame and take the line width the text left.
+    // Legend rings are drawn in the board frame.
     int y = 310;
     for (int j = 0; j < 3; ++j) {
         changeColor(RING_COLOR[j + 1]);

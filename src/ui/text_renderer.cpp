@@ -2,8 +2,11 @@
 
 #include "rules/global.h"
 #include "ui/gl.h"
+#include "ui/stroke_font.h"
+#include "ui/thick_lines.h"
 #include "ui/viewport.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace Tolvane {
@@ -11,11 +14,43 @@ namespace Tolvane {
 namespace {
 
 constexpr double FONT_SCALE = 0.2;  // font units to pixels at scale 1.0
-constexpr double LINE_WIDTH = 1.5;  // line width per unit of scale
+constexpr double PEN_WIDTH = 1.5;   // pixels per unit of scale
 
-void strokeText(const std::string& text) {
-    for (char c : text)
-        glutStrokeCharacter(GLUT_STROKE_ROMAN, static_cast<signed char>(c));
+// The pen's width in font units at scale: never under a window pixel, or small text at a small
+// window size would lose strokes that fall between pixels.
+float penWidth(double scale) {
+    return static_cast<float>(std::max(PEN_WIDTH * scale, Viewport::windowPixel()) /
+                              (FONT_SCALE * scale));
+}
+
+// A glyph's strips with the pen at x and `width` wide, as triangles of a batch already begun.
+void strokeGlyph(const StrokeFont::Glyph& glyph, float x, float width) {
+    for (int i = 0; i < glyph.count; ++i) {
+        const StrokeFont::Strip& strip = glyph.strips[i];
+        for (int j = 0; j < strip.count; ++j) {
+            const ThickLines::Point p{x + strip.vertices[j].x, strip.vertices[j].y};
+            ThickLines::emitDot(p, width);
+            if (j > 0) {
+                const ThickLines::Point before{x + strip.vertices[j - 1].x,
+                                               strip.vertices[j - 1].y};
+                ThickLines::emitSegment(before, p, width);
+            }
+        }
+    }
+}
+
+// The text's strokes in font units, the pen starting at the origin and `width` wide, as one
+// batch of triangles.
+void strokeText(const std::string& text, float width) {
+    float pen = 0;
+    glBegin(GL_TRIANGLES);
+    for (char c : text) {
+        const StrokeFont::Glyph* glyph = StrokeFont::glyph(c);
+        if (!glyph) continue;
+        strokeGlyph(*glyph, pen, width);
+        pen += glyph->advance;
+    }
+    glEnd();
 }
 
 void scaleFont(double scale) {
@@ -35,9 +70,8 @@ void TextRenderer::print(int x, int y, std::string text, double scale) {
     glTranslatef(static_cast<float>(x - SCREEN_WIDTH / 2),
                  static_cast<float>(y - SCREEN_HEIGHT / 2), 0);
     scaleFont(scale);
-    Viewport::lineWidth(LINE_WIDTH * scale);
     glColor3f(0, 0, 0);
-    strokeText(text);
+    strokeText(text, penWidth(scale));
     glPopMatrix();
 }
 
@@ -47,20 +81,10 @@ void TextRenderer::printCenter(int x, int y, std::string text, double scale) {
 }
 
 double TextRenderer::textWidth(std::string text, double scale) {
-    glPushMatrix();
-    glLoadIdentity();
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    GLfloat matrix[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, matrix);
-    const double x0 = matrix[12];
-    scaleFont(scale);
-    // Each glyph moves the matrix right by its advance width.
-    strokeText(text);
-    glGetFloatv(GL_MODELVIEW_MATRIX, matrix);
-    const double width = (matrix[12] - x0) / matrix[0] * FONT_SCALE * scale;
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glPopMatrix();
-    return width;
+    double advances = 0;
+    for (char c : text)
+        if (const StrokeFont::Glyph* glyph = StrokeFont::glyph(c)) advances += glyph->advance;
+    return advances * FONT_SCALE * scale;
 }
 
 }  // namespace Tolvane

@@ -12,8 +12,8 @@ public:
     static void print(int x, int y, std::string text, double scale);
     // Draws text centred on x, baseline at y.
     static void printCenter(int x, int y, std::string text, double scale);
-    // The width in window pixels that print gives text at scale; measured by drawing it with
-    // colour writes off, and leaves colour writes enabled on all channels.
+    // The width in window pixels that print gives text at scale: the glyphs' advances. Makes no
+    // GL call.
     static double textWidth(std::string text, double scale);
 };
 

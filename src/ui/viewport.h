@@ -26,8 +26,9 @@ public:
     // Clears the whole window to white and makes the layout rectangle the drawing area, so
     // that the window frame of the drawing code covers it (GL, event thread).
     void apply() const;
-    // glLineWidth for a width given in layout pixels, at the scale last applied (1 before any).
-    static void lineWidth(double layoutWidth);
+    // One window pixel in layout pixels, at the viewport last applied (1 before any): the
+    // narrowest line that shows whole.
+    static double windowPixel();
 
 private:
     int width_;

@@ -5,7 +5,7 @@ namespace Tolvane {
 
 namespace {
 
-// The scale of the viewport in force: the drawing code's line widths follow it.
+// The scale of the viewport in force, which the drawing code's narrowest lines follow.
 double appliedScale = 1.0;
 
 }  // namespace
@@ -19,8 +19,8 @@ void Viewport::apply() const {
     appliedScale = scale_;
 }
 
-void Viewport::lineWidth(double layoutWidth) {
-    glLineWidth(static_cast<float>(layoutWidth * appliedScale));
+double Viewport::windowPixel() {
+    return 1 / appliedScale;
 }
 
 }  // namespace Tolvane

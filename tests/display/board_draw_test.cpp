@@ -299,13 +299,14 @@ TEST_F(BoardDrawTest, EachPanelLineFollowsItsOwnFact) {
     }
 }
 
-TEST_F(BoardDrawTest, DrawLeavesTheCallersTransformAndTheLastTextsState) {
+TEST_F(BoardDrawTest, DrawLeavesTheCallersTransformAndLineWidthAndTheLastTextsColour) {
     clearWhite();
     loadWindowFrame();
     // Any frame the caller chose must survive, not only the window frame.
     glTranslatef(3, -4, 0);
     const std::array<float, 16> before = modelview();
     glColor3f(0.2f, 0.4f, 0.6f);
+    glLineWidth(3.0f);
     board_.draw(std::make_shared<State>(position({0}, {1}, WHITE, false)), {});
     const std::array<float, 16> after = modelview();
     for (std::size_t i = 0; i < before.size(); ++i) {
@@ -319,7 +320,7 @@ TEST_F(BoardDrawTest, DrawLeavesTheCallersTransformAndTheLastTextsState) {
     EXPECT_FLOAT_EQ(colour[2], 0);
     GLfloat width = 0;
     glGetFloatv(GL_LINE_WIDTH, &width);
-    EXPECT_FLOAT_EQ(width, static_cast<float>(1.5 * 0.8)) << "the width of the last text";
+    EXPECT_FLOAT_EQ(width, 3.0f) << "the board's lines are filled shapes, not GL lines";
 }
 
 TEST_F(BoardDrawTest, ChangeColorSetsTheBytesAsFractions) {

@@ -158,7 +158,7 @@ TEST_F(TextRendererTest, PrintCenterStartsHalfTheWidthLeftOfX) {
     EXPECT_GT(halfPixelCases, 0) << "no case tells truncation from rounding";
 }
 
-TEST_F(TextRendererTest, PrintLeavesBlackAndItsLineWidthButNotItsMatrix) {
+TEST_F(TextRendererTest, PrintLeavesBlackButNotItsMatrixNorALineWidth) {
     for (double scale : {0.6, 0.8, 1.0, 2.0, 3.0}) {
         SCOPED_TRACE("scale " + std::to_string(scale));
         loadWindowFrame();
@@ -175,11 +175,11 @@ TEST_F(TextRendererTest, PrintLeavesBlackAndItsLineWidthButNotItsMatrix) {
         EXPECT_FLOAT_EQ(colour[2], 0);
         GLfloat width = 0;
         glGetFloatv(GL_LINE_WIDTH, &width);
-        EXPECT_FLOAT_EQ(width, static_cast<float>(1.5 * scale));
+        EXPECT_FLOAT_EQ(width, 4.0f) << "the strokes are filled shapes, not GL lines";
     }
 }
 
-TEST_F(TextRendererTest, MeasuringDrawsNothingAndReenablesColourWrites) {
+TEST_F(TextRendererTest, MeasuringDrawsNothingAndLeavesTheColourWrites) {
     struct Case {
         const char* name;
         GLboolean mask[4];
@@ -200,7 +200,8 @@ TEST_F(TextRendererTest, MeasuringDrawsNothingAndReenablesColourWrites) {
         GLboolean mask[4];
         glGetBooleanv(GL_COLOR_WRITEMASK, mask);
         for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(mask[i], GL_TRUE) << "channel " << i;
+            EXPECT_EQ(mask[i], c.mask[i]) << "channel " << i;
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         EXPECT_EQ(modelview(), before);
         EXPECT_EQ(Frame::capture().inkCount(WHOLE), 0) << "measuring must not draw";
     }

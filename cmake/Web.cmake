@@ -1,0 +1,93 @@
+# The browser only, included by the top-level CMakeLists.txt when Emscripten builds it
+# (scripts/web-build.sh and the "web" preset). Emscripten brings its own GL (WebGL under GL 1
+# emulation) and GLUT; there is no X11 and no install or package, only the site folder and its zip.
+
+# freeglut's stroke font, which Emscripten's GLUT lacks, from freeglut's own source (Debian's,
+# fetched by scripts/web-build.sh, never committed).
+set(NINEMEN_FREEGLUT_SOURCE "" CACHE PATH "freeglut's source tree, for its stroke font")
+set(stroke_font "${NINEMEN_FREEGLUT_SOURCE}/src/fg_stroke_roman.c")
+if(NOT EXISTS "${stroke_font}")
+    message(FATAL_ERROR "The web build takes freeglut's stroke font from its source: set "
+                        "NINEMEN_FREEGLUT_SOURCE to a freeglut source tree (scripts/web-build.sh "
+                        "fetches one).")
+endif()
+enable_language(C)
+
+# Threads everywhere: the match's two workers are pthreads in Web Workers, from a pool started
+# with the program, since a worker cannot start while the main thread waits for it. Exceptions
+# too, or Emscripten drops every catch clause (a test catches what the search throws).
+add_compile_options(-pthread -fexceptions)
+set(NINEMEN_WEB_LINK -pthread -fexceptions)
+# Every program but the page is a test that node runs: it ends when main returns, may ask for
+# large search tables (memory shared with threads grows slowly, which tests may afford), and
+# runs up to two matches and a thread of its own at once.
+add_link_options(${NINEMEN_WEB_LINK} "SHELL:-s PTHREAD_POOL_SIZE=8" "SHELL:-s EXIT_RUNTIME=1"
+                 "SHELL:-s ALLOW_MEMORY_GROWTH=1" "SHELL:-s MAXIMUM_MEMORY=1gb"
+                 -Wno-pthreads-mem-growth)
+
+# freeglut's header names for Emscripten's GLUT, and the font's internal header (cmake/web).
+add_library(GLUT::GLUT INTERFACE IMPORTED)
+target_include_directories(GLUT::GLUT INTERFACE "${PROJECT_SOURCE_DIR}/cmake/web")
+# A copy away from freeglut's own headers, so that its include of fg_internal.h finds the stand-in.
+configure_file("${stroke_font}" "${CMAKE_BINARY_DIR}/stroke_font/fg_stroke_roman.c" COPYONLY)
+add_library(ninemen_stroke_font STATIC "${CMAKE_BINARY_DIR}/stroke_font/fg_stroke_roman.c")
+target_include_directories(ninemen_stroke_font PRIVATE "${PROJECT_SOURCE_DIR}/cmake/web")
+target_link_libraries(GLUT::GLUT INTERFACE ninemen_stroke_font)
+
+# GL 1's immediate mode, as the drawing code uses it, emulated over WebGL.
+add_library(OpenGL::GL INTERFACE IMPORTED)
+target_link_options(OpenGL::GL INTERFACE "SHELL:-s LEGACY_GL_EMULATION=1")
+
+set(NINEMEN_TEST_SUITES rules ai match)
+
+# Makes `target` the page: index.html from packaging/web/index.html with its script, wasm and
+# worker, and a target web_site that gathers them in site/ with the service worker that gives
+# hosts without the isolation headers those headers, the icon, the player's guide and the
+# licence, and packs ninemen-<version>-web.zip.
+set(NINEMEN_COI_SERVICEWORKER "" CACHE FILEPATH "coi-serviceworker.min.js, from npm")
+function(ninemen_web_program target)
+    set(shell "${PROJECT_SOURCE_DIR}/packaging/web/index.html")
+    set_target_properties(${target} PROPERTIES OUTPUT_NAME index SUFFIX ".html"
+                          LINK_DEPENDS "${shell}")
+    # The page keeps running after main returns, in memory of a fixed size: its search tables
+    # are small, and memory shared with threads that may grow slows the page's script. Its
+    # most threads are a match's two workers and those of the match it replaces (R).
+    set_property(TARGET ${target} PROPERTY LINK_OPTIONS ${NINEMEN_WEB_LINK}
+                 "SHELL:-s PTHREAD_POOL_SIZE=4")
+    target_link_options(${target} PRIVATE
+        "SHELL:--shell-file ${shell}"
+        # Debian's Emscripten fails in its HTML minifier otherwise.
+        "SHELL:-s MINIFY_HTML=0"
+        # What the page's script calls (src/app/main.cpp).
+        "SHELL:-s EXPORTED_FUNCTIONS=_main,_ninemen_key,_ninemen_resize"
+        "SHELL:-s INITIAL_MEMORY=64mb")
+
+    if(NOT EXISTS "${NINEMEN_COI_SERVICEWORKER}")
+        message(FATAL_ERROR "Set NINEMEN_COI_SERVICEWORKER to coi-serviceworker.min.js "
+                            "(npm's coi-serviceworker; scripts/web-build.sh installs it).")
+    endif()
+    set(name "ninemen-${PROJECT_VERSION}-web")
+    set(site "${CMAKE_BINARY_DIR}/site")
+    set(zip "${CMAKE_BINARY_DIR}/${name}.zip")
+    set(guide "${CMAKE_BINARY_DIR}/guide/README.txt")
+    ninemen_players_guide("${guide}" web)
+    set(out "$<TARGET_FILE_DIR:${target}>")
+    add_custom_command(
+        OUTPUT "${zip}"
+        COMMAND ${CMAKE_COMMAND} -E rm -rf "${site}" "${zip}" "${CMAKE_BINARY_DIR}/zip"
+        COMMAND ${CMAKE_COMMAND} -E make_directory "${site}"
+        COMMAND ${CMAKE_COMMAND} -E copy "${out}/index.html" "${out}/index.js" "${out}/index.wasm"
+                "${out}/index.worker.js" "${NINEMEN_COI_SERVICEWORKER}" "${guide}" "${site}"
+        COMMAND ${CMAKE_COMMAND} -E copy "${PROJECT_SOURCE_DIR}/LICENSE" "${site}/LICENSE.txt"
+        COMMAND ${CMAKE_COMMAND} -E copy "${PROJECT_SOURCE_DIR}/packaging/ninemen.svg"
+                "${site}/icon.svg"
+        COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/zip"
+        COMMAND ${CMAKE_COMMAND} -E copy_directory "${site}" "${CMAKE_BINARY_DIR}/zip/${name}"
+        COMMAND ${CMAKE_COMMAND} -E chdir "${CMAKE_BINARY_DIR}/zip"
+                ${CMAKE_COMMAND} -E tar cf "${zip}" --format=zip "${name}"
+        DEPENDS ${target} "${NINEMEN_COI_SERVICEWORKER}" "${guide}" "${PROJECT_SOURCE_DIR}/LICENSE"
+                "${PROJECT_SOURCE_DIR}/packaging/ninemen.svg"
+        COMMENT "Gathering site/ and packing ${name}.zip"
+        VERBATIM)
+    add_custom_target(web_site ALL DEPENDS "${zip}")
+endfunction()

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Builds the game for the browser with Debian's Emscripten, and makes build/web/site/ (the page:
+# index.html with its script, wasm and worker, the service worker for hosts that cannot send
+# the isolation headers, README.txt and LICENSE.txt) and build/web/ninemen-<version>-web.zip of
+# that folder. freeglut's source (for its stroke font), GoogleTest built for the browser and npm's
+# coi-serviceworker are fetched or made once each into build/web; later runs reuse them.
+# Usage: scripts/web-build.sh   (as root it installs what is missing and adds a deb-src entry)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+out=$root/build/web
+deps=$out/deps
+jobs=$(nproc)
+step() { echo "=== $1 (at ${SECONDS} s) ==="; }
+# Runs a command of a third-party build with its output in build/web/<name>.log, shown only if
+# it fails.
+quietly() {
+    local log=$out/$1.log
+    shift
+    "$@" >"$log" 2>&1 || { cat "$log" >&2; echo "Failed: $*" >&2; exit 1; }
+}
+mkdir -p "$out"
+
+step "packages"
+# Emscripten, dpkg-dev to unpack freeglut's source, GoogleTest's source, and npm where Node
+# came without it.
+extra=(emscripten dpkg-dev googletest)
+command -v npm >/dev/null || extra+=(npm)
+scripts/install-deps.sh "${extra[@]}"
+# Debian's emcc finds its Node modules only here.
+export NODE_PATH=/usr/share/nodejs
+
+step "freeglut's stroke font"
+freeglut=$(scripts/freeglut-source.sh "$out/freeglut")
+
+if [ ! -f "$deps/googletest.stamp" ]; then
+    step "GoogleTest"
+    quietly googletest-configure emcmake cmake -S /usr/src/googletest -B "$out/googletest" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$deps" -DBUILD_GMOCK=OFF \
+        -DCMAKE_CXX_FLAGS="-pthread -fexceptions"
+    quietly googletest-build cmake --build "$out/googletest" -j"$jobs"
+    quietly googletest-install cmake --install "$out/googletest"
+    touch "$deps/googletest.stamp"
+fi
+
+coi=$out/npm/node_modules/coi-serviceworker/coi-serviceworker.min.js
+if [ ! -f "$coi" ]; then
+    step "coi-serviceworker"
+    mkdir -p "$out/npm"
+    quietly npm-install npm install --prefix "$out/npm" --no-audit --no-fund --no-save \
+        coi-serviceworker@0.1.7
+fi
+
+step "the game and its tests"
+cmake --preset web -DNINEMEN_FREEGLUT_SOURCE="$freeglut" -DGTest_DIR="$deps/lib/cmake/GTest" \
+    -DNINEMEN_COI_SERVICEWORKER="$coi" >/dev/null
+rm -f "$out"/game/ninemen-*-web.zip  # also one of an earlier version
+cmake --build --preset web -j"$jobs"
+
+shopt -s nullglob
+zips=("$out"/game/ninemen-*-web.zip)
+[ ${#zips[@]} -eq 1 ] || { echo "Expected one zip, found ${#zips[@]}" >&2; exit 1; }
+rm -rf "$out"/ninemen-*-web.zip "$out/site"
+cp "${zips[0]}" "$out/"
+cp -r "$out/game/site" "$out/site"
+zip=$out/$(basename "${zips[0]}")
+step "done"
+for file in index.wasm index.js; do
+    echo "$file: $(stat -c %s "$out/site/$file") bytes ($(gzip -9c "$out/site/$file" | wc -c) gzipped)"
+done
+echo "Web package: ${zip#"$root"/} ($(stat -c %s "$zip") bytes); the site: ${out#"$root"/}/site"

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Checks the browser's build: builds it (scripts/web-build.sh), runs the rules, computer-player
+# and match tests under node through CTest, then serves the page with scripts/web-serve.sh and
+# drives it in headless Chromium (tests/web/page_test.py): the menu, W and a click and the
+# computer's reply, R and M, a match by the page's buttons alone and one by taps on a touch
+# screen, resized windows, and no error in the browser's console; and the same page from a
+# plain server without the isolation headers, which its service worker then adds.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+step() { echo "=== $1 (at ${SECONDS} s) ==="; }
+
+scripts/web-build.sh
+# The browser and its driver, Selenium, and Pillow to read the canvas's pixels.
+scripts/install-deps.sh chromium chromium-driver python3-selenium python3-pil
+export NODE_PATH=/usr/share/nodejs
+
+step "unit tests under node"
+# The tests that need a display have none under node.
+ctest --preset web -j"$(nproc)" -LE display
+
+step "the page in headless Chromium"
+logs=$(mktemp -d)
+servers=()
+stop_servers() {
+    local pid
+    for pid in "${servers[@]}"; do kill "$pid" 2>/dev/null || true; done
+    rm -rf "$logs"
+}
+trap stop_servers EXIT
+# Starts a server (a command that prints the address it serves) on any free port, and sets url.
+serve() {
+    local name=$1
+    shift
+    "$@" >"$logs/$name" 2>&1 &
+    servers+=($!)
+    url=
+    for _ in $(seq 100); do
+        url=$(grep -o 'http://127\.0\.0\.1:[0-9]*/' "$logs/$name" | head -n 1 || true)
+        [ -n "$url" ] && return 0
+        sleep 0.1
+    done
+    cat "$logs/$name" >&2
+    echo "The $name server did not start" >&2
+    exit 1
+}
+serve isolating scripts/web-serve.sh 0
+isolating=$url
+# A host that cannot send the headers: the service worker must add them.
+serve plain /usr/bin/python3 -u -m http.server 0 --bind 127.0.0.1 --directory build/web/site
+plain=$url
+echo "Page served at $isolating, and at $plain without the isolation headers"
+(cd tests/web && /usr/bin/python3 page_test.py "$isolating" "$plain")
+step "done"
