@@ -1,6 +1,7 @@
 """End-to-end tests of the game's page in headless Chromium: the menu, a match against the
 computer by keys and clicks, a match by the page's buttons alone, one by taps on a touch screen,
-resized windows, a host that sends no isolation headers, and a console free of errors.
+the strength and take-back buttons, resized windows, a host that sends no isolation headers,
+and a console free of errors.
 Usage: page_test.py URL PLAIN_URL: the page served with its headers (scripts/web-serve.sh), and
 served without them.
 """
@@ -129,6 +130,26 @@ class PageTest(unittest.TestCase):
                 self.wait_for_point(20, BLACK)
                 self.page.tap_button("M")
                 self.wait_for_menu()
+
+    def test_the_strength_and_take_back_buttons(self):
+        self.wait_for_menu()
+        line = (0, 449, LAYOUT_WIDTH, LAYOUT_HEIGHT)  # "1-5: Computer strength (now N)"
+        at_three = self.page.picture().crop(line).tobytes()
+        self.page.tap_button("1")
+        self.page.wait_until("the menu to show another strength",
+                             lambda: self.page.picture().crop(line).tobytes() != at_three)
+        self.wait_for_menu()  # a strength starts no match
+        self.page.tap_button("W")
+        self.wait_for_board()
+        self.page.click_point(0)
+        self.wait_for_point(0, WHITE)
+        self.page.wait_until("the computer's reply", lambda: self.black_points() == 1)
+        self.page.tap_button("U")
+        self.wait_for_point(0, EMPTY)
+        self.page.wait_until("the reply taken back too", lambda: self.black_points() == 0)
+        self.page.click_point(23)
+        self.wait_for_point(23, WHITE)
+        self.page.wait_until("a new reply", lambda: self.black_points() == 1)
 
     def black_points(self):
         picture = self.page.picture()
