@@ -1,0 +1,42 @@
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+
+// The computer's strengths: how deep and how long each one searches, and how often it plays a
+// turn at random instead.
+namespace Tolvane {
+
+inline constexpr int MIN_STRENGTH = 1;
+inline constexpr int MAX_STRENGTH = 5;
+inline constexpr int DEFAULT_STRENGTH = 3;
+
+// How the computer chooses a turn at one strength.
+struct StrengthSettings {
+    // The depth limit, in turns of both sides. With a budget, the deepest search it may start.
+    int depth;
+    // Zero: one search to `depth`. Otherwise searches one turn deeper after another, from one
+    // turn on, until `depth` or the budget ends, and plays the best turn of the deepest search
+    // that finished; the budget counts from the start of the turn.
+    std::chrono::milliseconds budget;
+    // Turns in a hundred that are played uniformly at random among all of the position's turns.
+    int randomPercent;
+};
+
+// Strength 3 is the six-turn search the program has always played.
+inline constexpr std::array<StrengthSettings, MAX_STRENGTH> STRENGTHS = {{
+    {2, std::chrono::milliseconds{0}, 25},
+    {3, std::chrono::milliseconds{0}, 0},
+    {6, std::chrono::milliseconds{0}, 0},
+    {8, std::chrono::milliseconds{150}, 0},
+    {30, std::chrono::milliseconds{300}, 0},
+}};
+
+// The settings of `strength`; a value below 1 plays as 1, above 5 as 5.
+constexpr const StrengthSettings& strengthSettings(int strength) {
+    return STRENGTHS[static_cast<std::size_t>(std::clamp(strength, MIN_STRENGTH, MAX_STRENGTH) -
+                                              MIN_STRENGTH)];
+}
+
+}  // namespace Tolvane
