@@ -30,7 +30,7 @@ inline constexpr std::array<StrengthSettings, MAX_STRENGTH> STRENGTHS = {{
     {3, std::chrono::milliseconds{0}, 0},
     {6, std::chrono::milliseconds{0}, 0},
     {8, std::chrono::milliseconds{150}, 0},
-    {30, std::chrono::milliseconds{300}, 0},
+    {30, std::chrono::milliseconds{250}, 0},
 }};
 
 // The settings of `strength`; a value below 1 plays as 1, above 5 as 5.
