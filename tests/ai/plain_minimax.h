@@ -81,6 +81,14 @@ public:
         return choose(root, rng);
     }
 
+    // The value of `root` itself: the highest of its successors'.
+    int rootValue(std::int64_t root) {
+        int best = -1000;
+        for (const auto& [next, value] : successorValues(root))
+            best = std::max(best, value);
+        return best;
+    }
+
     // The value of each successor of `root`.
     std::map<std::int64_t, int> successorValues(std::int64_t root) {
         State state;

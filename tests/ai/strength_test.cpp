@@ -1,0 +1,146 @@
+// The computer's strengths: the settings each one stands for, how a call at a strength plays
+// them, and stopping the deepest one.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ai/agent.h"
+#include "ai/strength.h"
+#include "plain_minimax.h"
+#include "positions.h"
+
+namespace Tolvane::testing {
+namespace {
+
+namespace pos = positions;
+
+TEST(Strength, EachStrengthHasTheSettingsTheReadmeDocuments) {
+    struct Case {
+        int strength;
+        int depth;
+        int budgetMs;
+        int randomPercent;
+    };
+    const std::vector<Case> cases = {
+        {1, 2, 0, 25}, {2, 3, 0, 0}, {3, 6, 0, 0}, {4, 8, 150, 0}, {5, 30, 250, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("strength " + std::to_string(c.strength));
+        const StrengthSettings& settings = strengthSettings(c.strength);
+        EXPECT_EQ(settings.depth, c.depth);
+        EXPECT_EQ(settings.budget, std::chrono::milliseconds(c.budgetMs));
+        EXPECT_EQ(settings.randomPercent, c.randomPercent);
+    }
+    EXPECT_EQ(Agent::DEFAULT_DEPTH, strengthSettings(DEFAULT_STRENGTH).depth);
+    EXPECT_LE(strengthSettings(MAX_STRENGTH).depth, Agent::MAX_DEPTH);
+}
+
+TEST(Strength, ValuesOutsideOneToFiveAreClamped) {
+    struct Case {
+        int value;
+        int strength;
+    };
+    const std::vector<Case> cases = {{-7, 1}, {0, 1}, {1, 1}, {5, 5}, {6, 5}, {1000, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("value " + std::to_string(c.value));
+        EXPECT_EQ(&strengthSettings(c.value), &STRENGTHS[static_cast<std::size_t>(c.strength - 1)]);
+    }
+}
+
+TEST(Strength, TheDefaultIsTheSixTurnSearch) {
+    for (const std::int64_t code : {std::int64_t{0}, pos::PLACING_16, pos::MOVING_WHITE,
+                                    pos::WIN_AT_ONCE_OR_LATER, pos::LOSS_PUT_OFF}) {
+        const State root = stateOf(code);
+        PlainMinimax plain(root.getTurn(), 6, Agent::WON);
+        for (const std::uint32_t seed : {1u, 2u, 3u}) {
+            SCOPED_TRACE("code " + std::to_string(code) + ", seed " + std::to_string(seed));
+            State expected = root;
+            const State::Move move = expected.getMove(plain.choose(code, seed));
+            EXPECT_EQ(Agent(seed).chooseMove(root, DEFAULT_STRENGTH), move);
+            EXPECT_EQ(Agent(seed).chooseMove(root), move);
+        }
+    }
+}
+
+// Strength 1 plays a quarter of its turns at random, with no search; the others none.
+TEST(Strength, OnlyTheWeakestPlaysTurnsAtRandom) {
+    constexpr int TURNS = 400;
+    const std::int64_t code = pos::MOVING_WHITE;
+    for (const int strength : {1, 2, 3}) {
+        SCOPED_TRACE("strength " + std::to_string(strength));
+        const StrengthSettings& settings = strengthSettings(strength);
+        int random = 0;
+        for (std::uint32_t seed = 1; seed <= TURNS; ++seed) {
+            Agent agent(seed);
+            agent.choose(code, settings);
+            if (agent.depthReached() == 0)
+                ++random;
+            else
+                EXPECT_EQ(agent.depthReached(), settings.depth);
+        }
+        const int expected = TURNS * settings.randomPercent / 100;
+        EXPECT_NEAR(random, expected, TURNS / 20);
+    }
+}
+
+TEST(Strength, ABudgetEndsTheDeepeningWithATurnOfItsLastSearch) {
+    const std::int64_t code = pos::MOVING_WHITE;
+    const std::set<std::int64_t> successors = stateOf(code).getAllNextState();
+    Agent agent(1);
+    const std::int64_t chosen =
+        agent.choose(code, {Agent::MAX_DEPTH, std::chrono::milliseconds{1}, 0});
+    EXPECT_TRUE(successors.contains(chosen));
+    EXPECT_GE(agent.depthReached(), 1);
+    EXPECT_LT(agent.depthReached(), Agent::MAX_DEPTH);
+}
+
+// The search tests the stop at every state it expands above the last two depths and after
+// every turn it tries, so after the state at which it was stopped it expands at most one more.
+constexpr std::uint64_t AFTER_THE_STOP = 1;
+
+TEST(Strength, StopEndsTheDeepestSearchAtOnce) {
+    const State root = stateOf(pos::MOVING_WHITE);
+    for (const std::uint64_t at : {1u, 2u, 50u, 2'000u, 20'000u}) {
+        SCOPED_TRACE("stopped at state " + std::to_string(at));
+        Agent agent(1);
+        agent.setExpansionHook(at, [&agent] { agent.stop(); });
+        EXPECT_TRUE(agent.chooseMove(root, MAX_STRENGTH).empty());
+        EXPECT_TRUE(agent.isStopped());
+        EXPECT_GE(agent.expandedStates(), at);
+        EXPECT_LE(agent.expandedStates(), at + AFTER_THE_STOP);
+        EXPECT_EQ(agent.getNextMove(root, MAX_STRENGTH), -1);
+    }
+}
+
+// As a match stops its computer, on another thread, while strength 5 searches.
+TEST(StopFromAnotherThread, EndsTheDeepestSearchAtOnce) {
+    const State root = stateOf(pos::MOVING_WHITE);
+    constexpr std::uint64_t AT = 5'000;
+    Agent agent(1);
+    std::atomic<bool> held{false};
+    agent.setExpansionHook(AT, [&agent, &held] {
+        held = true;
+        // The bound only keeps a stop that is never seen from hanging the test.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!agent.isStopped() && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::yield();
+    });
+    State::Move move = {0};
+    std::thread searcher([&] { move = agent.chooseMove(root, MAX_STRENGTH); });
+    while (!held)
+        std::this_thread::yield();
+    agent.stop();
+    searcher.join();
+    EXPECT_TRUE(move.empty());
+    EXPECT_LE(agent.expandedStates(), AT + AFTER_THE_STOP);
+}
+
+}  // namespace
+}  // namespace Tolvane::testing
