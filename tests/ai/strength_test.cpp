@@ -90,15 +90,36 @@ TEST(Strength, OnlyTheWeakestPlaysTurnsAtRandom) {
     }
 }
 
-TEST(Strength, ABudgetEndsTheDeepeningWithATurnOfItsLastSearch) {
+// The budget ends the deepening in two ways: no search starts that is unlikely to end in time,
+// and one that runs past the budget is dropped for the one before it.
+TEST(Strength, ABudgetEndsTheDeepeningWithATurnOfItsLastFinishedSearch) {
     const std::int64_t code = pos::MOVING_WHITE;
     const std::set<std::int64_t> successors = stateOf(code).getAllNextState();
-    Agent agent(1);
-    const std::int64_t chosen =
-        agent.choose(code, {Agent::MAX_DEPTH, std::chrono::milliseconds{1}, 0});
-    EXPECT_TRUE(successors.contains(chosen));
-    EXPECT_GE(agent.depthReached(), 1);
-    EXPECT_LT(agent.depthReached(), Agent::MAX_DEPTH);
+    {
+        SCOPED_TRACE("a budget of 1 ms");
+        Agent agent(1);
+        const std::int64_t chosen =
+            agent.choose(code, {Agent::MAX_DEPTH, std::chrono::milliseconds{1}, 0});
+        EXPECT_TRUE(successors.contains(chosen));
+        EXPECT_GE(agent.depthReached(), 1);
+        EXPECT_LT(agent.depthReached(), Agent::MAX_DEPTH);
+    }
+    {
+        // The search is held at a state until its budget has passed for certain; the clock is
+        // read every 1,024 states, so it ends soon after.
+        SCOPED_TRACE("a budget that passes within a search");
+        constexpr std::uint64_t AT = 3'000;
+        const StrengthSettings settings{Agent::MAX_DEPTH, std::chrono::milliseconds{50}, 0};
+        Agent agent(1);
+        agent.setExpansionHook(AT,
+                               [&settings] { std::this_thread::sleep_for(2 * settings.budget); });
+        const std::int64_t chosen = agent.choose(code, settings);
+        EXPECT_TRUE(successors.contains(chosen));
+        EXPECT_GE(agent.depthReached(), 1);
+        EXPECT_GE(agent.expandedStates(), AT);
+        EXPECT_LE(agent.expandedStates(), AT + 1'024);
+        EXPECT_FALSE(agent.isStopped());
+    }
 }
 
 // The search tests the stop at every state it expands above the last two depths and after
