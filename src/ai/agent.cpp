@@ -90,19 +90,19 @@ std::int64_t Agent::choose(std::int64_t code, const StrengthSettings& settings) 
     timed_ = true;
     outOfTime_ = false;
     deadline_ = start + settings.budget;
-    const std::int64_t chosen = deepen(order, {depth, settings.budget, 0});
+    const std::int64_t chosen = deepen(order, depth);
     timed_ = false;
     outOfTime_ = false;
     return isStopped() ? -1 : chosen;
 }
 
-std::int64_t Agent::deepen(std::vector<std::int64_t>& order, const StrengthSettings& settings) {
+std::int64_t Agent::deepen(std::vector<std::int64_t>& order, int maxDepth) {
     // A single turn needs no search.
     if (order.size() == 1) return order.front();
     std::int64_t chosen = -1;
     Clock::duration last{};
     Clock::duration beforeLast{};
-    for (int limit = 1; limit <= settings.depth; ++limit) {
+    for (int limit = 1; limit <= maxDepth; ++limit) {
         // 1. Start no search that is unlikely to end within the budget: each one takes as many
         // times longer than the one before as the last did, and at least twice as long.
         const Clock::time_point start = Clock::now();

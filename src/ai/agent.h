@@ -122,9 +122,9 @@ private:
     // Whether the search must end now: stopped, or past its budget.
     bool halted() const { return outOfTime_ || isStopped(); }
 
-    // Deepens one turn at a time within the budget; the chosen code, or -1 when no search
-    // finished.
-    std::int64_t deepen(std::vector<std::int64_t>& order, const StrengthSettings& settings);
+    // Searches one turn deeper after another, up to `maxDepth`, until the deadline; the choice
+    // of the deepest search that finished, or -1 when none did.
+    std::int64_t deepen(std::vector<std::int64_t>& order, int maxDepth);
     // One search of the root's successors in `order` to `limit`: the first of the highest
     // value, or -1 when halted.
     std::int64_t searchRoot(const std::vector<std::int64_t>& order, int limit);

@@ -106,9 +106,10 @@ TEST(Strength, ABudgetEndsTheDeepeningWithATurnOfItsLastFinishedSearch) {
     }
     {
         // The search is held at a state until its budget has passed for certain; the clock is
-        // read every 1,024 states, so it ends soon after.
+        // read every 1,024 states, so it ends soon after. The state comes before the first look
+        // at the clock, so a slow machine cannot end the search before it.
         SCOPED_TRACE("a budget that passes within a search");
-        constexpr std::uint64_t AT = 3'000;
+        constexpr std::uint64_t AT = 1'000;
         const StrengthSettings settings{Agent::MAX_DEPTH, std::chrono::milliseconds{50}, 0};
         Agent agent(1);
         agent.setExpansionHook(AT,
@@ -126,9 +127,11 @@ TEST(Strength, ABudgetEndsTheDeepeningWithATurnOfItsLastFinishedSearch) {
 // every turn it tries, so after the state at which it was stopped it expands at most one more.
 constexpr std::uint64_t AFTER_THE_STOP = 1;
 
+// The stops come before the search first looks at the clock, at its 1,024th state, so that
+// they come within the search however slow the machine.
 TEST(Strength, StopEndsTheDeepestSearchAtOnce) {
     const State root = stateOf(pos::MOVING_WHITE);
-    for (const std::uint64_t at : {1u, 2u, 50u, 2'000u, 20'000u}) {
+    for (const std::uint64_t at : {1u, 2u, 50u, 500u, 1'000u}) {
         SCOPED_TRACE("stopped at state " + std::to_string(at));
         Agent agent(1);
         agent.setExpansionHook(at, [&agent] { agent.stop(); });
@@ -143,9 +146,10 @@ TEST(Strength, StopEndsTheDeepestSearchAtOnce) {
 // As a match stops its computer, on another thread, while strength 5 searches.
 TEST(StopFromAnotherThread, EndsTheDeepestSearchAtOnce) {
     const State root = stateOf(pos::MOVING_WHITE);
-    constexpr std::uint64_t AT = 5'000;
+    constexpr std::uint64_t AT = 1'000;  // before the first look at the clock
     Agent agent(1);
     std::atomic<bool> held{false};
+    std::atomic<bool> done{false};
     agent.setExpansionHook(AT, [&agent, &held] {
         held = true;
         // The bound only keeps a stop that is never seen from hanging the test.
@@ -154,11 +158,16 @@ TEST(StopFromAnotherThread, EndsTheDeepestSearchAtOnce) {
             std::this_thread::yield();
     });
     State::Move move = {0};
-    std::thread searcher([&] { move = agent.chooseMove(root, MAX_STRENGTH); });
-    while (!held)
+    std::thread searcher([&] {
+        move = agent.chooseMove(root, MAX_STRENGTH);
+        done = true;
+    });
+    // A search that ended without reaching the state would leave the wait: the checks fail.
+    while (!held && !done)
         std::this_thread::yield();
     agent.stop();
     searcher.join();
+    EXPECT_TRUE(held);
     EXPECT_TRUE(move.empty());
     EXPECT_LE(agent.expandedStates(), AT + AFTER_THE_STOP);
 }
