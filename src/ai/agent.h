@@ -34,10 +34,11 @@ public:
     // A game decided at the root; far above any material, however deep the loss.
     static constexpr int WON = 100;
     // The table of searched positions holds 2^bits buckets of four entries, 64 bytes a bucket.
-    // The default, 4 MB, holds far more positions than a six-turn search stores; larger tables
-    // cost more to allocate than they save, and their allocation, unlike the search, cannot be
-    // stopped. With fewer bits, entries displace each other sooner.
-    static constexpr int DEFAULT_TABLE_BUCKET_BITS = 16;
+    // The default, 2 MB, holds far more positions than a six-turn search stores, and deepening
+    // within strength 5's budget reaches as deep as with twice as much; larger tables cost more
+    // to allocate and to touch than they save, and their allocation, unlike the search, cannot
+    // be stopped. With fewer bits, entries displace each other sooner.
+    static constexpr int DEFAULT_TABLE_BUCKET_BITS = 15;
     static constexpr int MAX_TABLE_BUCKET_BITS = 24;  // 1 GB
 
     // Seeds the random order of equal choices with the current time in whole seconds.
@@ -63,10 +64,10 @@ public:
     // The canonical code of the successor chosen for the side to move of `code` with
     // `settings`; `code` itself when it has none, -1 when the search was stopped. Shuffles the
     // successors with exactly n - 1 draws for n of them; a share of random turns costs one more
-    // draw, and takes the first of them. Otherwise takes the first of the highest value, the
-    // best turn of the last search of the deepening first when there is a budget.
+    // draw, and takes the first of them. Otherwise takes the first of the highest value; when
+    // deepening, each search tries the turn the one before chose first.
     std::int64_t choose(std::int64_t code, const StrengthSettings& settings);
-    // The same for one search to `depth` (1 to MAX_DEPTH), without randomness.
+    // The same for one search to `depth` (1 to MAX_DEPTH), with no random turns.
     std::int64_t minimax(std::int64_t code, int depth = DEFAULT_DEPTH) {
         return choose(code, {depth, std::chrono::milliseconds{0}, 0});
     }
