@@ -40,8 +40,10 @@ int fromTable(int value, int depth) {
 
 Agent::Agent() : Agent(secondsNow()) {}
 
-Agent::Agent(std::uint32_t seed, int tableBucketBits)
-    : tableBucketBits_(std::clamp(tableBucketBits, 0, MAX_TABLE_BUCKET_BITS)), rng_(seed) {}
+Agent::Agent(std::uint32_t seed, int fixedDepth, int tableBucketBits)
+    : tableBucketBits_(std::clamp(tableBucketBits, 0, MAX_TABLE_BUCKET_BITS)),
+      fixedDepth_(std::clamp(fixedDepth, 0, MAX_DEPTH)),
+      rng_(seed) {}
 
 int Agent::randomIndex(int n) {
     return std::uniform_int_distribution<int>(0, n - 1)(rng_);
@@ -271,7 +273,8 @@ State::Move Agent::chooseMove(State state, int strength) {
     moves_.clear();
     if (isStopped()) return {};
     const std::int64_t code = state.serialize();
-    const std::int64_t chosen = choose(code, strengthSettings(strength));
+    const StrengthSettings fixed{fixedDepth_, std::chrono::milliseconds{0}, 0};
+    const std::int64_t chosen = choose(code, fixedDepth_ > 0 ? fixed : strengthSettings(strength));
     if (chosen == -1) return {};
     // Extract the move from the very state the search decoded.
     state.deserialize(code);

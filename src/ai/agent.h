@@ -43,10 +43,13 @@ public:
 
     // Seeds the random order of equal choices with the current time in whole seconds.
     Agent();
-    // Seeds it with `seed`, so that a choice can be repeated; `tableBucketBits` 0 (one bucket)
-    // to MAX_TABLE_BUCKET_BITS. The size of the table changes how much the search does, never
-    // what a search of fixed depth chooses.
-    explicit Agent(std::uint32_t seed, int tableBucketBits = DEFAULT_TABLE_BUCKET_BITS);
+    // Seeds it with `seed`, so that a choice can be repeated.
+    explicit Agent(std::uint32_t seed) : Agent(seed, 0) {}
+    // For tests: with `fixedDepth` 1 to MAX_DEPTH, every turn that getNextMove and chooseMove
+    // play is one search to that depth, whatever the strength; 0 plays the strengths.
+    // `tableBucketBits` is 0 (one bucket) to MAX_TABLE_BUCKET_BITS. The size of the table
+    // changes how much the search does, never what a search of fixed depth chooses.
+    Agent(std::uint32_t seed, int fixedDepth, int tableBucketBits = DEFAULT_TABLE_BUCKET_BITS);
 
     // The next point to click for the side to move of `state` (a copy of the match's state),
     // played at strength `strength` (the side's player setting; outside 1 to 5 it is clamped).
@@ -146,6 +149,7 @@ private:
 
     std::unique_ptr<TranspositionTable> table_;  // made at the first search
     int tableBucketBits_;
+    int fixedDepth_;  // 0 for none
     // One list of turns and one order per depth, so that the search allocates nothing.
     std::array<std::array<Turn, MAX_TURNS>, MAX_DEPTH> turns_{};
     std::array<std::array<std::uint16_t, MAX_TURNS>, MAX_DEPTH> order_{};

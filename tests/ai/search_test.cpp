@@ -213,7 +213,7 @@ TEST(Search, LaterSearchesChooseAsAFreshSearchWithTheSameDraws) {
 
         for (const int bits : {0, 2, 4, 5, 6, 7, 8, Agent::DEFAULT_TABLE_BUCKET_BITS}) {
             SCOPED_TRACE("table of 2^" + std::to_string(bits) + " buckets");
-            Agent agent(seed, bits);
+            Agent agent(seed, 0, bits);
             for (std::size_t i = 0; i < steps.size(); ++i)
                 EXPECT_EQ(agent.minimax(steps[i].code), expected[i]) << steps[i].name;
         }

@@ -69,6 +69,24 @@ TEST(Strength, TheDefaultIsTheSixTurnSearch) {
     }
 }
 
+// An agent made for a fixed depth, as the match's tests make one, plays every turn to that
+// depth, whatever the strength asked for.
+TEST(Strength, AFixedDepthOverridesTheStrength) {
+    const State root = stateOf(pos::MOVING_WHITE);
+    for (const int depth : {1, 4}) {
+        PlainMinimax plain(root.getTurn(), depth, Agent::WON);
+        for (const int strength : {1, 3, 5}) {
+            SCOPED_TRACE("depth " + std::to_string(depth) + ", strength " +
+                         std::to_string(strength));
+            State expected = root;
+            const State::Move move = expected.getMove(plain.choose(root.serialize(), 7u));
+            Agent agent(7, depth);
+            EXPECT_EQ(agent.chooseMove(root, strength), move);
+            EXPECT_EQ(agent.depthReached(), depth);
+        }
+    }
+}
+
 // Strength 1 plays a quarter of its turns at random, with no search; the others none.
 TEST(Strength, OnlyTheWeakestPlaysTurnsAtRandom) {
     constexpr int TURNS = 400;
