@@ -106,13 +106,13 @@ std::int64_t Agent::deepen(std::vector<std::int64_t>& order, int maxDepth) {
     Clock::duration beforeLast{};
     for (int limit = 1; limit <= maxDepth; ++limit) {
         // 1. Start no search that is unlikely to end within the budget: each one takes as many
-        // times longer than the one before as the last did, and at least twice as long.
+        // times longer than the one before as the last did, between two and six times. The
+        // first searches take microseconds, and their ratio says little.
         const Clock::time_point start = Clock::now();
         if (limit > 2) {
-            const double growth =
-                std::max(2.0, static_cast<double>(last.count()) /
-                                  static_cast<double>(std::max<Clock::rep>(beforeLast.count(), 1)));
-            if (start + last * growth > deadline_) break;
+            const double ratio = static_cast<double>(last.count()) /
+                                 static_cast<double>(std::max<Clock::rep>(beforeLast.count(), 1));
+            if (start + last * std::clamp(ratio, 2.0, 6.0) > deadline_) break;
         }
 
         // 2. Search, and keep the choice only of a search that finished.
