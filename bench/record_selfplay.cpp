@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "ai/agent.h"
+#include "ai/strength.h"
 #include "rules/state.h"
 
 namespace {
@@ -51,7 +52,7 @@ int main() {
             const int side = state.getTurn();
             int selected = -1;
             while (state.getTurn() == side)
-                click(state, selected, agent.getNextMove(state, 2));
+                click(state, selected, agent.getNextMove(state, Tolvane::DEFAULT_STRENGTH));
         }
     }
     return 0;

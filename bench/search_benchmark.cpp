@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "ai/agent.h"
+#include "ai/strength.h"
 #include "rules/global.h"
 #include "rules/state.h"
 
@@ -41,7 +42,7 @@ void search(benchmark::State& bench, const State& root) {
     double evaluated = 0;
     for (auto _ : bench) {
         Agent agent(SEED);
-        benchmark::DoNotOptimize(agent.getNextMove(root, 2));
+        benchmark::DoNotOptimize(agent.getNextMove(root, Tolvane::DEFAULT_STRENGTH));
         expanded += static_cast<double>(agent.expandedStates());
         evaluated += static_cast<double>(agent.evaluatedStates());
     }

@@ -1,10 +1,12 @@
 // Times the computer player on the positions of a few games it played against itself
-// (bench/selfplay_positions.txt), side by side with the search it replaced, and times leaving
-// a match, or taking back a person's turn, while the computer searches or waits before showing
-// its turn. Prints its figures; not part of the test run.
+// (bench/selfplay_positions.txt), side by side with the search it replaced, then once at each
+// strength, and times leaving a match, or taking back a person's turn, while the computer
+// searches at its deepest or waits before showing its turn. Prints its figures; not part of the
+// test run.
 //   build/default/bench/selfplay_benchmark [positions-file] [rounds]
 // Each round plays every game's positions in order with one new agent per game, as a match
-// does; each position keeps its fastest time over the rounds.
+// does; each position keeps its fastest time over the rounds. The strengths are timed in one
+// round: those with a budget search as deep as the time they get allows.
 
 #include <algorithm>
 #include <chrono>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "ai/agent.h"
+#include "ai/strength.h"
 #include "baseline_agent.h"
 #include "match/game.h"
 #include "rules/state.h"
@@ -31,7 +34,7 @@ using Tolvane::BaselineAgent;
 using Tolvane::State;
 
 constexpr std::uint32_t SEED = 1;
-constexpr int COMPUTER = 2;
+constexpr int COMPUTER = Tolvane::MAX_STRENGTH;  // the deepest search, for leaving a match
 
 using Game = std::vector<std::int64_t>;  // the positions of one game's computer turns
 
@@ -178,6 +181,29 @@ std::pair<std::int64_t, std::int64_t> slowestWithATurnBefore(const std::vector<G
     return found;
 }
 
+// Every position's turn once at `strength`, one agent per game: the mean and slowest time, and
+// the mean depth limit of the deepest search that finished.
+void timeStrength(const std::vector<Game>& games, int strength) {
+    double total = 0;
+    double slowest = 0;
+    double depths = 0;
+    std::size_t turns = 0;
+    for (const Game& game : games) {
+        Agent agent(SEED);
+        for (const std::int64_t code : game) {
+            const Clock::time_point start = Clock::now();
+            agent.choose(code, Tolvane::strengthSettings(strength));
+            const double ms = millisecondsSince(start);
+            total += ms;
+            slowest = std::max(slowest, ms);
+            depths += agent.depthReached();
+            ++turns;
+        }
+    }
+    const double count = static_cast<double>(turns);
+    std::printf("%-10d %14.3f %13.2f %12.1f\n", strength, total / count, slowest, depths / count);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -209,6 +235,11 @@ int main(int argc, char** argv) {
     printRow("before", before, turns);
     printRow("exact", after, turns);
     std::printf("\ntotal time, before / exact: %.1f times less\n", before.total / after.total);
+
+    std::printf("\n%-10s %14s %13s %12s\n", "strength", "ms per turn", "slowest ms", "mean depth");
+    for (int strength = Tolvane::MIN_STRENGTH; strength <= Tolvane::MAX_STRENGTH; ++strength)
+        timeStrength(games, strength);
+    std::printf("(a turn played at random, or the only turn there is, has depth 0)\n\n");
 
     // Leaving a match from the position of the slowest turn, at several moments of its search
     // and of the pause that follows it, against the computer (mode X) and against a human.

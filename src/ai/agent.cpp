@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <chrono>
 #include <set>
 #include <stdexcept>
-#include <vector>
 
 namespace Tolvane {
 
@@ -13,8 +11,10 @@ using Global::BLACK;
 
 namespace {
 
-constexpr int INFINITE = 100;  // beyond any value
-constexpr int WON = 20;        // a game decided at the root; 1 less per turn below it
+constexpr int INFINITE = 1000;  // beyond any value
+// Values from here outwards are decided games, the rest material.
+constexpr int DECIDED = Agent::WON - Agent::MAX_DEPTH;
+static_assert(DECIDED > 9, "a decided game must outweigh any material");
 
 std::uint32_t secondsNow() {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
@@ -22,22 +22,39 @@ std::uint32_t secondsNow() {
         std::chrono::duration_cast<std::chrono::seconds>(now).count());
 }
 
+// The table counts a decided game from the position itself, the search from the root: a
+// position `depth` turns below the root wins `depth` turns sooner than the root sees it.
+int toTable(int value, int depth) {
+    if (value >= DECIDED) return value + depth;
+    if (value <= -DECIDED) return value - depth;
+    return value;
+}
+
+int fromTable(int value, int depth) {
+    if (value >= DECIDED) return value - depth;
+    if (value <= -DECIDED) return value + depth;
+    return value;
+}
+
 }  // namespace
 
 Agent::Agent() : Agent(secondsNow()) {}
 
-Agent::Agent(std::uint32_t seed, int maxDepth, int tableBucketBits)
+Agent::Agent(std::uint32_t seed, int fixedDepth, int tableBucketBits)
     : tableBucketBits_(std::clamp(tableBucketBits, 0, MAX_TABLE_BUCKET_BITS)),
-      maxDepth_(std::clamp(maxDepth, 1, MAX_DEPTH)),
+      fixedDepth_(std::clamp(fixedDepth, 0, MAX_DEPTH)),
       rng_(seed) {}
 
 int Agent::randomIndex(int n) {
     return std::uniform_int_distribution<int>(0, n - 1)(rng_);
 }
 
-std::int64_t Agent::minimax(std::int64_t code) {
+std::int64_t Agent::choose(std::int64_t code, const StrengthSettings& settings) {
+    const Clock::time_point start = Clock::now();
     expanded_.store(0, std::memory_order_relaxed);
     evaluated_.store(0, std::memory_order_relaxed);
+    depthReached_ = 0;
+    rootValue_ = 0;
     if (isStopped()) return -1;
 
     // 1. The root as it stands: its successors as the rules give them, in ascending order.
@@ -55,50 +72,113 @@ std::int64_t Agent::minimax(std::int64_t code) {
     }
     if (order.empty()) return code;
 
+    // 3. A random turn, for the share of turns that the strength plays so: the shuffle has
+    // already made the first successor a uniform choice.
+    if (settings.randomPercent > 0 && randomIndex(100) < settings.randomPercent)
+        return order.front();
+
     if (table_)
         table_->nextSearch();
     else
         table_ = std::make_unique<TranspositionTable>(tableBucketBits_);
 
-    // 3. The first successor of the highest value: a later one must do strictly better, so
-    // it is searched only for a value above the best so far.
+    // 4. One search to the depth limit, or deeper and deeper ones within the budget.
+    const int depth = std::clamp(settings.depth, 1, MAX_DEPTH);
+    if (settings.budget.count() == 0) {
+        const std::int64_t chosen = searchRoot(order, depth);
+        if (chosen != -1) depthReached_ = depth;
+        return chosen;
+    }
+    timed_ = true;
+    outOfTime_ = false;
+    deadline_ = start + settings.budget;
+    const std::int64_t chosen = deepen(order, depth);
+    timed_ = false;
+    outOfTime_ = false;
+    return isStopped() ? -1 : chosen;
+}
+
+std::int64_t Agent::deepen(std::vector<std::int64_t>& order, int maxDepth) {
+    // A single turn needs no search.
+    if (order.size() == 1) return order.front();
+    std::int64_t chosen = -1;
+    Clock::duration last{};
+    Clock::duration beforeLast{};
+    for (int limit = 1; limit <= maxDepth; ++limit) {
+        // 1. Start no search that is unlikely to end within the budget: each one takes as many
+        // times longer than the one before as the last did, between two and six times. The
+        // first searches take microseconds, and their ratio says little.
+        const Clock::time_point start = Clock::now();
+        if (limit > 2) {
+            const double ratio = static_cast<double>(last.count()) /
+                                 static_cast<double>(std::max<Clock::rep>(beforeLast.count(), 1));
+            if (start + last * std::clamp(ratio, 2.0, 6.0) > deadline_) break;
+        }
+
+        // 2. Search, and keep the choice only of a search that finished.
+        const std::int64_t found = searchRoot(order, limit);
+        if (found == -1) break;
+        chosen = found;
+        depthReached_ = limit;
+        beforeLast = last;
+        last = Clock::now() - start;
+
+        // 3. The next search tries this choice first. A win found now is the quickest there
+        // is: deeper searches could only find slower ones.
+        const auto first = std::find(order.begin(), order.end(), chosen);
+        std::rotate(order.begin(), first, first + 1);
+        if (rootValue_ >= DECIDED) break;
+    }
+    return chosen;
+}
+
+std::int64_t Agent::searchRoot(const std::vector<std::int64_t>& order, int limit) {
+    limit_ = limit;
+    // The first successor of the highest value: a later one must do strictly better, so it is
+    // searched only for a value above the best so far.
     std::int64_t chosen = -1;
     int bestValue = -INFINITE;
     for (const std::int64_t next : order) {
         const int value = -valueOf(Position::fromCode(next), 1, -INFINITE, -bestValue);
-        if (isStopped()) return -1;
+        if (halted()) return -1;
         if (chosen == -1 || value > bestValue) {
             bestValue = value;
             chosen = next;
         }
     }
+    rootValue_ = bestValue;
     return chosen;
 }
 
 int Agent::valueOf(const Position& position, int depth, int alpha, int beta) {
-    if (depth == maxDepth_) return valueAtLimit(position);
-    if (depth == maxDepth_ - 1) return valueAboveLimit(position, depth);
+    if (depth == limit_) return valueAtLimit(position);
+    if (depth == limit_ - 1) return valueAboveLimit(position, depth);
     const Canonical canon = canonical(position);
     return search(canon.image, canon.code, depth, alpha, beta);
 }
 
 int Agent::search(const Position& position, std::int64_t code, int depth, int alpha, int beta) {
-    if (isStopped()) return 0;
+    if (halted()) return 0;
 
     // 1. A side down to two pieces has lost.
     const int lost = -(WON - depth);
     if (position.isDownToTwo()) return lost;
 
-    // 2. A value found before at this depth, or a bound that settles this window.
+    // 2. A value found before with as many turns left, or a bound that settles this window;
+    // any entry names the turn to try first.
     using Bound = TranspositionTable::Bound;
+    const int draft = limit_ - depth;
     TranspositionTable::Entry known{};
     int hint = TranspositionTable::NO_BEST;
-    if (table_->probe(code, depth, known)) {
-        if (known.bound == Bound::EXACT) return known.value;
-        if (known.bound == Bound::LOWER) alpha = std::max(alpha, known.value);
-        if (known.bound == Bound::UPPER) beta = std::min(beta, known.value);
-        if (alpha >= beta) return known.value;
+    if (table_->probe(code, known)) {
         hint = known.best;
+        if (known.draft == draft) {
+            const int value = fromTable(known.value, depth);
+            if (known.bound == Bound::EXACT) return value;
+            if (known.bound == Bound::LOWER) alpha = std::max(alpha, value);
+            if (known.bound == Bound::UPPER) beta = std::min(beta, value);
+            if (alpha >= beta) return value;
+        }
     }
 
     // 3. A side without a turn has lost.
@@ -116,7 +196,7 @@ int Agent::search(const Position& position, std::int64_t code, int depth, int al
     for (int i = 0; i < count; ++i) {
         const Turn& turn = turns[order[i]];
         const int value = -valueOf(position.after(turn), depth + 1, -beta, -alpha);
-        if (isStopped()) return 0;
+        if (halted()) return 0;
         if (value > bestValue) {
             bestValue = value;
             best = order[i];
@@ -129,7 +209,7 @@ int Agent::search(const Position& position, std::int64_t code, int depth, int al
     const Bound bound = bestValue <= alphaBefore ? Bound::UPPER
                         : bestValue >= beta      ? Bound::LOWER
                                                  : Bound::EXACT;
-    table_->store(code, depth, bestValue, bound, best);
+    table_->store(code, draft, toTable(bestValue, depth), bound, best);
     return bestValue;
 }
 
@@ -153,7 +233,7 @@ int materialFor(int side, int white, int black, bool moving, int lostAtLimit) {
 int Agent::valueAtLimit(const Position& position) {
     countOne(evaluated_);
     return materialFor(position.turn, std::popcount(position.white), std::popcount(position.black),
-                       position.isMoving(), WON - maxDepth_);
+                       position.isMoving(), WON - limit_);
 }
 
 int Agent::valueAboveLimit(const Position& position, int depth) {
@@ -173,7 +253,7 @@ int Agent::valueAboveLimit(const Position& position, int depth) {
         countOne(evaluated_);
         const int white = position.turn == BLACK ? other - taken : mover;
         const int black = position.turn == BLACK ? mover : other - taken;
-        return materialFor(position.turn, white, black, moving, WON - maxDepth_);
+        return materialFor(position.turn, white, black, moving, WON - limit_);
     };
     if (!kinds.removal) return score(0);
     if (!kinds.plain) return score(1);
@@ -189,11 +269,12 @@ void Agent::arrange(const Turn* turns, int count, int hint, std::uint16_t* order
                 order[n++] = static_cast<std::uint16_t>(i);
 }
 
-State::Move Agent::chooseMove(State state) {
+State::Move Agent::chooseMove(State state, int strength) {
     moves_.clear();
     if (isStopped()) return {};
     const std::int64_t code = state.serialize();
-    const std::int64_t chosen = minimax(code);
+    const StrengthSettings fixed{fixedDepth_, std::chrono::milliseconds{0}, 0};
+    const std::int64_t chosen = choose(code, fixedDepth_ > 0 ? fixed : strengthSettings(strength));
     if (chosen == -1) return {};
     // Extract the move from the very state the search decoded.
     state.deserialize(code);
@@ -202,10 +283,10 @@ State::Move Agent::chooseMove(State state) {
     return move;
 }
 
-int Agent::getNextMove(State state, int /*player*/) {
+int Agent::getNextMove(State state, int strength) {
     if (isStopped()) return -1;
     if (moves_.empty()) {
-        const State::Move move = chooseMove(state);
+        const State::Move move = chooseMove(state, strength);
         if (move.empty()) return -1;
         moves_.assign(move.begin(), move.end());
     }

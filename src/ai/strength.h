@@ -24,13 +24,15 @@ struct StrengthSettings {
     int randomPercent;
 };
 
-// Strength 3 is the six-turn search the program has always played.
+// Each strength wins most games against the one below it (bench/strength_ladder.cpp measures
+// it). The budgets end well inside the shortest pause before a computer's turn is shown, half
+// a second, which starts with the search, so no strength shows its turn later than another.
 inline constexpr std::array<StrengthSettings, MAX_STRENGTH> STRENGTHS = {{
-    {2, std::chrono::milliseconds{0}, 25},
-    {4, std::chrono::milliseconds{0}, 0},
-    {6, std::chrono::milliseconds{0}, 0},
-    {10, std::chrono::milliseconds{120}, 0},
-    {30, std::chrono::milliseconds{300}, 0},
+    {2, std::chrono::milliseconds{0}, 25},    // blunders, so that a beginner can win
+    {3, std::chrono::milliseconds{0}, 0},     // four turns would score too close to six
+    {6, std::chrono::milliseconds{0}, 0},     // the six-turn search the program always played
+    {8, std::chrono::milliseconds{150}, 0},   // eight turns fit the budget in all but a few
+    {30, std::chrono::milliseconds{250}, 0},  // some twelve turns, as deep as the time allows
 }};
 
 // The settings of `strength`; a value below 1 plays as 1, above 5 as 5.

@@ -22,51 +22,54 @@ TranspositionTable::TranspositionTable(int bucketBits)
 
 // The top bits of a multiplicative hash, shifted in two steps so that a table of one bucket
 // never shifts by the full 64 bits.
-TranspositionTable::Bucket& TranspositionTable::bucketOf(std::uint64_t key) {
-    return buckets_[(key * 0x9E3779B97F4A7C15ULL) >> 1 >> shift_];
+TranspositionTable::Bucket& TranspositionTable::bucketOf(std::int64_t code) {
+    return buckets_[(static_cast<std::uint64_t>(code) * 0x9E3779B97F4A7C15ULL) >> 1 >> shift_];
 }
 
-const TranspositionTable::Bucket& TranspositionTable::bucketOf(std::uint64_t key) const {
-    return buckets_[(key * 0x9E3779B97F4A7C15ULL) >> 1 >> shift_];
+const TranspositionTable::Bucket& TranspositionTable::bucketOf(std::int64_t code) const {
+    return buckets_[(static_cast<std::uint64_t>(code) * 0x9E3779B97F4A7C15ULL) >> 1 >> shift_];
 }
 
-bool TranspositionTable::probe(std::int64_t code, int depth, Entry& entry) const {
-    const std::uint64_t key = keyOf(code, depth);
-    for (const std::uint64_t slot : bucketOf(key).slots) {
-        if ((slot & KEY_MASK) != key || field(slot, BOUND_SHIFT, 2) == 0) continue;
-        entry.value = field(slot, VALUE_SHIFT, 6) - 32;
-        entry.bound = static_cast<Bound>(field(slot, BOUND_SHIFT, 2));
-        entry.best = field(slot, BEST_SHIFT, 8);
+bool TranspositionTable::probe(std::int64_t code, Entry& entry) const {
+    const auto key = static_cast<std::uint64_t>(code);
+    for (const Slot& slot : bucketOf(code).slots) {
+        if (slot.code != key || slot.bound == 0) continue;
+        entry.value = slot.value;
+        entry.bound = static_cast<Bound>(slot.bound);
+        entry.draft = slot.draft;
+        entry.best = slot.best;
         return true;
     }
     return false;
 }
 
-void TranspositionTable::store(std::int64_t code, int depth, int value, Bound bound, int best) {
-    const std::uint64_t key = keyOf(code, depth);
-    const std::uint64_t slot =
-        key | std::uint64_t{static_cast<std::uint8_t>(bound)} << BOUND_SHIFT |
-        static_cast<std::uint64_t>(value + 32) << VALUE_SHIFT |
-        static_cast<std::uint64_t>(best < NO_BEST ? best : NO_BEST) << BEST_SHIFT |
-        static_cast<std::uint64_t>(age_) << AGE_SHIFT;
+void TranspositionTable::store(std::int64_t code, int draft, int value, Bound bound, int best) {
+    const auto key = static_cast<std::uint64_t>(code);
+    const Slot made{key,
+                    static_cast<std::int16_t>(value),
+                    static_cast<std::uint16_t>(best < NO_BEST ? best : NO_BEST),
+                    static_cast<std::uint8_t>(draft),
+                    static_cast<std::uint8_t>(bound),
+                    age_,
+                    0};
     // The same position's slot, else an empty one, else the least worth keeping: entries of
-    // earlier searches first, then the deepest, below which the least work was saved.
-    std::array<std::uint64_t, 4>& slots = bucketOf(key).slots;
-    std::uint64_t* victim = &slots[0];
+    // earlier searches first, then the one of the smallest draft, below which the least work
+    // was saved.
+    std::array<Slot, 4>& slots = bucketOf(code).slots;
+    Slot* victim = &slots[0];
     int victimWorth = 1 << 30;
-    for (std::uint64_t& candidate : slots) {
-        if (field(candidate, BOUND_SHIFT, 2) == 0 || (candidate & KEY_MASK) == key) {
-            candidate = slot;
+    for (Slot& candidate : slots) {
+        if (candidate.bound == 0 || candidate.code == key) {
+            candidate = made;
             return;
         }
-        const int worth = (field(candidate, AGE_SHIFT, 2) == age_ ? 16 : 0) + 8 -
-                          field(candidate, DEPTH_SHIFT, 3);
+        const int worth = (candidate.age == age_ ? 256 : 0) + candidate.draft;
         if (worth < victimWorth) {
             victimWorth = worth;
             victim = &candidate;
         }
     }
-    *victim = slot;
+    *victim = made;
 }
 
 }  // namespace Tolvane

@@ -208,7 +208,7 @@ void Game::makeMove(int side, int player) {
             clickSignal_.wait();
             playTurn(clickedPoint_);
         } else {
-            playComputerTurn(due);
+            playComputerTurn(due, player);
         }
     }
 
@@ -225,9 +225,9 @@ void Game::makeMove(int side, int player) {
     (side == WHITE ? blackTurnSignal_ : whiteTurnSignal_).post();
 }
 
-void Game::playComputerTurn(Clock::time_point due) {
+void Game::playComputerTurn(Clock::time_point due, int player) {
     // The search works on a copy, so that the lock is free while it runs.
-    const State::Move move = agent_->chooseMove(view().state);
+    const State::Move move = agent_->chooseMove(view().state, player);
 
     // The pause: a wait that leaving the match ends. A stopped search has no move to show and
     // waits for nothing else.

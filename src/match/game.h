@@ -113,8 +113,8 @@ private:
     void workerLoop(Signal& turnSignal, int player);
     void makeMove(int side, int player);
     // Searches the computer's turn at once, then shows it whole, all its clicks in one step,
-    // once `due` has come.
-    void playComputerTurn(Clock::time_point due);
+    // once `due` has come. `player` is the side's setting, the strength it plays at.
+    void playComputerTurn(Clock::time_point due, int player);
     std::chrono::milliseconds pauseBefore(int side) const;
     int sideToMove() const;
 

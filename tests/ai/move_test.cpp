@@ -20,7 +20,7 @@ using Global::EMPTY;
 using Global::WHITE;
 namespace pos = positions;
 
-constexpr int COMPUTER = 2;  // the setting the menu gives a computer side
+constexpr int COMPUTER = DEFAULT_STRENGTH;  // the six-turn search
 
 // Plays clicks on a match's State as the turn rules do, through the State setters, and says
 // whether a click was one the rules accept.
@@ -206,23 +206,24 @@ TEST(NextMove, StateWithoutTurnsThrows) {
     }
 }
 
-TEST(NextMove, PlayerSettingChangesNothing) {
-    const State root = stateOf(pos::MOVING_BLACK);
-    auto play = [&](int setting) {
-        Agent agent(9);
-        std::vector<int> clicks;
-        Table table(root);
-        while (!table.turnPassed() && clicks.size() < 4) {
-            clicks.push_back(agent.getNextMove(table.state(), setting));
-            if (!table.click(clicks.back())) break;
-        }
-        return std::make_pair(clicks, agent.expandedStates());
+TEST(NextMove, PlayerSettingIsTheStrengthClampedToOneToFive) {
+    // Strengths of fixed depth, so that the states a turn expands say which one played.
+    struct Case {
+        int setting;
+        int strength;
     };
-    const auto expected = play(COMPUTER);
-    ASSERT_FALSE(expected.first.empty());
-    for (int setting : {0, 1, 3, 6, -1, 1000}) {
-        SCOPED_TRACE("setting " + std::to_string(setting));
-        EXPECT_EQ(play(setting), expected);
+    const std::vector<Case> cases = {{-1, 1}, {0, 1}, {1, 1}, {2, 2}, {3, 3}};
+    const State root = stateOf(pos::MOVING_BLACK);
+    for (const Case& c : cases) {
+        SCOPED_TRACE("setting " + std::to_string(c.setting));
+        Agent expected(9);
+        const std::int64_t chosen = expected.choose(root.serialize(), strengthSettings(c.strength));
+        Agent agent(9);
+        Table table(root);
+        while (!table.turnPassed())
+            ASSERT_TRUE(table.click(agent.getNextMove(table.state(), c.setting)));
+        EXPECT_EQ(table.state().getUniqueState(), chosen);
+        EXPECT_EQ(agent.expandedStates(), expected.expandedStates());
     }
 }
 

@@ -18,11 +18,11 @@ namespace Tolvane::testing {
 // values cached per code and depth (a value depends on nothing else).
 //
 // Values are seen from the side to move at the root. Below the root, a side to move that is
-// down to two pieces while moving, or has no turn, has lost: 20 less the depth. At the limit a
-// state is worth its material, a loss there counting 20 less the limit.
+// down to two pieces while moving, or has no turn, has lost: `won` (20 unless given) less the
+// depth. At the limit a state is worth its material, a loss there counting `won` less the limit.
 class PlainMinimax {
 public:
-    PlainMinimax(int player, int limit) : player_(player), limit_(limit) {}
+    PlainMinimax(int player, int limit, int won = 20) : player_(player), limit_(limit), won_(won) {}
 
     int value(std::int64_t code, int depth) {
         if (depth == limit_) return valueAtLimit(code);
@@ -36,7 +36,7 @@ public:
         const bool downToTwo = state.isMovingPhase() && state.count(mover) <= 2;
         int result = 0;
         if (depth > 0 && (downToTwo || successors.empty())) {
-            result = mover == player_ ? -(20 - depth) : 20 - depth;
+            result = mover == player_ ? -(won_ - depth) : won_ - depth;
         } else {
             const bool maximising = mover == player_;
             result = maximising ? -1000 : 1000;
@@ -81,6 +81,14 @@ public:
         return choose(root, rng);
     }
 
+    // The value of `root` itself: the highest of its successors'.
+    int rootValue(std::int64_t root) {
+        int best = -1000;
+        for (const auto& [next, value] : successorValues(root))
+            best = std::max(best, value);
+        return best;
+    }
+
     // The value of each successor of `root`.
     std::map<std::int64_t, int> successorValues(std::int64_t root) {
         State state;
@@ -95,12 +103,13 @@ private:
     int valueAtLimit(std::int64_t code) const {
         State state;
         int v = state.stateValue1(code);  // from Black's side
-        if (v == 20 || v == -20) v = v / 20 * (20 - limit_);
+        if (v == 20 || v == -20) v = v / 20 * (won_ - limit_);
         return player_ == Global::WHITE ? -v : v;
     }
 
     int player_;
     int limit_;
+    int won_;
     std::unordered_map<std::int64_t, int> known_;
 };
 

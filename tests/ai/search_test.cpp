@@ -57,8 +57,8 @@ TEST(StateValue, MaterialFromBlackWithLossesInTheMovingPhase) {
 // The agent's choice against the plain minimax, seed for seed.
 void expectSameChoice(std::int64_t code, int limit, std::uint32_t seed, PlainMinimax& plain) {
     SCOPED_TRACE(describe(code, limit) + ", seed " + std::to_string(seed));
-    Agent agent(seed, limit);
-    EXPECT_EQ(agent.minimax(code), plain.choose(code, seed));
+    Agent agent(seed);
+    EXPECT_EQ(agent.minimax(code, limit), plain.choose(code, seed));
     EXPECT_EQ(agent.player(), stateOf(code).getTurn());
 }
 
@@ -213,7 +213,7 @@ TEST(Search, LaterSearchesChooseAsAFreshSearchWithTheSameDraws) {
 
         for (const int bits : {0, 2, 4, 5, 6, 7, 8, Agent::DEFAULT_TABLE_BUCKET_BITS}) {
             SCOPED_TRACE("table of 2^" + std::to_string(bits) + " buckets");
-            Agent agent(seed, GAME_DEPTH, bits);
+            Agent agent(seed, 0, bits);
             for (std::size_t i = 0; i < steps.size(); ++i)
                 EXPECT_EQ(agent.minimax(steps[i].code), expected[i]) << steps[i].name;
         }

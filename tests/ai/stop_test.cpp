@@ -19,9 +19,9 @@ namespace {
 
 namespace pos = positions;
 
-constexpr int COMPUTER = 2;
+constexpr int COMPUTER = DEFAULT_STRENGTH;
 // A deep search of many states, so that stops at many points within it can be tried.
-constexpr int DEEP = Agent::MAX_DEPTH;
+constexpr int DEEP = 7;
 
 // The search tests the stop at every state it expands above the last two depths and after
 // every turn it tries, so after the state at which it was stopped it expands at most one more:
@@ -29,8 +29,8 @@ constexpr int DEEP = Agent::MAX_DEPTH;
 constexpr std::uint64_t AFTER_THE_STOP = 1;
 
 std::uint64_t fullSearchStates(const State& root) {
-    Agent full(1, DEEP);
-    EXPECT_NE(full.getNextMove(root, COMPUTER), -1);
+    Agent full(1);
+    EXPECT_NE(full.minimax(root.serialize(), DEEP), -1);
     return full.expandedStates();
 }
 
@@ -47,10 +47,10 @@ TEST(Stop, WithinASearchEndsItAtOnce) {
     for (const std::uint64_t at : stops) {
         SCOPED_TRACE("stopped at state " + std::to_string(at) + " of " +
                      std::to_string(fullStates));
-        Agent agent(1, DEEP);
+        Agent agent(1);
         agent.setExpansionHook(at, [&agent] { agent.stop(); });
         EXPECT_FALSE(agent.isStopped());
-        EXPECT_EQ(agent.getNextMove(root, COMPUTER), -1);
+        EXPECT_EQ(agent.minimax(root.serialize(), DEEP), -1);
         EXPECT_TRUE(agent.isStopped());
         EXPECT_GE(agent.expandedStates(), at);
         EXPECT_LE(agent.expandedStates(), at + AFTER_THE_STOP);
@@ -87,7 +87,7 @@ TEST(Stop, BetweenTheClicksOfAMoveHandsOutNoMore) {
 TEST(StopFromAnotherThread, EndsTheSearchAtOnce) {
     const State root = stateOf(pos::FLYING_THREE_EACH);
     constexpr std::uint64_t AT = 1'000;
-    Agent agent(1, DEEP);
+    Agent agent(1);
     std::atomic<bool> held{false};
     agent.setExpansionHook(AT, [&agent, &held] {
         held = true;
@@ -100,7 +100,7 @@ TEST(StopFromAnotherThread, EndsTheSearchAtOnce) {
     });
 
     int point = 0;
-    std::thread searcher([&] { point = agent.getNextMove(root, COMPUTER); });
+    std::thread searcher([&] { point = static_cast<int>(agent.minimax(root.serialize(), DEEP)); });
     while (!held)
         std::this_thread::yield();
     EXPECT_FALSE(agent.isStopped());

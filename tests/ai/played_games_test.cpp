@@ -1,0 +1,127 @@
+// The search held to the plain minimax on the positions of games the computer played against
+// itself (bench/selfplay_positions.txt): at every depth limit a strength searches to, the
+// value of the root and the turn chosen, with one agent a game as in a match, so that its table
+// carries entries from search to search, from one depth limit to another and between the sides.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <fstream>
+#include <map>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ai/agent.h"
+#include "plain_minimax.h"
+#include "positions.h"
+
+namespace Tolvane::testing {
+namespace {
+
+using Global::BLACK;
+using Global::WHITE;
+
+// The positions of each game's turns, in the order they were played.
+std::vector<std::vector<std::int64_t>> playedGames() {
+    std::vector<std::vector<std::int64_t>> games;
+    std::ifstream in(NINEMEN_SELFPLAY_POSITIONS);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty()) continue;
+        if (line[0] == '#')
+            games.emplace_back();
+        else if (!games.empty())
+            games.back().push_back(std::stoll(line));
+    }
+    return games;
+}
+
+bool isFlying(const State& state) {
+    return state.isMovingPhase() && (state.count(WHITE) == 3 || state.count(BLACK) == 3);
+}
+
+// The depth limits tried at the `index`-th position of a game, deepest first, so that a
+// search finds entries of deeper ones with as many turns left at other depths. Every strength
+// of fixed depth, and every step of the deepening, up to what the plain minimax does within
+// the suite's time, which the placing and flying phases cost most.
+std::vector<int> limitsAt(std::size_t index, const State& state) {
+    const int every = state.isPlacingPhase() ? 2 : 1;
+    if (isFlying(state)) return index % 2 == 0 ? std::vector{4, 3, 2, 1} : std::vector{3, 2, 1};
+    if (index % (6 * every) == 0) return {6, 5, 4, 3, 2, 1};
+    if (index % (2 * every) == 0) return {5, 4, 3, 2, 1};
+    return {4, 3, 2, 1};
+}
+
+// The plain minimax of one side and depth limit serves every position of a game: a value
+// depends on the position, its depth and the limit alone.
+class PlainModels {
+public:
+    PlainMinimax& of(int side, int limit) {
+        const auto key = std::make_pair(side, limit);
+        auto found = models_.find(key);
+        if (found == models_.end()) found = models_.try_emplace(key, side, limit, Agent::WON).first;
+        return found->second;
+    }
+
+private:
+    std::map<std::pair<int, int>, PlainMinimax> models_;
+};
+
+// The deepening of strengths 4 and 5 to six turns, with a budget that never ends it: each step
+// searches one turn deeper with the entries of the steps before, and the last plays a best turn
+// of the plain minimax at its depth limit. Short of six turns only once a win is found.
+void expectDeepeningAsThePlainMinimax(Agent& agent, std::int64_t code, PlainModels& plain,
+                                      std::mt19937& rng) {
+    constexpr StrengthSettings DEEPENING{6, std::chrono::hours{1}, 0};
+    const std::int64_t chosen = agent.choose(code, DEEPENING);
+    PlainMinimax::shuffledSuccessors(code, rng);  // the agent's draws
+    const int limit = agent.depthReached();
+    ASSERT_GE(limit, 1);
+    PlainMinimax& model = plain.of(stateOf(code).getTurn(), limit);
+    const int best = model.rootValue(code);
+    EXPECT_EQ(agent.rootValue(), best);
+    EXPECT_EQ(model.successorValues(code).at(chosen), best);
+    if (limit < DEEPENING.depth) {
+        EXPECT_GE(best, Agent::WON - limit);
+    }
+}
+
+TEST(PlayedGames, RootValueAndChoiceAsThePlainMinimaxAtEveryDepthLimit) {
+    const std::vector<std::vector<std::int64_t>> games = playedGames();
+    ASSERT_EQ(games.size(), 6u);
+    int searches = 0;
+    int deepenings = 0;
+    for (std::size_t g = 0; g < games.size(); ++g) {
+        const auto seed = static_cast<std::uint32_t>(g + 1);
+        Agent agent(seed);
+        std::mt19937 rng(seed);  // the agent's draws, in the same order
+        PlainModels plain;
+        for (std::size_t i = 0; i < games[g].size(); ++i) {
+            const std::int64_t code = games[g][i];
+            State root = stateOf(code);
+            const std::string position = "game " + std::to_string(g + 1) + ", turn " +
+                                         std::to_string(i + 1) + ", code " + std::to_string(code);
+            const std::vector<int> limits = limitsAt(i, root);
+            for (const int limit : limits) {
+                SCOPED_TRACE(position + ", depth limit " + std::to_string(limit));
+                PlainMinimax& model = plain.of(root.getTurn(), limit);
+                EXPECT_EQ(agent.minimax(code, limit), model.choose(code, rng));
+                EXPECT_EQ(agent.rootValue(), model.rootValue(code));
+                ++searches;
+            }
+            if (limits.front() == 6 && root.getAllNextState().size() > 1) {
+                SCOPED_TRACE(position + ", deepening");
+                expectDeepeningAsThePlainMinimax(agent, code, plain, rng);
+                ++deepenings;
+            }
+        }
+    }
+    EXPECT_GT(searches, 1500);
+    EXPECT_GT(deepenings, 50);
+}
+
+}  // namespace
+}  // namespace Tolvane::testing
