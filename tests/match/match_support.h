@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
 
+#include "ai/agent.h"
 #include "match/game.h"
 #include "rules/global.h"
 #include "rules/state.h"
@@ -145,6 +147,23 @@ bool poll(Done done) {
     }
     return true;
 }
+
+// Holds the agent's first search once it has expanded a few states, until the agent is stopped
+// (or a minute has passed); `held` tells when it holds, `sawStop` whether a stop released it.
+struct SearchHold {
+    std::atomic<bool> held{false};
+    std::atomic<bool> sawStop{false};
+
+    void install(Agent& agent) {
+        agent.setExpansionHook(100, [this, &agent] {
+            if (held.exchange(true)) return;  // later searches run freely
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!agent.isStopped() && std::chrono::steady_clock::now() < end)
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            sawStop = agent.isStopped();
+        });
+    }
+};
 
 // How long to watch for something that must not happen, after `count` like events took
 // `elapsed` in all on this machine: fifty times one event's share, and never less than 300 ms

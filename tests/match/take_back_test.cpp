@@ -30,6 +30,7 @@ using match_testing::Marks;
 using match_testing::marksOf;
 using match_testing::poll;
 using match_testing::Position;
+using match_testing::SearchHold;
 using match_testing::waitUntil;
 using match_testing::WHITE_FORCED;
 
@@ -63,23 +64,6 @@ bool waitForTurns(const Game& game, int turns) {
                std::to_string(turns) + " turns")
         .has_value();
 }
-
-// Holds the agent's first search once it has expanded a few states, until the agent is stopped
-// (or a minute has passed); `held` tells when it holds, `sawStop` whether a stop released it.
-struct SearchHold {
-    std::atomic<bool> held{false};
-    std::atomic<bool> sawStop{false};
-
-    void install(Agent& agent) {
-        agent.setExpansionHook(100, [this, &agent] {
-            if (held.exchange(true)) return;  // later searches run freely
-            const auto end = std::chrono::steady_clock::now() + 60s;
-            while (!agent.isStopped() && std::chrono::steady_clock::now() < end)
-                std::this_thread::sleep_for(100us);
-            sawStop = agent.isStopped();
-        });
-    }
-};
 
 struct TakeBackCase {
     std::string name;

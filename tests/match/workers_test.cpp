@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ai/agent.h"
+#include "ai/strength.h"
 #include "match/game.h"
 #include "match_support.h"
 
@@ -203,18 +204,22 @@ TEST(MatchThreads, ANewMatchWaitsForItsHumanAndStopsAtOnce) {
 }
 
 TEST(MatchThreads, LeavingAMatchStopsItsComputersSearch) {
-    // The slowest search at hand: three pieces each, flying, seven turns deep.
-    const Position flying{"W.. B.B ... ...W.. .B. .W. ...", BLACK, 18};
+    // The strongest computer, whose deepening search would run for a quarter of a second, held
+    // mid-search until it is stopped: only leaving the match can release it.
+    // Black to answer White's opening: no turn wins or loses soon, so nothing cuts it short.
+    const Position opening{"W.. ... ... ...... ... ... ...", BLACK, 1};
     for (const bool whiteIsComputer : {false, true}) {
         SCOPED_TRACE(whiteIsComputer ? "mode X" : "mode W");
-        const auto agent = std::make_shared<Agent>(1, Agent::MAX_DEPTH);
-        auto game = std::make_unique<Game>(whiteIsComputer ? COMPUTER : Game::HUMAN, COMPUTER,
-                                           makeState(flying), Game::NO_PAUSE, agent);
-        // Black's search has begun once it has walked the root.
-        ASSERT_TRUE(match_testing::poll([&] { return agent->expandedStates() > 0; }))
+        const auto agent = std::make_shared<Agent>(1);
+        match_testing::SearchHold hold;
+        hold.install(*agent);
+        const int strongest = MAX_STRENGTH;
+        auto game = std::make_unique<Game>(whiteIsComputer ? strongest : Game::HUMAN, strongest,
+                                           makeState(opening), Game::NO_PAUSE, agent);
+        ASSERT_TRUE(match_testing::poll([&] { return hold.held.load(); }))
             << "Black's search never began";
         game.reset();
-        EXPECT_TRUE(agent->isStopped());
+        EXPECT_TRUE(hold.sawStop) << "the search ran on after the match was left";
     }
 }
 
