@@ -19,11 +19,12 @@ enable_language(C)
 add_compile_options(-pthread -fexceptions)
 set(NINEMEN_WEB_LINK -pthread -fexceptions)
 # Every program but the page is a test that node runs: it ends when main returns, may ask for
-# large search tables (memory shared with threads grows slowly, which tests may afford), and
-# runs up to two matches and a thread of its own at once.
+# large search tables (memory shared with threads grows slowly, which tests may afford), runs up
+# to two matches and a thread of its own at once, and reads its data (the self-played games of
+# bench/) from the disk as the native tests do.
 add_link_options(${NINEMEN_WEB_LINK} "SHELL:-s PTHREAD_POOL_SIZE=8" "SHELL:-s EXIT_RUNTIME=1"
                  "SHELL:-s ALLOW_MEMORY_GROWTH=1" "SHELL:-s MAXIMUM_MEMORY=1gb"
-                 -Wno-pthreads-mem-growth)
+                 "SHELL:-s NODERAWFS=1" -Wno-pthreads-mem-growth)
 
 # freeglut's header names for Emscripten's GLUT, and the font's internal header (cmake/web).
 add_library(GLUT::GLUT INTERFACE IMPORTED)
