@@ -11,14 +11,7 @@ root=$PWD
 out=$root/build/web
 deps=$out/deps
 jobs=$(nproc)
-step() { echo "=== $1 (at ${SECONDS} s) ==="; }
-# Runs a command of a third-party build with its output in build/web/<name>.log, shown only if
-# it fails.
-quietly() {
-    local log=$out/$1.log
-    shift
-    "$@" >"$log" 2>&1 || { cat "$log" >&2; echo "Failed: $*" >&2; exit 1; }
-}
+source scripts/steps.sh
 mkdir -p "$out"
 
 step "packages"

@@ -7,7 +7,7 @@
 # plain server without the isolation headers, which its service worker then adds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-step() { echo "=== $1 (at ${SECONDS} s) ==="; }
+source scripts/steps.sh
 
 scripts/web-build.sh
 # The browser and its driver, Selenium, and Pillow to read the canvas's pixels.

@@ -12,14 +12,7 @@ out=$root/build/windows
 deps=$out/deps
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 jobs=$(nproc)
-step() { echo "=== $1 (at ${SECONDS} s) ==="; }
-# Runs a command of a third-party build with its output in build/windows/<name>.log, shown only
-# if it fails.
-quietly() {
-    local log=$out/$1.log
-    shift
-    "$@" >"$log" 2>&1 || { cat "$log" >&2; echo "Failed: $*" >&2; exit 1; }
-}
+source scripts/steps.sh
 
 step "packages"
 # The posix-thread cross compilers, Wine to run the tests (scripts/windows-check.sh), dpkg-dev

@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 jobs=$(nproc)
-step() { echo "=== $1 (at ${SECONDS} s) ==="; }
+source scripts/steps.sh
 
 scripts/windows-build.sh
 scripts/install-deps.sh icoutils
