@@ -69,13 +69,7 @@ bool Game::takeBack() {
         target = takeBackTarget();
         if (target == -1) {
             // A piece only selected is unselected: the marks the turn began with come back.
-            if (!record_.empty() && record_.back().start == *state_) {
-                const RecordedTurn& current = record_.back();
-                selected_ = current.selected;
-                previousSelected_ = current.previousSelected;
-                removedPoint_ = current.removedPoint;
-                needsRedraw_ = true;
-            }
+            if (!record_.empty() && record_.back().start == *state_) restoreMarks(record_.back());
             return false;
         }
     }
@@ -86,15 +80,11 @@ bool Game::takeBack() {
     // 3. The match as it was when that turn began; the record keeps what came before it.
     {
         std::lock_guard lock(matchLock_);
-        const RecordedTurn& turn = record_[target];
-        *state_ = turn.start;
-        selected_ = turn.selected;
-        previousSelected_ = turn.previousSelected;
-        removedPoint_ = turn.removedPoint;
+        *state_ = record_[target].start;
+        restoreMarks(record_[target]);
         winner_ = EMPTY;
         turns_ = target;
         record_.erase(record_.begin() + target, record_.end());
-        needsRedraw_ = true;
     }
 
     // 4. Play on, with no click or turn signal left over from before.
@@ -105,6 +95,13 @@ bool Game::takeBack() {
     running_ = true;
     mainLoop();
     return true;
+}
+
+void Game::restoreMarks(const RecordedTurn& turn) {
+    selected_ = turn.selected;
+    previousSelected_ = turn.previousSelected;
+    removedPoint_ = turn.removedPoint;
+    needsRedraw_ = true;
 }
 
 void Game::resetSelected() {

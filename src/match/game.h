@@ -107,6 +107,8 @@ private:
     // Ends a search or pause under way and joins both workers; the match can then be changed
     // freely, and played on with mainLoop once running_ is true again. Event thread.
     void stopWorkers();
+    // The marks as `turn` began with them, and a redraw; the caller holds matchLock_.
+    void restoreMarks(const RecordedTurn& turn);
     // The record's entry that takeBack would go back to, or -1; the caller holds matchLock_.
     int takeBackTarget() const;
     bool isHuman(int side) const;
