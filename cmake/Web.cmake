@@ -42,10 +42,10 @@ target_link_options(OpenGL::GL INTERFACE "SHELL:-s LEGACY_GL_EMULATION=1")
 set(NINEMEN_TEST_SUITES rules ai match)
 
 # Makes `target` the page: index.html from packaging/web/index.html with its script, wasm and
-# worker, and a target web_site that gathers them in site/ with the service worker that gives
-# hosts without the isolation headers those headers, the icon, the player's guide and the
-# licence, and packs ninemen-<version>-web.zip.
-set(NINEMEN_COI_SERVICEWORKER "" CACHE FILEPATH "coi-serviceworker.min.js, from npm")
+# worker, and a target web_site that gathers them in site/ with the service worker (the offline
+# copy and the isolation headers for hosts that cannot send them), the web app manifest and its
+# icons, the player's guide and the licence, and packs ninemen-<version>-web.zip.
+find_program(NINEMEN_RSVG_CONVERT rsvg-convert)
 function(ninemen_web_program target)
     set(shell "${PROJECT_SOURCE_DIR}/packaging/web/index.html")
     set_target_properties(${target} PROPERTIES OUTPUT_NAME index SUFFIX ".html"
@@ -63,10 +63,35 @@ function(ninemen_web_program target)
         "SHELL:-s EXPORTED_FUNCTIONS=_main,_ninemen_key,_ninemen_resize"
         "SHELL:-s INITIAL_MEMORY=64mb")
 
-    if(NOT EXISTS "${NINEMEN_COI_SERVICEWORKER}")
-        message(FATAL_ERROR "Set NINEMEN_COI_SERVICEWORKER to coi-serviceworker.min.js "
-                            "(npm's coi-serviceworker; scripts/web-build.sh installs it).")
+    if(NOT NINEMEN_RSVG_CONVERT)
+        message(FATAL_ERROR "The web app's icons are drawn from packaging/ninemen.svg by "
+                            "rsvg-convert (Debian's librsvg2-bin; scripts/web-build.sh installs it).")
     endif()
+    set(web "${PROJECT_SOURCE_DIR}/packaging/web")
+    set(svg "${PROJECT_SOURCE_DIR}/packaging/ninemen.svg")
+    set(icons "${CMAKE_BINARY_DIR}/icons")
+    set(icon_files)
+    foreach(size 192 512)
+        list(APPEND icon_files "${icons}/icon-${size}.png")
+        add_custom_command(
+            OUTPUT "${icons}/icon-${size}.png"
+            COMMAND ${CMAKE_COMMAND} -E make_directory "${icons}"
+            COMMAND "${NINEMEN_RSVG_CONVERT}" -w ${size} -h ${size} -o "${icons}/icon-${size}.png"
+                    "${svg}"
+            DEPENDS "${svg}"
+            COMMENT "Drawing the ${size} pixel icon"
+            VERBATIM)
+    endforeach()
+
+    # Every file of the site, which the service worker keeps as its copy: the list is written
+    # into the worker, so that one changed list or version is a new worker.
+    set(site_files index.html index.js index.wasm index.worker.js manifest.webmanifest icon.svg
+                   icon-192.png icon-512.png README.txt LICENSE.txt)
+    list(JOIN site_files "', '" NINEMEN_SITE_FILES)
+    set(NINEMEN_SITE_FILES "'${NINEMEN_SITE_FILES}'")
+    set(service_worker "${CMAKE_BINARY_DIR}/service-worker.js")
+    configure_file("${web}/service-worker.js.in" "${service_worker}" @ONLY)
+
     set(name "ninemen-${PROJECT_VERSION}-web")
     set(site "${CMAKE_BINARY_DIR}/site")
     set(zip "${CMAKE_BINARY_DIR}/${name}.zip")
@@ -78,16 +103,16 @@ function(ninemen_web_program target)
         COMMAND ${CMAKE_COMMAND} -E rm -rf "${site}" "${zip}" "${CMAKE_BINARY_DIR}/zip"
         COMMAND ${CMAKE_COMMAND} -E make_directory "${site}"
         COMMAND ${CMAKE_COMMAND} -E copy "${out}/index.html" "${out}/index.js" "${out}/index.wasm"
-                "${out}/index.worker.js" "${NINEMEN_COI_SERVICEWORKER}" "${guide}" "${site}"
+                "${out}/index.worker.js" "${service_worker}" "${web}/manifest.webmanifest"
+                ${icon_files} "${guide}" "${site}"
         COMMAND ${CMAKE_COMMAND} -E copy "${PROJECT_SOURCE_DIR}/LICENSE" "${site}/LICENSE.txt"
-        COMMAND ${CMAKE_COMMAND} -E copy "${PROJECT_SOURCE_DIR}/packaging/ninemen.svg"
-                "${site}/icon.svg"
+        COMMAND ${CMAKE_COMMAND} -E copy "${svg}" "${site}/icon.svg"
         COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/zip"
         COMMAND ${CMAKE_COMMAND} -E copy_directory "${site}" "${CMAKE_BINARY_DIR}/zip/${name}"
         COMMAND ${CMAKE_COMMAND} -E chdir "${CMAKE_BINARY_DIR}/zip"
                 ${CMAKE_COMMAND} -E tar cf "${zip}" --format=zip "${name}"
-        DEPENDS ${target} "${NINEMEN_COI_SERVICEWORKER}" "${guide}" "${PROJECT_SOURCE_DIR}/LICENSE"
-                "${PROJECT_SOURCE_DIR}/packaging/ninemen.svg"
+        DEPENDS ${target} "${service_worker}" "${web}/manifest.webmanifest" ${icon_files}
+                "${guide}" "${PROJECT_SOURCE_DIR}/LICENSE" "${svg}"
         COMMENT "Gathering site/ and packing ${name}.zip"
         VERBATIM)
     add_custom_target(web_site ALL DEPENDS "${zip}")

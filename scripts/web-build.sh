@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the game for the browser with Debian's Emscripten, and makes build/web/site/ (the page:
-# index.html with its script, wasm and worker, the service worker for hosts that cannot send
-# the isolation headers, README.txt and LICENSE.txt) and build/web/ninemen-<version>-web.zip of
-# that folder. freeglut's source (for its stroke font), GoogleTest built for the browser and npm's
-# coi-serviceworker are fetched or made once each into build/web; later runs reuse them.
+# index.html with its script, wasm and worker, the service worker that keeps the site for offline
+# play and adds the isolation headers for hosts that cannot send them, the web app manifest and
+# its icons, README.txt and LICENSE.txt) and build/web/ninemen-<version>-web.zip of that folder.
+# freeglut's source (for its stroke font) and GoogleTest built for the browser are fetched or
+# made once each into build/web; later runs reuse them.
 # Usage: scripts/web-build.sh   (as root it installs what is missing and adds a deb-src entry)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,11 +16,9 @@ source scripts/steps.sh
 mkdir -p "$out"
 
 step "packages"
-# Emscripten, dpkg-dev to unpack freeglut's source, GoogleTest's source, and npm where Node
-# came without it.
-extra=(emscripten dpkg-dev googletest)
-command -v npm >/dev/null || extra+=(npm)
-scripts/install-deps.sh "${extra[@]}"
+# Emscripten, dpkg-dev to unpack freeglut's source, GoogleTest's source, and rsvg-convert to
+# draw the web app's icons.
+scripts/install-deps.sh emscripten dpkg-dev googletest librsvg2-bin
 # Debian's emcc finds its Node modules only here.
 export NODE_PATH=/usr/share/nodejs
 
@@ -36,17 +35,9 @@ if [ ! -f "$deps/googletest.stamp" ]; then
     touch "$deps/googletest.stamp"
 fi
 
-coi=$out/npm/node_modules/coi-serviceworker/coi-serviceworker.min.js
-if [ ! -f "$coi" ]; then
-    step "coi-serviceworker"
-    mkdir -p "$out/npm"
-    quietly npm-install npm install --prefix "$out/npm" --no-audit --no-fund --no-save \
-        coi-serviceworker@0.1.7
-fi
-
 step "the game and its tests"
-cmake --preset web -DNINEMEN_FREEGLUT_SOURCE="$freeglut" -DGTest_DIR="$deps/lib/cmake/GTest" \
-    -DNINEMEN_COI_SERVICEWORKER="$coi" >/dev/null
+cmake --preset web -DNINEMEN_FREEGLUT_SOURCE="$freeglut" \
+    -DGTest_DIR="$deps/lib/cmake/GTest" >/dev/null
 rm -f "$out"/game/ninemen-*-web.zip  # also one of an earlier version
 cmake --build --preset web -j"$jobs"
 
