@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Takes the pictures in docs/ from the real game in a virtual display of its own: the main menu
-# (docs/menu.png) and a two-player match in progress (docs/match.png).
+# (docs/menu.png), a two-player match in progress (docs/match.png), and the same match in a window
+# taller than wide, with the side panel below the board (docs/match-tall.png).
 # Usage: scripts/screenshots.sh [path/to/ninemen]   (by default it builds the default preset)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -77,4 +78,13 @@ for step in "0 $WHITE" "9 $BLACK" "1 $WHITE" "10 $BLACK" "2 $WHITE" "9 $EMPTY" "
 done
 import -window "$window" docs/match.png
 echo "Saved docs/match.png"
+
+# The same match in a tall window: the board across its width, at the top of the layout.
+xdotool windowsize "$window" 500 900
+has_size() { [ "$(xdotool getwindowgeometry "$window" | grep -o '[0-9]*x[0-9]*')" = 500x900 ]; }
+wait_until "the tall window" has_size
+wait_until "the board in the tall window" shows 250 350 F7E4D2
+sleep 0.5
+import -window "$window" docs/match-tall.png
+echo "Saved docs/match-tall.png"
 rm -f "$picture"

@@ -22,7 +22,8 @@ void drawEmptyMatchScreen() {
     glLoadIdentity();
     glClearColor(1, 1, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    TextRenderer::print(515, 420, "M: Main Menu", 0.8);
+    const Layout::Text& hint = Viewport::current().keys[0];
+    TextRenderer::print(hint.x, hint.y, "M: Main Menu", hint.scale);
     glFlush();
 }
 

@@ -48,11 +48,6 @@ public:
     static constexpr Pace REAL_PACE{HUMAN_REPLY_PAUSE, COMPUTER_TURN_PAUSE};
     static constexpr Pace NO_PAUSE{};
 
-    // Where the match screen names the computer's strength, in the side panel's frame.
-    static constexpr int STRENGTH_X = 515;
-    static constexpr int STRENGTH_Y = 115;
-    static constexpr double STRENGTH_SCALE = 0.7;
-
     Game(int whitePlayer, int blackPlayer);
     // Starts from `start`, a position between turns, with the side to move of `start` to play.
     // `agent` plays the computer's sides; a new one when empty.

@@ -3,6 +3,7 @@
 #include "match/game.h"
 #include "ui/gl.h"
 #include "ui/text_renderer.h"
+#include "ui/viewport.h"
 
 namespace Tolvane {
 
@@ -13,16 +14,11 @@ void Game::display() {
     needsRedraw_ = false;
     const MatchView match = view();
 
-    glLoadIdentity();
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glClearColor(1, 1, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    // The window frame: one unit per layout pixel of the viewport, origin at the top left, y
-    // downwards.
-    glScalef(static_cast<float>(SCREEN_SHRINK_RATIO / SCREEN_WIDTH),
-             static_cast<float>(-SCREEN_SHRINK_RATIO / SCREEN_HEIGHT), 1);
-    glTranslatef(-SCREEN_WIDTH / 2, -SCREEN_HEIGHT / 2, 0);
+    Viewport::loadLayoutFrame();
 
     // Later marks overwrite earlier ones on the same point.
     Board::Highlight highlight{};
@@ -30,11 +26,12 @@ void Game::display() {
     if (match.previousSelected >= 0) highlight[match.previousSelected] = 2;
     if (match.removedPoint >= 0) highlight[match.removedPoint] = 3;
     boardView_->draw(std::make_shared<State>(match.state), highlight);
-    // Under the panel's title: the strength the computer plays at, when it plays a side.
+    // The strength the computer plays at, when it plays a side.
     const int computer = whitePlayer_ != HUMAN ? whitePlayer_ : blackPlayer_;
-    if (computer != HUMAN)
-        TextRenderer::print(STRENGTH_X, STRENGTH_Y, "Strength: " + std::to_string(computer),
-                            STRENGTH_SCALE);
+    if (computer != HUMAN) {
+        const Layout::Text& at = Viewport::current().strength;
+        TextRenderer::print(at.x, at.y, "Strength: " + std::to_string(computer), at.scale);
+    }
 
     if (match.winner != EMPTY) {
         // A translucent veil over the board square only; the side panel stays as drawn.

@@ -1,5 +1,9 @@
 #include "ui/board.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace Tolvane {
 
 Board::Board() = default;
@@ -18,6 +22,16 @@ Board::Board(int width, int height)
     }
     offsetX_ = (width_ - boardWidth_) / 2;
     offsetY_ = (height_ - boardHeight_) / 2;
+    closestSquared_ = std::numeric_limits<int>::max();
+    for (int i = 0; i < POINT_COUNT; ++i)
+        for (int j = i + 1; j < POINT_COUNT; ++j)
+            closestSquared_ =
+                std::min(closestSquared_, sqDistance(points_[i].first, points_[i].second,
+                                                     points_[j].first, points_[j].second));
+}
+
+double Board::hitRadius() const {
+    return std::sqrt(closestSquared_) / 2;
 }
 
 int Board::sqDistance(int x1, int y1, int x2, int y2) {
@@ -25,12 +39,17 @@ int Board::sqDistance(int x1, int y1, int x2, int y2) {
 }
 
 int Board::get(int x, int y) const {
-    // Points are at least 64 pixels apart, so at most one matches.
+    int nearest = -1;
+    int nearestSquared = std::numeric_limits<int>::max();
     for (int i = 0; i < POINT_COUNT; ++i) {
         const auto [px, py] = windowPosition(i);
-        if (sqDistance(px, py, x, y) <= pieceRadius_ * pieceRadius_) return i;
+        if (const int d = sqDistance(px, py, x, y); d < nearestSquared) {
+            nearest = i;
+            nearestSquared = d;
+        }
     }
-    return -1;
+    // Closer than half the closest spacing: (2d)^2 < spacing^2.
+    return 4 * static_cast<long long>(nearestSquared) < closestSquared_ ? nearest : -1;
 }
 
 }  // namespace Tolvane

@@ -20,12 +20,14 @@ public:
     // Geometry for a drawing area of width by height window pixels at the top left.
     Board(int width, int height);
 
-    // The point whose hit circle (the piece radius, bound inclusive) holds window position
-    // (x, y), or -1.
+    // The point nearest to layout position (x, y) when it lies closer than half the distance
+    // between the two closest points, or -1: a finger's tap need not hit the piece itself, and
+    // a position halfway between two points lies on neither.
     int get(int x, int y) const;
 
-    // Draws everything but the winner overlay. Expects the window frame as the current
-    // transform and leaves it so. highlight[i] indexes RING_COLOR for point i.
+    // Draws everything but the winner overlay, the side panel where the layout in force puts
+    // it. Expects the layout frame as the current transform and leaves it so. highlight[i]
+    // indexes RING_COLOR for point i.
     void draw(std::shared_ptr<State> state, const Highlight& highlight) const;
     void drawBoard() const;
     void drawCircle(float x, float y, float radius, bool fill) const;
@@ -33,7 +35,7 @@ public:
     void makePoint(std::pair<int, int> point) const;
     static int sqDistance(int x1, int y1, int x2, int y2);
 
-    // Position of point i in the window frame.
+    // Position of point i in the layout frame.
     std::pair<int, int> windowPosition(int i) const {
         return {offsetX_ + points_[i].first, offsetY_ + points_[i].second};
     }
@@ -43,6 +45,9 @@ public:
     int offsetY() const { return offsetY_; }
     int pieceRadius() const { return pieceRadius_; }
     int emptyRadius() const { return emptyRadius_; }
+    // Half the distance between the two closest points: how far from a point a click still
+    // selects it.
+    double hitRadius() const;
 
 private:
     double shrinkRatio_ = 0.9;
@@ -60,6 +65,7 @@ private:
     int width_ = 0;
     int boardHeight_ = 50;
     int height_ = 0;
+    int closestSquared_ = 1;  // squared distance between the two closest points
 };
 
 }  // namespace Tolvane

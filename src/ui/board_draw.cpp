@@ -5,6 +5,7 @@
 #include "rules/global.h"
 #include "ui/board.h"
 #include "ui/gl.h"
+#include "ui/layout.h"
 #include "ui/text_renderer.h"
 #include "ui/thick_lines.h"
 #include "ui/viewport.h"
@@ -103,34 +104,35 @@ void Board::draw(std::shared_ptr<State> state, const Highlight& highlight) const
         }
     }
 
-    // Side panel, placed from the given width in window pixels.
+    // The side panel's texts are placed in the layout frame, the legend's rings in the board
+    // frame, which is still in effect.
+    const Layout& layout = Viewport::current();
+    const auto print = [](const Layout::Text& at, const std::string& text) {
+        TextRenderer::print(at.x, at.y, text, at.scale);
+    };
     const std::array<std::string, 2> sides{"White", "Black"};
     const std::array<std::string, 3> legend{"Last played to", "Last played from",
                                             "Last removed piece"};
-    const int px = width_ + 15;
-    TextRenderer::print(px, 50, "Nine Men's", 1.0);
-    TextRenderer::print(width_ + 50, 80, "Morris", 1.0);
-    TextRenderer::print(px, 150, sides[state->getTurn() - 1] + "'s turn", 1.0);
-    TextRenderer::print(px, 200, state->isMovingPhase() ? "Moving Phase" : "Placing Phase", 1.0);
+    const std::array<std::string, 3> keys{"M: Main Menu", "R: Restart", "U: Undo"};
+    print(layout.titleFirst, "Nine Men's");
+    print(layout.titleSecond, "Morris");
+    print(layout.turn, sides[state->getTurn() - 1] + "'s turn");
+    print(layout.phase, state->isMovingPhase() ? "Moving Phase" : "Placing Phase");
     // A side never has more than nine pieces, so its count is one digit.
     const auto countLine = [&state](const std::string& label, int color) {
         return label + static_cast<char>('0' + state->count(color));
     };
-    TextRenderer::print(px, 230, countLine("White: ", WHITE), 1.0);
-    TextRenderer::print(px, 260, countLine("Black: ", BLACK), 1.0);
-
-    // Legend rings are drawn in the board frame.
-    int y = 310;
+    print(layout.whiteCount, countLine("White: ", WHITE));
+    print(layout.blackCount, countLine("Black: ", BLACK));
     for (int j = 0; j < 3; ++j) {
         changeColor(RING_COLOR[j + 1]);
-        drawCircle(static_cast<float>(px - 20), static_cast<float>(y - 30),
+        drawCircle(static_cast<float>(layout.legend[j].x - Layout::LEGEND_RING_DX - offsetX_),
+                   static_cast<float>(layout.legend[j].y - Layout::LEGEND_RING_DY - offsetY_),
                    static_cast<float>(pieceRadius_), CIRCLE_HOLLOW);
-        TextRenderer::print(px + 20, y, legend[j], 0.6);
-        y += 30;
+        print(layout.legend[j], legend[j]);
     }
-    TextRenderer::print(px, y + 20, "M: Main Menu", 0.8);
-    TextRenderer::print(px, y + 50, "R: Restart", 0.8);
-    TextRenderer::print(px, y + 80, "U: Undo", 0.8);
+    for (int j = 0; j < 3; ++j)
+        print(layout.keys[j], keys[j]);
 
     glTranslatef(static_cast<float>(-offsetX_), static_cast<float>(-offsetY_), 0);
 }

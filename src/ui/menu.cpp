@@ -1,11 +1,12 @@
 #include "ui/menu.h"
 
+#include <array>
 #include <string>
 
 #include "match/game.h"
-#include "rules/global.h"
 #include "ui/gl.h"
 #include "ui/text_renderer.h"
+#include "ui/viewport.h"
 
 namespace Tolvane {
 
@@ -13,16 +14,22 @@ void Menu::display() {
     glLoadIdentity();
     glClearColor(1, 1, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    const int centre = Global::SCREEN_WIDTH / 2;
-    TextRenderer::printCenter(centre, 100, "Nine Men's Morris", 2.0);
-    TextRenderer::printCenter(centre, 130, "A project by Kelmoran", 0.9);
-    TextRenderer::print(100, 240, "Use the keyboard to select one of following options:", 0.6);
-    TextRenderer::print(100, 280, "W: Play white against computer", 1.2);
-    TextRenderer::print(100, 330, "B: Play black against computer", 1.2);
-    TextRenderer::print(100, 380, "H: Play against another human", 1.2);
-    TextRenderer::print(100, 430, "X: Let AI play against each other", 1.2);
-    TextRenderer::print(100, 475, "1-5: Computer strength (now " + std::to_string(strength_) + ")",
-                        0.8);
+    const Layout& layout = Viewport::current();
+    const auto print = [](const Layout::Text& at, const std::string& text) {
+        TextRenderer::print(at.x, at.y, text, at.scale);
+    };
+    const auto printCentred = [](const Layout::Text& at, const std::string& text) {
+        TextRenderer::printCenter(at.x, at.y, text, at.scale);
+    };
+    printCentred(layout.menuTitle, "Nine Men's Morris");
+    printCentred(layout.menuSubtitle, "A project by Kelmoran");
+    print(layout.menuInstruction, "Use the keyboard to select one of following options:");
+    const std::array<std::string, 4> modes{
+        "W: Play white against computer", "B: Play black against computer",
+        "H: Play against another human", "X: Let AI play against each other"};
+    for (std::size_t i = 0; i < modes.size(); ++i)
+        print(layout.menuModes[i], modes[i]);
+    print(layout.menuStrength, "1-5: Computer strength (now " + std::to_string(strength_) + ")");
     glFlush();
 }
 

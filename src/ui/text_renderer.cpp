@@ -1,6 +1,5 @@
 #include "ui/text_renderer.h"
 
-#include "rules/global.h"
 #include "ui/gl.h"
 #include "ui/stroke_font.h"
 #include "ui/thick_lines.h"
@@ -61,14 +60,10 @@ void scaleFont(double scale) {
 }  // namespace
 
 void TextRenderer::print(int x, int y, std::string text, double scale) {
-    using namespace Global;
     glPushMatrix();
-    glLoadIdentity();
-    // One unit per window pixel, origin at the top-left corner, then (x, y) as the origin.
-    glScalef(static_cast<float>(SCREEN_SHRINK_RATIO / SCREEN_WIDTH),
-             static_cast<float>(-SCREEN_SHRINK_RATIO / SCREEN_HEIGHT), 1);
-    glTranslatef(static_cast<float>(x - SCREEN_WIDTH / 2),
-                 static_cast<float>(y - SCREEN_HEIGHT / 2), 0);
+    // The layout frame whatever the caller's, then (x, y) as the origin.
+    Viewport::loadLayoutFrame();
+    glTranslatef(static_cast<float>(x), static_cast<float>(y), 0);
     scaleFont(scale);
     glColor3f(0, 0, 0);
     strokeText(text, penWidth(scale));

@@ -4,15 +4,15 @@
 
 namespace Tolvane {
 
-// Black stroke-font text placed in window pixels (origin top left, y down), whatever
-// modelview matrix is current; each call saves and restores that matrix.
+// Black stroke-font text placed in layout pixels of the viewport in force (origin top left, y
+// down), whatever modelview matrix is current; each call saves and restores that matrix.
 class TextRenderer {
 public:
     // Draws text with its baseline starting at (x, y); scale 1.0 is 0.2 pixels per font unit.
     static void print(int x, int y, std::string text, double scale);
     // Draws text centred on x, baseline at y.
     static void printCenter(int x, int y, std::string text, double scale);
-    // The width in window pixels that print gives text at scale: the glyphs' advances. Makes no
+    // The width in layout pixels that print gives text at scale: the glyphs' advances. Makes no
     // GL call.
     static double textWidth(std::string text, double scale);
 };

@@ -2,16 +2,20 @@
 
 #include <utility>
 
+#include "ui/layout.h"
+
 namespace Tolvane {
 
-// Where the 700 by 500 layout lies in a window of any size: scaled uniformly to fit and
-// centred, with the rest of the window left as a white border. Drawing code works in layout
-// pixels; clicks arrive in window pixels and are mapped back with toLayout.
+// Where the screens' layout lies in a window of any size: the wide or the tall layout,
+// whichever fits the window's shape, scaled uniformly to fit and centred, with the rest of the
+// window left as a white border. Drawing code works in layout pixels; clicks arrive in window
+// pixels and are mapped back with toLayout.
 class Viewport {
 public:
     // A window of width by height pixels (origin top left, y down).
     Viewport(int width, int height);
 
+    const Layout& layout() const { return *layout_; }
     // Window pixels per layout pixel, the same along both axes.
     double scale() const { return scale_; }
     // The scaled layout's rectangle in window pixels.
@@ -20,17 +24,24 @@ public:
     int frameWidth() const { return frameWidth_; }
     int frameHeight() const { return frameHeight_; }
 
-    // The layout position shown at window position (x, y); outside 700 by 500 on the border.
+    // The layout position shown at window position (x, y); outside the layout on the border.
     std::pair<int, int> toLayout(int x, int y) const;
 
-    // Clears the whole window to white and makes the layout rectangle the drawing area, so
-    // that the window frame of the drawing code covers it (GL, event thread).
+    // Clears the whole window to white, makes the layout rectangle the drawing area and this
+    // viewport the one in force for the drawing that follows (GL, event thread).
     void apply() const;
-    // One window pixel in layout pixels, at the viewport last applied (1 before any): the
-    // narrowest line that shows whole.
+
+    // What the drawing code reads of the viewport last applied (the 700 by 500 window before
+    // any): its layout,
+    static const Layout& current();
+    // one window pixel in layout pixels, the narrowest line that shows whole,
     static double windowPixel();
+    // and its layout frame made the modelview matrix: one unit per layout pixel, origin at the
+    // top left, y downwards (GL).
+    static void loadLayoutFrame();
 
 private:
+    const Layout* layout_;
     int width_;
     int height_;
     double scale_;

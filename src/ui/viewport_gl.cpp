@@ -1,3 +1,4 @@
+#include "rules/global.h"
 #include "ui/gl.h"
 #include "ui/viewport.h"
 
@@ -5,8 +6,8 @@ namespace Tolvane {
 
 namespace {
 
-// The scale of the viewport in force, which the drawing code's narrowest lines follow.
-double appliedScale = 1.0;
+// The viewport in force, which the drawing code's layout, frame and narrowest lines follow.
+Viewport applied{Global::SCREEN_WIDTH, Global::SCREEN_HEIGHT};
 
 }  // namespace
 
@@ -16,11 +17,25 @@ void Viewport::apply() const {
     glClear(GL_COLOR_BUFFER_BIT);
     // GL counts rows from the bottom of the window.
     glViewport(left_, height_ - top_ - frameHeight_, frameWidth_, frameHeight_);
-    appliedScale = scale_;
+    applied = *this;
+}
+
+const Layout& Viewport::current() {
+    return applied.layout();
 }
 
 double Viewport::windowPixel() {
-    return 1 / appliedScale;
+    return 1 / applied.scale_;
+}
+
+void Viewport::loadLayoutFrame() {
+    const Layout& layout = applied.layout();
+    glLoadIdentity();
+    // Clip space's 2 units across and down the layout, y turned to grow downwards, then the
+    // origin moved from the centre to the top-left corner.
+    glScalef(static_cast<float>(Global::SCREEN_SHRINK_RATIO / layout.width),
+             static_cast<float>(-Global::SCREEN_SHRINK_RATIO / layout.height), 1);
+    glTranslatef(static_cast<float>(-layout.width / 2), static_cast<float>(-layout.height / 2), 0);
 }
 
 }  // namespace Tolvane

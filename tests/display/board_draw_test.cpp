@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gl_window.h"
@@ -9,7 +11,9 @@
 #include "rules/state.h"
 #include "ui/board.h"
 #include "ui/gl.h"
+#include "ui/layout.h"
 #include "ui/text_renderer.h"
+#include "ui/viewport.h"
 
 namespace Tolvane::DisplayTest {
 namespace {
@@ -350,6 +354,76 @@ TEST_F(BoardDrawTest, ChangeColorSetsTheBytesAsFractions) {
         EXPECT_NEAR(colour[1], c.g, 1e-4);
         EXPECT_NEAR(colour[2], c.b, 1e-4);
         EXPECT_FLOAT_EQ(colour[3], 1);
+    }
+}
+
+// A window taller than it is wide gets the tall layout: the board across the window's whole
+// width and the side panel's lines below it. The test window stands in for windows of a few such
+// sizes: each is the part of it from its bottom-left corner.
+class TallWindowTest : public BoardDrawTest {
+protected:
+    void TearDown() override {
+        Viewport(WIDTH, HEIGHT).apply();  // the layout in force is kept for later drawing
+        BoardDrawTest::TearDown();
+    }
+};
+
+TEST_F(TallWindowTest, TheBoardSpansTheWidthAndThePanelsLinesLieBelowIt) {
+    const State state = position({0, 1, 2, 3, 4, 5, 6, 7, 8}, {21, 22, 23}, BLACK, true);
+    struct Line {
+        const char* name;
+        std::string text;
+        Layout::Text at;
+    };
+    const Layout& tall = TALL_LAYOUT;
+    const std::vector<Line> lines{
+        {"title", "Nine Men's", tall.titleFirst},
+        {"title", "Morris", tall.titleSecond},
+        {"turn", "Black's turn", tall.turn},
+        {"phase", "Moving Phase", tall.phase},
+        {"White's count", "White: 9", tall.whiteCount},
+        {"Black's count", "Black: 3", tall.blackCount},
+        {"legend", "Last removed piece", tall.legend[2]},
+        {"key", "M: Main Menu", tall.keys[0]},
+        {"key", "U: Undo", tall.keys[2]},
+    };
+    for (const auto& [width, height] :
+         {std::pair{350, 500}, std::pair{300, 480}, std::pair{240, 400}}) {
+        SCOPED_TRACE(std::to_string(width) + " by " + std::to_string(height));
+        const Viewport view(width, height);
+        ASSERT_EQ(&view.layout(), &TALL_LAYOUT);
+        // Test window pixel of layout position (x, y).
+        const int windowTop = HEIGHT - height;
+        const auto at = [&](double x, double y) {
+            return std::pair{static_cast<int>(view.left() + x * view.scale()),
+                             static_cast<int>(windowTop + view.top() + y * view.scale())};
+        };
+        view.apply();
+        Viewport::loadLayoutFrame();
+        board_.draw(std::make_shared<State>(state), {});
+        const Frame screen = Frame::capture();
+
+        // The board's square from one side of the window to the other, but for its margins.
+        for (const auto& [x, y] : {std::pair{27, 27}, std::pair{473, 473}}) {
+            const auto [wx, wy] = at(x, y);
+            EXPECT_TRUE(screen.near(wx, wy, BOARD_BG)) << "layout " << x << ", " << y;
+        }
+        // Its right edge is its margin's width from the window's right edge.
+        EXPECT_NEAR(at(475, 0).first, width - 25 * view.scale(), 2) << "not at full width";
+
+        const int boardBottom = at(0, 475).second;
+        const Box window{0, windowTop, width - 1, HEIGHT - 1};
+        for (const Line& line : lines) {
+            SCOPED_TRACE(std::string(line.name) + " \"" + line.text + "\"");
+            clearWhite();
+            TextRenderer::print(line.at.x, line.at.y, line.text, line.at.scale);
+            const Frame reference = Frame::capture();
+            const std::optional<Box> ink = reference.inkBounds(window);
+            ASSERT_TRUE(ink.has_value());
+            EXPECT_GT(ink->y0, boardBottom) << "not below the board";
+            EXPECT_LT(ink->x1, width - 1) << "runs off the window";
+            EXPECT_EQ(screen.differences(reference, *ink), 0) << "another text, or elsewhere";
+        }
     }
 }
 

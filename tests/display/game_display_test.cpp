@@ -13,6 +13,7 @@
 #include "rules/state.h"
 #include "ui/board.h"
 #include "ui/gl.h"
+#include "ui/layout.h"
 #include "ui/text_renderer.h"
 
 namespace Tolvane::DisplayTest {
@@ -193,7 +194,8 @@ TEST_F(GameDisplayTest, SidePanelNamesTheComputersStrength) {
         clearWhite();
         glLoadIdentity();
         if (!c.line.empty())
-            TextRenderer::print(Game::STRENGTH_X, Game::STRENGTH_Y, c.line, Game::STRENGTH_SCALE);
+            TextRenderer::print(WIDE_LAYOUT.strength.x, WIDE_LAYOUT.strength.y, c.line,
+                                WIDE_LAYOUT.strength.scale);
         const Frame reference = Frame::capture();
         if (!c.line.empty()) {
             const std::optional<Box> ink = reference.inkBounds(WHOLE);

@@ -6,8 +6,10 @@
 
 #include "gl_window.h"
 #include "ui/gl.h"
+#include "ui/layout.h"
 #include "ui/menu.h"
 #include "ui/text_renderer.h"
+#include "ui/viewport.h"
 
 namespace Tolvane::DisplayTest {
 namespace {
@@ -101,6 +103,30 @@ TEST_F(MenuDisplayTest, TitleIsCentredOnTheWindow) {
     EXPECT_GT(width, 200);
     EXPECT_NEAR((title->x0 + title->x1) / 2.0, 350, 6);
     EXPECT_NEAR(title->x1 - title->x0, width, 12) << "less the outer bearings";
+}
+
+TEST_F(MenuDisplayTest, InATallWindowEveryLineFitsItsWidth) {
+    // 300 by 480: the tall layout at 0.6, the whole width of the window. Drawn at the wide
+    // layout's places and sizes, the lines would run 150 pixels past its right edge.
+    const Viewport view(300, 480);
+    ASSERT_EQ(&view.layout(), &TALL_LAYOUT);
+    view.apply();
+    Menu menu;
+    menu.display();
+    const Frame screen = Frame::capture();
+    Viewport(WIDTH, HEIGHT).apply();
+    const int top = HEIGHT - 480;  // the stand-in window's top row in the test window
+    EXPECT_EQ(screen.inkCount({300, 0, WIDTH - 1, HEIGHT - 1}), 0) << "drawn outside the window";
+    const std::optional<Box> ink = screen.inkBounds({0, top, 299, HEIGHT - 1});
+    ASSERT_TRUE(ink.has_value());
+    EXPECT_GE(ink->x0, 5);
+    EXPECT_LE(ink->x1, 294) << "a line reaches the window's right edge";
+    // The title is centred on the window's middle column.
+    const std::optional<Box> title = screen.inkBounds({0, top + 50, 299, top + 105});
+    ASSERT_TRUE(title.has_value());
+    EXPECT_NEAR((title->x0 + title->x1) / 2.0, 150, 4);
+    // The lines reach down the taller window: the strength line near its foot.
+    EXPECT_GT(ink->y1, top + 330);
 }
 
 }  // namespace

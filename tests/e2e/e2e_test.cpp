@@ -317,6 +317,57 @@ TEST_F(AppWindow, BoardFollowsTheWindowsSizeAndClicksLandOnItsPoints) {
     }
 }
 
+// Black pixels, the side panel's text, in the window's rectangle [x0, x1) by [y0, y1).
+int blackPixels(const Frame& frame, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            n += frame.at(x, y) == BLACK_PIXEL ? 1 : 0;
+    return n;
+}
+
+TEST_F(AppWindow, ATallWindowShowsThePanelBelowTheBoardAndForgivesAClickOffAPoint) {
+    typeKey(XK_h);
+    ASSERT_TRUE(waitForBoard("an empty board", emptyBoard));
+    // 500 by 900: the tall layout, 500 by 700, at its own size, 100 pixels from the top.
+    resizeWindow(500, 900);
+    ASSERT_EQ(mapping_.layoutHeight, 700);
+    Frame frame;
+    ASSERT_TRUE(waitForFrame(
+        "the empty board at the top of the tall layout",
+        [&](const Frame& f) {
+            return f.width() == 500 && f.height() == 900 && f.board(mapping_) &&
+                   emptyBoard(*f.board(mapping_));
+        },
+        &frame));
+    ASSERT_TRUE(waitForSteadyFrame(&frame));
+    // The board's square spans the window's width, margins aside.
+    const Spot squareLeft = mapping_.at({27, 250});
+    const Spot squareRight = mapping_.at({473, 250});
+    EXPECT_EQ(frame.at(squareLeft.x, squareLeft.y), BOARD_PIXEL);
+    EXPECT_EQ(frame.at(squareRight.x, squareRight.y), BOARD_PIXEL);
+    // The panel's lines lie below the board, in both halves of the width; none beside it.
+    const int boardBottom = mapping_.at({0, 476}).y;
+    EXPECT_GT(blackPixels(frame, 0, boardBottom, 250, frame.height()), 500) << "left column";
+    EXPECT_GT(blackPixels(frame, 250, boardBottom, 500, frame.height()), 500) << "right column";
+    EXPECT_EQ(blackPixels(frame, 0, 0, 500, boardBottom), 0) << "text beside or over the board";
+
+    // Clicks 20 layout pixels off a point's centre land on it.
+    const std::vector<std::pair<int, Spot>> clicks{{9, {20, 0}}, {23, {-12, -16}}};
+    BoardPicture expected{};
+    expected.fill(Piece::Empty);
+    Piece colour = Piece::White;
+    for (const auto& [point, off] : clicks) {
+        SCOPED_TRACE("20 pixels off point " + std::to_string(point));
+        const Spot at = mapping_.at({POINTS[point].x + off.x, POINTS[point].y + off.y});
+        clickAt(at.x, at.y);
+        expected[point] = colour;
+        ASSERT_TRUE(waitForBoard(pieceName(colour) + " on " + std::to_string(point),
+                                 [&](const BoardPicture& b) { return b == expected; }));
+        colour = Piece::Black;
+    }
+}
+
 // A window of the harness's own over the game's, in a colour the game never draws.
 class CoveringWindow {
 public:

@@ -17,6 +17,7 @@
 #include <memory>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 extern char** environ;
 
@@ -131,10 +132,11 @@ bool isBlackOrWhite(int rgb) {
 
 Mapping Mapping::forWindow(int width, int height) {
     Mapping mapping;
-    mapping.scale = std::min(static_cast<double>(width) / WINDOW_WIDTH,
-                             static_cast<double>(height) / WINDOW_HEIGHT);
-    mapping.left = (width - WINDOW_WIDTH * mapping.scale) / 2;
-    mapping.top = (height - WINDOW_HEIGHT * mapping.scale) / 2;
+    if (height > width) std::swap(mapping.layoutWidth, mapping.layoutHeight);
+    mapping.scale = std::min(static_cast<double>(width) / mapping.layoutWidth,
+                             static_cast<double>(height) / mapping.layoutHeight);
+    mapping.left = (width - mapping.layoutWidth * mapping.scale) / 2;
+    mapping.top = (height - mapping.layoutHeight * mapping.scale) / 2;
     return mapping;
 }
 
@@ -144,11 +146,11 @@ Spot Mapping::at(Spot spot) const {
 }
 
 int Mapping::right() const {
-    return static_cast<int>(std::lround(left + WINDOW_WIDTH * scale));
+    return static_cast<int>(std::lround(left + layoutWidth * scale));
 }
 
 int Mapping::bottom() const {
-    return static_cast<int>(std::lround(top + WINDOW_HEIGHT * scale));
+    return static_cast<int>(std::lround(top + layoutHeight * scale));
 }
 
 int countOf(const BoardPicture& board, Piece piece) {

@@ -50,9 +50,12 @@ struct Region {
 };
 inline constexpr Region STATUS_PANEL{505, 125, WINDOW_WIDTH, 270};
 
-// Where the game shows its 700 by 500 layout in a window of another size: scaled uniformly to
-// fit and centred. Worked out here from the window's size alone.
+// Where the game shows its layout in a window of another size: the 700 by 500 one, or 500 by 700
+// with the side panel below the board in a window taller than wide, scaled uniformly to fit and
+// centred. Worked out here from the window's size alone.
 struct Mapping {
+    int layoutWidth = WINDOW_WIDTH;
+    int layoutHeight = WINDOW_HEIGHT;
     double scale = 1.0;
     double left = 0.0;  // the scaled layout's top-left corner in window pixels
     double top = 0.0;

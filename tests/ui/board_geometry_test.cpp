@@ -54,7 +54,10 @@ TEST(BoardGeometry, WidthAndHeightScaleSeparately) {
     EXPECT_EQ(board.windowPosition(23), std::make_pair(35 + 6 * 90 + 45, 25 + 417));
 }
 
-TEST(BoardGeometry, HitTest) {
+TEST(BoardGeometry, HitTestSelectsTheNearestPointWithinHalfTheSpacing) {
+    // The closest points are 64 pixels apart (10 and 11, for one), so a click selects a point
+    // when it is less than 32 pixels from it.
+    ASSERT_DOUBLE_EQ(matchBoard().hitRadius(), 32.0);
     struct HitCase {
         std::string name;
         int x;
@@ -63,15 +66,22 @@ TEST(BoardGeometry, HitTest) {
     };
     const std::vector<HitCase> cases = {
         {"centre of point 0", 57, 57, 0},
-        {"12 pixels right of point 0, on the bound", 69, 57, 0},
-        {"13 pixels right of point 0", 70, 57, -1},
-        {"diagonal at squared distance 162", 66, 66, -1},
+        {"centre of point 22 on the bottom edge", 250, 442, 22},
+        {"12 pixels off an empty point, beyond its dot", 250, 430, 22},
+        {"31 pixels left of point 0, just inside", 26, 57, 0},
+        {"32 pixels left of point 0, on half the spacing", 25, 57, -1},
+        {"33 pixels above point 1, just outside", 250, 24, -1},
+        {"diagonally 30 pixels off point 23 (squared 900)", 442 + 21, 442 + 21, 23},
+        {"diagonally 32.5 pixels off point 23 (squared 1058)", 442 + 23, 442 + 23, -1},
+        {"31 pixels from 10 towards 11", 96 + 25 + 31, 250, 10},
+        {"31 pixels from 11 towards 10", 160 + 25 - 31, 250, 11},
+        {"halfway between 10 and 11, on neither", 153, 250, -1},
+        {"20 pixels off point 6 towards the board's centre", 185 + 20, 185, 6},
         {"board centre, where no point lies", 250, 250, -1},
+        {"between points 0 and 1, far from both", 150, 57, -1},
         {"side panel", 600, 100, -1},
-        {"point 22 on the bottom edge", 250, 442, 22},
         {"window corner", 0, 0, -1},
-        {"between points 0 and 1", 150, 57, -1},
-        {"12 pixels above point 22, an empty point's dot is smaller", 250, 430, 22},
+        {"far outside the layout", -5000, 9000, -1},
     };
     for (const HitCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -79,17 +89,18 @@ TEST(BoardGeometry, HitTest) {
     }
 }
 
-TEST(BoardGeometry, HitCircleOfEveryPointHasThePieceRadius) {
+TEST(BoardGeometry, EveryPointIsSelectedAllAroundUpToHalfTheSpacing) {
     struct Offset {
         int dx;
         int dy;
         bool hit;
     };
-    // Squared distances 144 and below hit; 145 misses.
+    // Squared distances below 1024 hit; 1024 and more miss, also where no other point is near.
     const std::vector<Offset> offsets = {
-        {0, 0, true},    {12, 0, true},  {-12, 0, true}, {0, 12, true},   {0, -12, true},
-        {8, 8, true},    {-8, -8, true}, {13, 0, false}, {-13, 0, false}, {0, 13, false},
-        {0, -13, false}, {12, 1, false}, {9, 8, false},  {-8, 9, false},
+        {0, 0, true},    {31, 0, true},    {-31, 0, true},  {0, 31, true},   {0, -31, true},
+        {22, 22, true},  {-22, -22, true}, {22, -22, true}, {-22, 22, true}, {32, 0, false},
+        {-32, 0, false}, {0, 32, false},   {0, -32, false}, {23, 23, false}, {-23, 23, false},
+        {31, 8, false},  {-8, -31, false},
     };
     for (int i = 0; i < POINT_COUNT; ++i) {
         const auto [x, y] = matchBoard().windowPosition(i);

@@ -1,0 +1,142 @@
+// The two arrangements of the screens: which one a window's shape gets, and that every text of
+// each fits inside it, clear of the board and of every other text.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ui/layout.h"
+#include "ui/text_renderer.h"
+
+namespace Tolvane {
+namespace {
+
+TEST(Layout, TallWhenTheAreaIsTallerThanWide) {
+    struct Case {
+        int width;
+        int height;
+        const Layout* layout;
+    };
+    const std::vector<Case> cases{
+        {700, 500, &WIDE_LAYOUT}, {500, 500, &WIDE_LAYOUT}, {500, 501, &TALL_LAYOUT},
+        {390, 600, &TALL_LAYOUT}, {844, 390, &WIDE_LAYOUT}, {1, 2, &TALL_LAYOUT},
+        {0, 0, &WIDE_LAYOUT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " by " + std::to_string(c.height));
+        EXPECT_EQ(&layoutFor(c.width, c.height), c.layout);
+    }
+}
+
+// The space a text takes: from its start to its advance, from the top of its capitals to the
+// bottom of its descenders if it has any (100 and 33 font units at 0.2 pixels each, times the
+// scale).
+struct Box {
+    std::string name;
+    double x0, y0, x1, y1;
+};
+
+Box textBox(const std::string& name, const Layout::Text& at, const std::string& text,
+            bool centred = false) {
+    const double width = TextRenderer::textWidth(text, at.scale);
+    const double x0 = centred ? at.x - width / 2 : at.x;
+    const bool descends = text.find_first_of("gjpqy,()") != std::string::npos;
+    return {name, x0, at.y - 20 * at.scale, x0 + width, at.y + (descends ? 6.6 * at.scale : 0)};
+}
+
+bool overlap(const Box& a, const Box& b) {
+    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+// The match screen's texts at their widest ("Placing Phase", strength 5), and the legend's
+// rings (radius 12 and half a ring's width).
+std::vector<Box> matchScreen(const Layout& l) {
+    std::vector<Box> boxes{
+        textBox("title", l.titleFirst, "Nine Men's"),
+        textBox("title, second word", l.titleSecond, "Morris"),
+        textBox("strength", l.strength, "Strength: 5"),
+        textBox("turn", l.turn, "White's turn"),
+        textBox("phase", l.phase, "Placing Phase"),
+        textBox("White's count", l.whiteCount, "White: 9"),
+        textBox("Black's count", l.blackCount, "Black: 9"),
+    };
+    const std::vector<std::string> legend{"Last played to", "Last played from",
+                                          "Last removed piece"};
+    const std::vector<std::string> keys{"M: Main Menu", "R: Restart", "U: Undo"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        boxes.push_back(textBox("legend " + legend[i], l.legend[i], legend[i]));
+        const double cx = l.legend[i].x - Layout::LEGEND_RING_DX;
+        const double cy = l.legend[i].y - Layout::LEGEND_RING_DY;
+        boxes.push_back({"ring of " + legend[i], cx - 12.5, cy - 12.5, cx + 12.5, cy + 12.5});
+        boxes.push_back(textBox("key " + keys[i], l.keys[i], keys[i]));
+    }
+    return boxes;
+}
+
+std::vector<Box> menu(const Layout& l) {
+    std::vector<Box> boxes{
+        textBox("title", l.menuTitle, "Nine Men's Morris", true),
+        textBox("subtitle", l.menuSubtitle, "A project by Kelmoran", true),
+        textBox("instruction", l.menuInstruction,
+                "Use the keyboard to select one of following options:"),
+        textBox("strength", l.menuStrength, "1-5: Computer strength (now 5)"),
+    };
+    const std::vector<std::string> modes{
+        "W: Play white against computer", "B: Play black against computer",
+        "H: Play against another human", "X: Let AI play against each other"};
+    for (std::size_t i = 0; i < modes.size(); ++i)
+        boxes.push_back(textBox(modes[i], l.menuModes[i], modes[i]));
+    return boxes;
+}
+
+// The board's drawn square, which the side panel must leave alone.
+constexpr Box BOARD_SQUARE{"the board", 25, 25, 475, 475};
+
+void expectInsideAndApart(const Layout& layout, const std::vector<Box>& boxes, bool clearOfBoard) {
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const Box& a = boxes[i];
+        SCOPED_TRACE(a.name);
+        EXPECT_GE(a.x0, 5);
+        EXPECT_LE(a.x1, layout.width - 5);
+        EXPECT_GE(a.y0, 5);
+        EXPECT_LE(a.y1, layout.height);
+        if (clearOfBoard) {
+            EXPECT_FALSE(overlap(a, BOARD_SQUARE)) << "over the board";
+        }
+        for (std::size_t j = i + 1; j < boxes.size(); ++j)
+            EXPECT_FALSE(overlap(a, boxes[j])) << "over " << boxes[j].name;
+    }
+}
+
+TEST(Layout, EveryTextFitsClearOfTheBoardAndOfTheOthers) {
+    struct Case {
+        const char* name;
+        const Layout* layout;
+    };
+    for (const Case& c : {Case{"wide", &WIDE_LAYOUT}, Case{"tall", &TALL_LAYOUT}}) {
+        SCOPED_TRACE(c.name);
+        {
+            SCOPED_TRACE("match screen");
+            expectInsideAndApart(*c.layout, matchScreen(*c.layout), true);
+        }
+        {
+            SCOPED_TRACE("menu");
+            expectInsideAndApart(*c.layout, menu(*c.layout), false);
+        }
+    }
+}
+
+TEST(Layout, TheTallPanelLiesBelowTheBoardInTwoColumns) {
+    // The right column starts with the strength; the left one ends well before it.
+    const int rightColumn = TALL_LAYOUT.strength.x;
+    for (const Box& box : matchScreen(TALL_LAYOUT)) {
+        SCOPED_TRACE(box.name);
+        EXPECT_GT(box.y0, BOARD_SQUARE.y1);
+        EXPECT_TRUE(box.x1 <= rightColumn - 10 || box.x0 >= rightColumn)
+            << "from " << box.x0 << " to " << box.x1;
+    }
+}
+
+}  // namespace
+}  // namespace Tolvane
