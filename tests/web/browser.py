@@ -1,37 +1,54 @@
 """The game's page in headless Chromium, driven through Selenium: what a person sees on the canvas
-and what they can do with keys, clicks, taps on the buttons and the window's size."""
+and what they can do with keys, clicks, taps on the buttons and the window's size, on a desktop
+or on an emulated phone."""
 
 import io
 import tempfile
 import time
 
-from PIL import Image
+from PIL import Image, ImageChops
 from selenium import webdriver
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.chrome.service import Service as ChromeService
 from selenium.webdriver.common.by import By
 
-LAYOUT_WIDTH, LAYOUT_HEIGHT = 700, 500
+WIDE = (700, 500)  # the layout of a drawing area at least as wide as tall
+TALL = (500, 700)  # the layout of a taller one: the side panel's contents below the board
 BOARD_BG = (0xF7, 0xE4, 0xD2)
 WHITE = (0xFF, 0xFF, 0xFF)
 BLACK = (0x00, 0x00, 0x00)
 EMPTY = (0x9B, 0x9B, 0x9B)
-# Each point's grid column and row; the layout puts column 0 at 57 and column 6 at 442.
-GRID = [(0, 0), (3, 0), (6, 0), (1, 1), (3, 1), (5, 1), (2, 2), (3, 2), (4, 2), (0, 3), (1, 3),
-        (2, 3), (4, 3), (5, 3), (6, 3), (2, 4), (3, 4), (4, 4), (1, 5), (3, 5), (5, 5), (0, 6),
-        (3, 6), (6, 6)]
+GRID = EMPTY  # the board's lines
+# Each point's grid column and row; both layouts put column 0 at 57 and column 6 at 442.
+GRID_CELLS = [(0, 0), (3, 0), (6, 0), (1, 1), (3, 1), (5, 1), (2, 2), (3, 2), (4, 2), (0, 3),
+              (1, 3), (2, 3), (4, 3), (5, 3), (6, 3), (2, 4), (3, 4), (4, 4), (1, 5), (3, 5),
+              (5, 5), (0, 6), (3, 6), (6, 6)]
+# A phone as Chromium's device emulation shows one: its screen in CSS pixels, portrait.
+PHONE = (390, 844)
+DESKTOP = (1280, 800)
+PHONE_PIXEL_RATIO = 3
 
 
 def point_layout(point):
-    """The layout position (700 by 500 frame) of one of the 24 points."""
-    column, row = GRID[point]
+    """The layout position of one of the 24 points, the same in both layouts."""
+    column, row = GRID_CELLS[point]
     return int(57 + column * 385 / 6 + 0.5), int(57 + row * 385 / 6 + 0.5)
 
 
-class Page:
-    """One browser window with the game's page loaded from `url`."""
+def layout_frame(width, height):
+    """Where a canvas of width by height CSS pixels shows its layout: (left, top, scale, layout
+    size). The game picks the layout from the canvas's shape and fits it uniformly, centred."""
+    size = WIDE if width >= height else TALL
+    scale = min(width / size[0], height / size[1])
+    return (width - size[0] * scale) / 2, (height - size[1] * scale) / 2, scale, size
 
-    def __init__(self, url, width=1280, height=800):
+
+class Page:
+    """One browser window with the game's page loaded from `url`. A phone's page is the window
+    emulated as PHONE (or `width` by `height` if given) at three device pixels to one CSS pixel,
+    with touch events and the page's own viewport rules."""
+
+    def __init__(self, url, width=None, height=None, phone=False, wait=True):
         options = webdriver.ChromeOptions()
         options.binary_location = "/usr/bin/chromium"
         self._profile = tempfile.TemporaryDirectory()
@@ -45,18 +62,37 @@ class Page:
         options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
         service = ChromeService(executable_path="/usr/bin/chromedriver")
         self.driver = webdriver.Chrome(options=options, service=service)
-        self.resize(width, height)
         self.console = []
         try:
-            self.driver.get(url)
-            self.wait_until_running()
+            if phone:
+                self.emulate_phone(*((width, height) if width else PHONE))
+            else:
+                self.resize(*((width, height) if width else DESKTOP))
+            if url:
+                self.open(url, wait)
         except BaseException:
             self.close()
             raise
 
+    def open(self, url, wait=True):
+        self.driver.get(url)
+        if wait:
+            self.wait_until_running()
+
     def wait_until_running(self):
         self.wait_until("the game to start", lambda: self.driver.execute_script(
             "return typeof running !== 'undefined' && running"))
+
+    def emulate_phone(self, width, height):
+        """Makes the window a phone's screen of width by height CSS pixels (wider than tall is
+        the phone in landscape)."""
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": PHONE_PIXEL_RATIO,
+            "mobile": True,
+            "screenOrientation": {"type": "portraitPrimary", "angle": 0} if height > width
+            else {"type": "landscapePrimary", "angle": 90}})
+        self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled",
+                                    {"enabled": True, "maxTouchPoints": 5})
 
     def become_touch_screen(self):
         """Reloads the page as a touch screen's browser shows it, with touch events."""
@@ -71,16 +107,33 @@ class Page:
             self.driver.execute_cdp_cmd("Input.dispatchTouchEvent",
                                         {"type": kind, "touchPoints": points})
 
-    def tap_element(self, selector):
-        x, y = self.driver.execute_script(
+    def box(self, selector):
+        """An element's left, top, width and height in CSS pixels of the viewport."""
+        return self.driver.execute_script(
             "const r = document.querySelector(arguments[0]).getBoundingClientRect();"
-            "return [r.left + r.width / 2, r.top + r.height / 2];", selector)
-        self.tap(x, y)
+            "return [r.left, r.top, r.width, r.height];", selector)
 
-    def tap_point(self, point):
+    def tap_element(self, selector):
+        left, top, width, height = self.box(selector)
+        self.tap(left + width / 2, top + height / 2)
+
+    def tap_button(self, key):
+        self.tap_element(f'button[data-key="{key}"]')
+
+    def page_position(self, x, y):
+        """The CSS pixel of the page where layout position (x, y) is shown."""
         left, top, width, height = self.canvas_box()
-        x, y = point_layout(point)
-        self.tap(left + x * width / LAYOUT_WIDTH, top + y * height / LAYOUT_HEIGHT)
+        frame_left, frame_top, scale, _ = layout_frame(width, height)
+        return left + frame_left + x * scale, top + frame_top + y * scale
+
+    def scale(self):
+        """CSS pixels to one layout pixel."""
+        return layout_frame(*self.canvas_box()[2:])[2]
+
+    def tap_point(self, point, dx=0, dy=0):
+        """Taps a point, or (dx, dy) CSS pixels off its centre."""
+        x, y = self.page_position(*point_layout(point))
+        self.tap(x + dx, y + dy)
 
     def close(self):
         self.driver.quit()
@@ -105,15 +158,23 @@ class Page:
 
     def canvas_box(self):
         """The canvas's left, top, width and height in CSS pixels."""
-        return self.driver.execute_script(
-            "const r = document.getElementById('canvas').getBoundingClientRect();"
-            "return [r.left, r.top, r.width, r.height];")
+        return self.box("#canvas")
+
+    def screenshot(self):
+        """The whole viewport as the screen shows it, in device pixels, and the number of
+        device pixels to a CSS pixel."""
+        image = Image.open(io.BytesIO(self.driver.get_screenshot_as_png())).convert("RGB")
+        return image, image.width / self.driver.execute_script(
+            "return document.documentElement.clientWidth")
 
     def picture(self):
-        """What the canvas shows, scaled to the 700 by 500 layout."""
-        png = self.canvas().screenshot_as_png
-        return Image.open(io.BytesIO(png)).convert("RGB").resize(
-            (LAYOUT_WIDTH, LAYOUT_HEIGHT), Image.NEAREST)
+        """What the canvas shows of the game's layout, scaled to the layout's size."""
+        image, ratio = self.screenshot()
+        left, top, width, height = self.canvas_box()
+        frame_left, frame_top, scale, size = layout_frame(width, height)
+        x, y = (left + frame_left) * ratio, (top + frame_top) * ratio
+        return image.crop((round(x), round(y), round(x + size[0] * scale * ratio),
+                           round(y + size[1] * scale * ratio))).resize(size, Image.NEAREST)
 
     def colour_at(self, x, y):
         return self.picture().getpixel((x, y))
@@ -131,17 +192,16 @@ class Page:
         """Types a key without clicking anything first."""
         ActionChains(self.driver).send_keys(key).perform()
 
-    def tap_button(self, key):
+    def click_button(self, key):
         self.driver.find_element(By.CSS_SELECTOR, f'button[data-key="{key}"]').click()
 
     def click_layout(self, x, y):
         """Clicks the canvas where the layout position (x, y) is shown."""
         left, top, width, height = self.canvas_box()
-        canvas = self.canvas()
+        page_x, page_y = self.page_position(x, y)
         # Offsets from the element's centre.
-        dx = x * width / LAYOUT_WIDTH - width / 2
-        dy = y * height / LAYOUT_HEIGHT - height / 2
-        ActionChains(self.driver).move_to_element_with_offset(canvas, int(dx), int(dy)) \
+        ActionChains(self.driver).move_to_element_with_offset(
+            self.canvas(), int(page_x - left - width / 2), int(page_y - top - height / 2)) \
             .click().perform()
 
     def click_point(self, point):
@@ -153,3 +213,42 @@ class Page:
 
     def save(self, path):
         self.driver.save_screenshot(path)
+
+
+def board_span(image):
+    """The distance between the outer square's two vertical lines (point 0's and point 2's
+    columns), in the image's pixels, measured on a picture of the board: among the rows that
+    the grid's lines cross only as thin vertical lines, the widest gap between the first and
+    the last line's middles. Rows through a point's disc or a horizontal line do not count."""
+    x0, y0, x1, y1 = 0, 0, image.width, image.height
+    pixels = image.load()
+    widest = 0
+    for y in range(y0, y1):
+        runs, start = [], None
+        for x in range(x0, x1 + 1):
+            grid = x < x1 and all(abs(a - b) <= 12 for a, b in zip(pixels[x, y], GRID))
+            if grid and start is None:
+                start = x
+            elif not grid and start is not None:
+                runs.append((start, x))
+                start = None
+        if len(runs) < 2:
+            continue
+        # A vertical line is a few layout pixels wide; anything wider is a disc or a line
+        # along the row.
+        thin = (x1 - x0) / 60
+        if all(end - begin <= thin for begin, end in runs):
+            widest = max(widest, (runs[-1][0] + runs[-1][1]) / 2 - (runs[0][0] + runs[0][1]) / 2)
+    return widest
+
+
+def board_box(image):
+    """The box (x0, y0, x1, y1) of the board's background colour in the image."""
+    difference = ImageChops.difference(image, Image.new("RGB", image.size, BOARD_BG))
+    red, green, blue = difference.split()
+    mask = ImageChops.lighter(ImageChops.lighter(red, green), blue).point(
+        lambda v: 255 if v <= 8 else 0)
+    box = mask.getbbox()
+    if box is None:
+        raise AssertionError("no board on the screen")
+    return box

@@ -1,25 +1,50 @@
-"""End-to-end tests of the game's page in headless Chromium: the menu, a match against the
-computer by keys and clicks, a match by the page's buttons alone, one by taps on a touch screen,
-the strength and take-back buttons, resized windows, a host that sends no isolation headers,
-and a console free of errors.
+"""End-to-end tests of the game's page in headless Chromium. In a desktop window: the menu, a
+match against the computer by keys and clicks, a match by the page's buttons alone, the strength
+and take-back buttons, resized windows, a host that sends no isolation headers. On a phone
+(Chromium's emulation of a 390 by 844 touch screen at three device pixels to one, served by a
+host without the isolation headers): the page within the screen in portrait and landscape with a
+large board, forgiving taps, an opening by taps alone, touch comfort, installability, and play
+without a connection after a first visit. Every page's console stays free of errors.
 Usage: page_test.py URL PLAIN_URL: the page served with its headers (scripts/web-serve.sh), and
 served without them.
 """
 
+import functools
+import http.server
+import os
+import shutil
 import sys
+import tempfile
+import threading
 import time
 import unittest
-
-from browser import BLACK, BOARD_BG, EMPTY, LAYOUT_HEIGHT, LAYOUT_WIDTH, WHITE, Page, point_layout
+import urllib.error
+import urllib.request
+from browser import (BLACK, BOARD_BG, EMPTY, PHONE, WHITE, WIDE, Page, board_box, board_span,
+                     point_layout)
 
 URL = None
 PLAIN_URL = None  # the same page from a host that sends no isolation headers
-TITLE_BAND = (120, 60, 580, 105)  # "Nine Men's Morris" on the menu
+SITE = os.path.join(os.path.dirname(__file__), "..", "..", "build", "web", "site")
+TITLE_BAND = (120, 60, 580, 105)  # "Nine Men's Morris" on the wide layout's menu
+# The board's outer square at least this share of the screen's width in portrait and of its
+# height in landscape.
+PORTRAIT_SHARE, LANDSCAPE_SHARE = 0.70, 0.60
+MIN_BUTTON_HEIGHT = 44  # CSS pixels, a fingertip's target
+# A fingertip lands some way off where its owner aims: this far off a point, a tap is on it.
+TAP_OFFSET = 17  # CSS pixels
+
+BUTTONS = "document.querySelectorAll('button[data-key]')"
 
 
-class PageTest(unittest.TestCase):
+class PageCase(unittest.TestCase):
+    """A page of its own for each test, closed with a check of the browser's console."""
+
+    page_url = None
+    phone = False
+
     def setUp(self):
-        self.page = Page(URL)
+        self.page = Page(self.page_url(), phone=self.phone)
 
     def tearDown(self):
         if self.page is None:
@@ -35,13 +60,54 @@ class PageTest(unittest.TestCase):
     def wait_for_point(self, point, colour, timeout=30):
         self.wait_for(f"point {point}", *point_layout(point), colour, timeout)
 
+    def wait_for_board(self):
+        self.wait_for("the board", 250, 250, BOARD_BG)
+
+    def black_points(self):
+        picture = self.page.picture()
+        return sum(1 for point in range(24) if picture.getpixel(point_layout(point)) == BLACK)
+
+    def assert_fits(self):
+        """Nothing of the page lies beyond the visible viewport, and the browser has not
+        widened its layout viewport past the screen (which a phone does for wide content)."""
+        view = self.page.driver.execute_script("""
+            const root = document.documentElement;
+            const boxes = [...document.querySelectorAll('canvas, button')].map((element) => {
+                const r = element.getBoundingClientRect();
+                return [element.dataset.key || element.id, r.left, r.top, r.right, r.bottom];
+            });
+            return {client: [root.clientWidth, root.clientHeight],
+                    scroll: [root.scrollWidth, root.scrollHeight],
+                    inner: [window.innerWidth, window.innerHeight], boxes};""")
+        width, height = view["client"]
+        self.assertLessEqual(view["scroll"][0], width, "wider than the screen")
+        self.assertLessEqual(view["scroll"][1], height, "taller than the screen")
+        self.assertEqual(view["inner"][0], width, "the layout viewport grew past the screen")
+        for name, left, top, right, bottom in view["boxes"]:
+            self.assertTrue(left >= 0 and top >= 0 and right <= width + 0.5
+                            and bottom <= height + 0.5,
+                            f"{name} at ({left}, {top})-({right}, {bottom}) is off a "
+                            f"{width} by {height} screen")
+
+    def board_share(self):
+        """The board's outer square (point 0 to point 2), measured on a screenshot, as a share
+        of the screen's width and of its height."""
+        image, ratio = self.page.screenshot()
+        left, top, width, height = self.page.canvas_box()
+        canvas = image.crop((round(left * ratio), round(top * ratio),
+                             round((left + width) * ratio), round((top + height) * ratio)))
+        board = canvas.crop(board_box(canvas))
+        span = board_span(board)
+        return span / image.width, span / image.height
+
+
+class DesktopTest(PageCase):
+    page_url = staticmethod(lambda: URL)
+
     def wait_for_menu(self):
         self.page.wait_until("the menu's title",
                              lambda: self.page.dark_pixels(TITLE_BAND) > 500)
         self.assertTrue(self.page.shows(250, 250, WHITE), "the board is not drawn on the menu")
-
-    def wait_for_board(self):
-        self.wait_for("the board", 250, 250, BOARD_BG)
 
     def test_menu_is_drawn_and_the_page_is_titled(self):
         self.wait_for_menu()
@@ -80,88 +146,268 @@ class PageTest(unittest.TestCase):
 
     def test_two_people_play_by_the_buttons_alone(self):
         self.wait_for_menu()
-        self.page.tap_button("H")
+        self.page.click_button("H")
         self.wait_for_board()
         for point, colour in ((0, WHITE), (9, BLACK), (1, WHITE), (10, BLACK)):
             self.page.click_point(point)
             self.wait_for_point(point, colour)
-        self.page.tap_button("R")
+        self.page.click_button("R")
         for point in (0, 9, 1, 10):
             self.wait_for_point(point, EMPTY)
         self.page.click_point(23)
         self.wait_for_point(23, WHITE)
-        self.page.tap_button("M")
+        self.page.click_button("M")
         self.wait_for_menu()
 
-    def test_taps_alone_play_on_a_touch_screen(self):
-        self.page.resize(390, 844)
-        self.page.become_touch_screen()
+    def test_a_resized_window_fits_with_a_large_board_and_clicks_land(self):
         self.wait_for_menu()
-        self.page.tap_element('button[data-key="H"]')
+        self.page.click_button("H")
         self.wait_for_board()
-        for point, colour in ((21, WHITE), (22, BLACK)):
-            self.page.tap_point(point)
-            self.wait_for_point(point, colour)
-        self.page.tap_element('button[data-key="M"]')
-        self.wait_for_menu()
-
-    def test_a_resized_window_keeps_the_aspect_and_clicks_land_on_their_points(self):
-        self.wait_for_menu()
         for width, height in ((420, 860), (1000, 420)):
             with self.subTest(size=f"{width} by {height}"):
                 before = self.page.canvas_box()
                 self.page.resize(width, height)
                 self.page.wait_until("the canvas to follow the window",
                                      lambda: self.page.canvas_box() != before)
-                left, top, canvas_width, canvas_height = self.page.canvas_box()
-                self.assertAlmostEqual(canvas_width / canvas_height,
-                                       LAYOUT_WIDTH / LAYOUT_HEIGHT, delta=0.01)
-                self.assertGreaterEqual(left, 0)
-                self.assertLessEqual(left + canvas_width, width)
-                self.assertLessEqual(top + canvas_height, height)
-                # Large enough to play on: the window's full width or the stage's full height.
-                self.assertTrue(canvas_width >= width - 2 or canvas_height >= height * 0.5,
-                                f"the canvas is {canvas_width} by {canvas_height}")
-                self.page.tap_button("H")
-                self.wait_for_board()
+                self.assert_fits()
+                self.page.click_button("R")
+                self.wait_for_point(23, EMPTY)
+                across, down = self.board_share()
+                if height > width:
+                    self.assertGreaterEqual(across, PORTRAIT_SHARE)
+                else:
+                    self.assertGreaterEqual(down, LANDSCAPE_SHARE)
                 self.page.click_point(23)
                 self.wait_for_point(23, WHITE)
                 self.page.click_point(20)
                 self.wait_for_point(20, BLACK)
-                self.page.tap_button("M")
-                self.wait_for_menu()
 
     def test_the_strength_and_take_back_buttons(self):
         self.wait_for_menu()
-        line = (0, 449, LAYOUT_WIDTH, LAYOUT_HEIGHT)  # "1-5: Computer strength (now N)"
+        line = (0, 449, WIDE[0], WIDE[1])  # "1-5: Computer strength (now N)"
         at_three = self.page.picture().crop(line).tobytes()
-        self.page.tap_button("1")
+        self.page.click_button("1")
         self.page.wait_until("the menu to show another strength",
                              lambda: self.page.picture().crop(line).tobytes() != at_three)
         self.wait_for_menu()  # a strength starts no match
-        self.page.tap_button("W")
+        self.page.click_button("W")
         self.wait_for_board()
         self.page.click_point(0)
         self.wait_for_point(0, WHITE)
         self.page.wait_until("the computer's reply", lambda: self.black_points() == 1)
-        self.page.tap_button("U")
+        self.page.click_button("U")
         self.wait_for_point(0, EMPTY)
         self.page.wait_until("the reply taken back too", lambda: self.black_points() == 0)
         self.page.click_point(23)
         self.wait_for_point(23, WHITE)
         self.page.wait_until("a new reply", lambda: self.black_points() == 1)
 
-    def black_points(self):
+
+class PhoneTest(PageCase):
+    """The page on a phone, from a host that sends no isolation headers."""
+
+    page_url = staticmethod(lambda: PLAIN_URL)
+    phone = True
+
+    def start_two_player_match(self):
+        self.page.tap_button("H")
+        self.wait_for_board()
+
+    def test_the_page_fits_the_screen_in_portrait_and_landscape_with_a_large_board(self):
+        self.start_two_player_match()
+        for orientation, (width, height) in (("portrait", PHONE), ("landscape", PHONE[::-1])):
+            with self.subTest(orientation=orientation):
+                self.page.emulate_phone(width, height)
+                self.page.wait_until("the canvas within the screen", lambda: self.within(
+                    self.page.canvas_box(), width, height))
+                self.wait_for_board()
+                self.assert_fits()
+                heights = self.page.driver.execute_script(
+                    f"return [...{BUTTONS}].map((b) => b.getBoundingClientRect().height)")
+                self.assertGreaterEqual(min(heights), MIN_BUTTON_HEIGHT)
+                across, down = self.board_share()
+                print(f"\n  {orientation}: the board spans {across:.0%} of the width, "
+                      f"{down:.0%} of the height", end=" ", flush=True)
+                if orientation == "portrait":
+                    self.assertGreaterEqual(across, PORTRAIT_SHARE)
+                else:
+                    self.assertGreaterEqual(down, LANDSCAPE_SHARE)
+
+    @staticmethod
+    def within(box, width, height):
+        left, top, box_width, box_height = box
+        return left >= 0 and top >= 0 and left + box_width <= width and top + box_height <= height
+
+    def test_taps_off_a_point_land_on_it(self):
+        self.start_two_player_match()
+        # Across and along the grid's lines, each TAP_OFFSET from the centre.
+        diagonal = TAP_OFFSET / 2 ** 0.5
+        for point, colour, dx, dy in ((0, WHITE, TAP_OFFSET, 0),
+                                      (13, BLACK, -diagonal, diagonal)):
+            with self.subTest(point=point):
+                self.page.tap_point(point, dx, dy)
+                self.wait_for_point(point, colour)
+
+    def test_an_opening_by_taps_alone_and_a_take_back(self):
+        self.start_two_player_match()
+        opening = [(0, WHITE), (1, BLACK), (4, WHITE), (3, BLACK), (14, WHITE), (22, BLACK),
+                   (18, WHITE), (12, BLACK)]
+        for point, colour in opening:
+            self.page.tap_point(point)
+            self.wait_for_point(point, colour)
+        self.page.tap_button("U")
+        self.wait_for_point(12, EMPTY)
         picture = self.page.picture()
-        return sum(1 for point in range(24) if picture.getpixel(point_layout(point)) == BLACK)
+        for point, colour in opening[:-1]:
+            self.assertEqual(picture.getpixel(point_layout(point)), colour, f"point {point}")
+        # Black's turn again, elsewhere.
+        self.page.tap_point(17)
+        self.wait_for_point(17, BLACK)
+
+    def test_touch_leaves_the_board_and_buttons_to_the_game(self):
+        styles = self.page.driver.execute_script(f"""
+            const style = (element, name) => getComputedStyle(element).getPropertyValue(name);
+            const canvas = document.getElementById('canvas');
+            const controls = [canvas, ...{BUTTONS}];
+            // A long press: the browser's menu stays shut if the page cancels the event.
+            const menus = controls.filter((element) => element.dispatchEvent(
+                new MouseEvent('contextmenu', {{bubbles: true, cancelable: true}})));
+            return {{
+                canvas: style(canvas, 'touch-action'),
+                buttons: [...new Set([...{BUTTONS}].map((b) => style(b, 'touch-action')))],
+                select: [...new Set(controls.map((e) => style(e, 'user-select')))],
+                callout: [...new Set(controls.map((e) => style(e, '-webkit-touch-callout')))],
+                overscroll: [style(document.documentElement, 'overscroll-behavior-y'),
+                             style(document.body, 'overscroll-behavior-y')],
+                menus: menus.map((element) => element.dataset.key || element.id),
+            }};""")
+        # No pan or zoom on the board; a button's tap is a click at once, never a double tap's
+        # zoom.
+        self.assertEqual(styles["canvas"], "none")
+        self.assertEqual(styles["buttons"], ["manipulation"])
+        self.assertEqual(styles["select"], ["none"])
+        self.assertIn(styles["callout"], (["none"], [""]))  # "" where Chromium lacks it
+        self.assertEqual(styles["overscroll"], ["none", "none"])  # no pull-to-refresh
+        self.assertEqual(styles["menus"], [])
+
+    def test_the_page_is_installable(self):
+        self.page.wait_until("the service worker", lambda: self.page.driver.execute_script(
+            "return navigator.serviceWorker.controller !== null"))
+        errors = self.page.driver.execute_cdp_cmd("Page.getInstallabilityErrors", {})
+        self.assertEqual(errors.get("installabilityErrors"), [])
+        # The icons are drawn at their stated sizes.
+        sizes = self.page.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            fetch('manifest.webmanifest').then((r) => r.json()).then((manifest) =>
+                Promise.all(manifest.icons.filter((icon) => icon.type === 'image/png')
+                    .map((icon) => new Promise((resolve) => {
+                        const image = new Image();
+                        image.onload = () => resolve([icon.sizes,
+                                                      image.naturalWidth + 'x' + image.naturalHeight]);
+                        image.onerror = () => resolve([icon.sizes, 'none']);
+                        image.src = icon.src;
+                    })))).then(done);""")
+        self.assertEqual(sorted(sizes), [["192x192", "192x192"], ["512x512", "512x512"]])
+
+
+class Site:
+    """A copy of the built site, served without the isolation headers by a server that the test
+    can stop, on a free port of 127.0.0.1."""
+
+    def __init__(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.root = os.path.join(self.folder.name, "site")
+        shutil.copytree(SITE, self.root)
+        handler = functools.partial(Quiet, directory=self.root)
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        self.url = f"http://127.0.0.1:{self.server.server_address[1]}/"
+
+    def stop(self):
+        if self.server:
+            self.server.shutdown()
+            self.server.server_close()
+            self.server = None
+
+    def close(self):
+        self.stop()
+        self.folder.cleanup()
+
+
+class Quiet(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                      ".wasm": "application/wasm", ".js": "text/javascript"}
+
+    def log_message(self, *args):
+        pass
+
+
+class KeptSiteTest(PageCase):
+    """The copy of the site that the service worker keeps: on a phone, from a host of the
+    test's own without the isolation headers."""
+
+    phone = True
+
+    def setUp(self):
+        self.site = Site()
+        self.addCleanup(self.site.close)
+        self.page_url = lambda: self.site.url
+        super().setUp()
+        self.page.wait_until("the site's copy", lambda: self.page.driver.execute_script(
+            "return navigator.serviceWorker.controller !== null"))
+
+    def test_after_a_first_visit_the_game_plays_without_its_host(self):
+        self.site.stop()
+        with self.assertRaises(urllib.error.URLError):
+            urllib.request.urlopen(self.site.url, timeout=5)
+        self.page.open(self.site.url)
+        self.page.tap_button("W")
+        self.wait_for_board()
+        self.page.tap_point(0)
+        self.wait_for_point(0, WHITE)
+        self.page.wait_until("the computer's reply", lambda: self.black_points() == 1)
+        self.ignore_the_missed_update_check()
+
+    def test_a_new_version_replaces_the_copy(self):
+        worker = os.path.join(self.site.root, "service-worker.js")
+        with open(worker, encoding="utf-8") as file:
+            script = file.read()
+        old = self.page.driver.execute_async_script(
+            "caches.keys().then(arguments[arguments.length - 1])")
+        self.assertEqual(len(old), 1)
+        self.assertIn(f"const CACHE = '{old[0]}';", script)
+        new = old[0] + "-next"
+        with open(worker, "w", encoding="utf-8") as file:
+            file.write(script.replace(f"'{old[0]}'", f"'{new}'"))
+        index = os.path.join(self.site.root, "index.html")
+        with open(index, encoding="utf-8") as file:
+            page = file.read()
+        with open(index, "w", encoding="utf-8") as file:
+            file.write(page.replace("<title>Nine Men's Morris", "<title>Nine Men's Morris next"))
+        # The browser looks for a new worker on each visit; the copy it keeps then is the new
+        # version's alone, and the next visit shows it, with or without the host.
+        self.page.open(self.site.url, wait=False)
+        self.page.wait_until("the new copy", lambda: self.page.driver.execute_async_script(
+            "caches.keys().then(arguments[arguments.length - 1])") == [new])
+        self.site.stop()
+        self.page.open(self.site.url)
+        self.assertEqual(self.page.driver.title, "Nine Men's Morris next")
+
+    def ignore_the_missed_update_check(self):
+        """The browser's look for a new worker finds no host, which it reports as an error;
+        that is the point of the test, not a fault of the page."""
+        self.page.console = [entry for entry in self.page.collect_console()
+                             if "service-worker.js" not in entry["message"]]
 
 
 def main():
     global URL, PLAIN_URL
     URL, PLAIN_URL = sys.argv[1], sys.argv[2]
     started = time.monotonic()
-    result = unittest.TextTestRunner(verbosity=2).run(
-        unittest.defaultTestLoader.loadTestsFromTestCase(PageTest))
+    loader = unittest.defaultTestLoader
+    suite = unittest.TestSuite(loader.loadTestsFromTestCase(case)
+                               for case in (DesktopTest, PhoneTest, KeptSiteTest))
+    result = unittest.TextTestRunner(verbosity=2).run(suite)
     # A failed subtest counts its test as failed, once.
     failed = len({getattr(test, "test_case", test).id()
                   for test, _ in result.failures + result.errors})
