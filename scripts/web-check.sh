@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Checks the browser's build: builds it (scripts/web-build.sh), runs the rules, computer-player
 # and match tests under node through CTest, then serves the page with scripts/web-serve.sh and
-# drives it in headless Chromium (tests/web/page_test.py): the menu, W and a click and the
-# computer's reply, R and M, a match by the page's buttons alone and one by taps on a touch
-# screen, resized windows, and no error in the browser's console; and the same page from a
-# plain server without the isolation headers, which its service worker then adds.
+# drives it in headless Chromium (tests/web/page_test.py): in a desktop window the menu, W and a
+# click and the computer's reply, R and M, a match by the page's buttons alone, resized windows;
+# on an emulated phone, from a plain server without the isolation headers (which the service
+# worker then adds), the page within the screen in portrait and landscape with a large board,
+# taps off a point's centre, an opening by taps, touch comfort, installability, and play after
+# the host has stopped; and no error in the browser's console.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/steps.sh

@@ -25,7 +25,8 @@ from browser import (BLACK, BOARD_BG, EMPTY, PHONE, WHITE, WIDE, Page, board_box
 
 URL = None
 PLAIN_URL = None  # the same page from a host that sends no isolation headers
-SITE = os.path.join(os.path.dirname(__file__), "..", "..", "build", "web", "site")
+SITE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "build", "web",
+                    "site")
 TITLE_BAND = (120, 60, 580, 105)  # "Nine Men's Morris" on the wide layout's menu
 # The board's outer square at least this share of the screen's width in portrait and of its
 # height in landscape.
@@ -33,6 +34,7 @@ PORTRAIT_SHARE, LANDSCAPE_SHARE = 0.70, 0.60
 MIN_BUTTON_HEIGHT = 44  # CSS pixels, a fingertip's target
 # A fingertip lands some way off where its owner aims: this far off a point, a tap is on it.
 TAP_OFFSET = 17  # CSS pixels
+HIT_RADIUS = 32  # layout pixels, half the closest points' spacing: the game's own, for figures
 
 BUTTONS = "document.querySelectorAll('button[data-key]')"
 
@@ -227,7 +229,9 @@ class PhoneTest(PageCase):
                 self.assertGreaterEqual(min(heights), MIN_BUTTON_HEIGHT)
                 across, down = self.board_share()
                 print(f"\n  {orientation}: the board spans {across:.0%} of the width, "
-                      f"{down:.0%} of the height", end=" ", flush=True)
+                      f"{down:.0%} of the height; a tap counts up to "
+                      f"{HIT_RADIUS * self.page.scale():.0f} CSS pixels off a point",
+                      end=" ", flush=True)
                 if orientation == "portrait":
                     self.assertGreaterEqual(across, PORTRAIT_SHARE)
                 else:
