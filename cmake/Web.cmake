@@ -65,7 +65,8 @@ function(ninemen_web_program target)
 
     if(NOT NINEMEN_RSVG_CONVERT)
         message(FATAL_ERROR "The web app's icons are drawn from packaging/ninemen.svg by "
-                            "rsvg-convert (Debian's librsvg2-bin; scripts/web-build.sh installs it).")
+                            "rsvg-convert (Debian's librsvg2-bin; scripts/web-build.sh "
+                            "installs it).")
     endif()
     set(web "${PROJECT_SOURCE_DIR}/packaging/web")
     set(svg "${PROJECT_SOURCE_DIR}/packaging/ninemen.svg")

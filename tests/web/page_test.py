@@ -306,8 +306,8 @@ class PhoneTest(PageCase):
                 Promise.all(manifest.icons.filter((icon) => icon.type === 'image/png')
                     .map((icon) => new Promise((resolve) => {
                         const image = new Image();
-                        image.onload = () => resolve([icon.sizes,
-                                                      image.naturalWidth + 'x' + image.naturalHeight]);
+                        image.onload = () => resolve(
+                            [icon.sizes, image.naturalWidth + 'x' + image.naturalHeight]);
                         image.onerror = () => resolve([icon.sizes, 'none']);
                         image.src = icon.src;
                     })))).then(done);""")
