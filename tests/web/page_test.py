@@ -370,7 +370,6 @@ class KeptSiteTest(PageCase):
         self.page.tap_point(0)
         self.wait_for_point(0, WHITE)
         self.page.wait_until("the computer's reply", lambda: self.black_points() == 1)
-        self.ignore_the_missed_update_check()
 
     def test_a_new_version_replaces_the_copy(self):
         worker = os.path.join(self.site.root, "service-worker.js")
@@ -396,12 +395,6 @@ class KeptSiteTest(PageCase):
         self.site.stop()
         self.page.open(self.site.url)
         self.assertEqual(self.page.driver.title, "Nine Men's Morris next")
-
-    def ignore_the_missed_update_check(self):
-        """The browser's look for a new worker finds no host, which it reports as an error;
-        that is the point of the test, not a fault of the page."""
-        self.page.console = [entry for entry in self.page.collect_console()
-                             if "service-worker.js" not in entry["message"]]
 
 
 def main():
