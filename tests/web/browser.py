@@ -94,13 +94,6 @@ class Page:
         self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled",
                                     {"enabled": True, "maxTouchPoints": 5})
 
-    def become_touch_screen(self):
-        """Reloads the page as a touch screen's browser shows it, with touch events."""
-        self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled",
-                                    {"enabled": True, "maxTouchPoints": 1})
-        self.driver.refresh()
-        self.wait_until_running()
-
     def tap(self, x, y):
         """A finger's tap at (x, y) in CSS pixels of the page."""
         for kind, points in (("touchStart", [{"x": x, "y": y}]), ("touchEnd", [])):
