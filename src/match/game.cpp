@@ -168,6 +168,14 @@ void Game::applyClick(int p) {
         previousSelected_ = -1;
     }
     needsRedraw_ = true;
+    // Decided with the click that ends the turn, so that no look at the match finds the turn
+    // passed and the match undecided.
+    if (s.getTurn() != side) endTurn(side);
+}
+
+void Game::endTurn(int side) {
+    ++turns_;
+    if (state_->isTerminal()) winner_ = side;
 }
 
 void Game::mainLoop() {
@@ -209,15 +217,10 @@ void Game::makeMove(int side, int player) {
         }
     }
 
-    // 2. End of turn, on the match's own state: declare the winner or hand over.
+    // 2. Hand over, unless the turn was stopped midway or has decided the match.
     {
         std::lock_guard lock(matchLock_);
-        if (state_->getTurn() == side) return;  // stopped mid-turn
-        ++turns_;
-        if (state_->isTerminal()) {
-            winner_ = side;
-            return;
-        }
+        if (state_->getTurn() == side || winner_ != EMPTY) return;
     }
     (side == WHITE ? blackTurnSignal_ : whiteTurnSignal_).post();
 }

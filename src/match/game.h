@@ -98,6 +98,9 @@ private:
     void nextTurn(int p);
     // playTurn's rules; the caller holds matchLock_.
     void applyClick(int p);
+    // Counts the turn `side` has just ended and declares it the winner if the other side has
+    // lost; the caller holds matchLock_.
+    void endTurn(int side);
     void mainLoop();
     // Ends a search or pause under way and joins both workers; the match can then be changed
     // freely, and played on with mainLoop once running_ is true again. Event thread.
