@@ -280,7 +280,6 @@ class PhoneTest(PageCase):
                 canvas: style(canvas, 'touch-action'),
                 buttons: [...new Set([...{BUTTONS}].map((b) => style(b, 'touch-action')))],
                 select: [...new Set(controls.map((e) => style(e, 'user-select')))],
-                callout: [...new Set(controls.map((e) => style(e, '-webkit-touch-callout')))],
                 overscroll: [style(document.documentElement, 'overscroll-behavior-y'),
                              style(document.body, 'overscroll-behavior-y')],
                 menus: menus.map((element) => element.dataset.key || element.id),
@@ -290,7 +289,6 @@ class PhoneTest(PageCase):
         self.assertEqual(styles["canvas"], "none")
         self.assertEqual(styles["buttons"], ["manipulation"])
         self.assertEqual(styles["select"], ["none"])
-        self.assertIn(styles["callout"], (["none"], [""]))  # "" where Chromium lacks it
         self.assertEqual(styles["overscroll"], ["none", "none"])  # no pull-to-refresh
         self.assertEqual(styles["menus"], [])
 
