@@ -14,26 +14,22 @@ to run (all by default; e.g. PlayTest.test_firefox).
 
 import functools
 import http.server
-import io
 import os
 import sys
 import threading
 import time
 import unittest
 
-from PIL import Image
-from selenium.webdriver.common.action_chains import ActionChains
-from selenium.webdriver.common.actions.action_builder import ActionBuilder
-
 import webkit
 from browser import BLACK, BOARD_BG, EMPTY, LAYOUT_HEIGHT, LAYOUT_WIDTH, WHITE, Page, point_layout
+from driven import Driven
 from firefox import Firefox
 
 URL = SITE = OUT = None
 TITLE_BAND = (120, 60, 580, 105)  # "Nine Men's Morris" on the menu
 
 
-class Chromium(Page):
+class Chromium(Driven, Page):
     """Headless Chromium as the page tests drive it, opened on about:blank."""
 
     def __init__(self, extra_flags=()):
@@ -41,23 +37,6 @@ class Chromium(Page):
 
     def wait_until_running(self):
         """Nothing to wait for on about:blank; the tests wait for what they expect."""
-
-    def get(self, url):
-        self.driver.get(url)
-
-    def script(self, expression):
-        return self.driver.execute_script("return " + expression)
-
-    def press(self, key):
-        ActionChains(self.driver).send_keys(key).perform()
-
-    def click(self, x, y):
-        actions = ActionBuilder(self.driver)
-        actions.pointer_action.move_to_location(int(x), int(y)).click()
-        actions.perform()
-
-    def screenshot(self):
-        return Image.open(io.BytesIO(self.driver.get_screenshot_as_png())).convert("RGB")
 
     def errors(self):
         return [entry["message"] for entry in self.collect_console()
@@ -265,7 +244,7 @@ def main():
     result = unittest.TextTestRunner(verbosity=2).run(suite)
     failed = len({getattr(test, "test_case", test).id()
                   for test, _ in result.failures + result.errors})
-    print(f"Engine tests took {time.monotonic() - started:.0f} s; pictures in {OUT}")
+    print(f"Engine tests took {time.monotonic() - started:.0f} s; pictures in {os.path.abspath(OUT)}")
     print(f"engines: {result.testsRun - failed} passed, {failed} failed")
     return 0 if result.wasSuccessful() and result.testsRun > 0 else 1
 

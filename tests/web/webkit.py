@@ -3,19 +3,17 @@ WebKitWebDriver through Selenium, and run alone to read its console. SharedArray
 Debian's build leaves off, is switched on as Safari has it for cross-origin isolated pages when
 `shared_array_buffer` is set."""
 
-import io
 import os
 import re
 import subprocess
 import threading
 import time
 
-from PIL import Image
 from selenium import webdriver
-from selenium.webdriver.common.action_chains import ActionChains
-from selenium.webdriver.common.actions.action_builder import ActionBuilder
 from selenium.webdriver.webkitgtk.options import Options
 from selenium.webdriver.webkitgtk.service import Service
+
+from driven import Driven
 
 MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
 DRIVER = "/usr/bin/WebKitWebDriver"
@@ -29,7 +27,7 @@ def environment(shared_array_buffer):
     return env
 
 
-class WebKit:
+class WebKit(Driven):
     """One MiniBrowser window on the X display of the environment."""
 
     def __init__(self, shared_array_buffer, width=1280, height=800):
@@ -47,25 +45,6 @@ class WebKit:
             self._service.stop()
             raise
         self.driver.set_window_size(width, height)
-
-    def get(self, url):
-        self.driver.get(url)
-
-    def script(self, expression):
-        return self.driver.execute_script("return " + expression)
-
-    def press(self, key):
-        ActionChains(self.driver).send_keys(key).perform()
-
-    def click(self, x, y):
-        """A mouse click at (x, y) in CSS pixels of the viewport."""
-        actions = ActionBuilder(self.driver)
-        actions.pointer_action.move_to_location(int(x), int(y)).click()
-        actions.perform()
-
-    def screenshot(self):
-        png = self.driver.get_screenshot_as_png()
-        return Image.open(io.BytesIO(png)).convert("RGB")
 
     def errors(self):
         """WebKitWebDriver keeps no console log: see console_errors."""
