@@ -244,7 +244,8 @@ def main():
     result = unittest.TextTestRunner(verbosity=2).run(suite)
     failed = len({getattr(test, "test_case", test).id()
                   for test, _ in result.failures + result.errors})
-    print(f"Engine tests took {time.monotonic() - started:.0f} s; pictures in {os.path.abspath(OUT)}")
+    print(f"Engine tests took {time.monotonic() - started:.0f} s; "
+          f"pictures in {os.path.abspath(OUT)}")
     print(f"engines: {result.testsRun - failed} passed, {failed} failed")
     return 0 if result.wasSuccessful() and result.testsRun > 0 else 1
 
