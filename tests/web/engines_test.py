@@ -20,6 +20,8 @@ import threading
 import time
 import unittest
 
+from PIL import Image
+
 import webkit
 from browser import BLACK, BOARD_BG, EMPTY, LAYOUT_HEIGHT, LAYOUT_WIDTH, WHITE, Page, point_layout
 from driven import Driven
@@ -64,13 +66,18 @@ class Game:
     def status(self):
         return self.engine.script("document.getElementById('status').textContent")
 
-    def picture(self):
-        """The canvas as shown, scaled to the 700 by 500 layout."""
-        left, top, width, height, ratio = self.engine.script(
+    def canvas_box(self):
+        """The canvas's left, top, width and height in CSS pixels, and the pixels' ratio."""
+        return self.engine.script(
             "(() => { const r = document.getElementById('canvas').getBoundingClientRect();"
             " return [r.left, r.top, r.width, r.height, devicePixelRatio]; })()")
+
+    def picture(self):
+        """The canvas as shown, scaled to the 700 by 500 layout."""
+        left, top, width, height, ratio = self.canvas_box()
         box = tuple(round(v * ratio) for v in (left, top, left + width, top + height))
-        return self.engine.screenshot().crop(box).resize((LAYOUT_WIDTH, LAYOUT_HEIGHT))
+        return self.engine.screenshot().crop(box).resize((LAYOUT_WIDTH, LAYOUT_HEIGHT),
+                                                         Image.NEAREST)
 
     def shows(self, point, colour, picture=None):
         return near((picture or self.picture()).getpixel(point_layout(point)), colour)
@@ -88,9 +95,7 @@ class Game:
         return near(self.picture().getpixel((250, 250)), BOARD_BG)
 
     def click_point(self, point):
-        left, top, width, height = self.engine.script(
-            "(() => { const r = document.getElementById('canvas').getBoundingClientRect();"
-            " return [r.left, r.top, r.width, r.height]; })()")
+        left, top, width, height, _ = self.canvas_box()
         x, y = point_layout(point)
         self.engine.click(left + x * width / LAYOUT_WIDTH, top + y * height / LAYOUT_HEIGHT)
 
