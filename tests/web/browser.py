@@ -31,7 +31,7 @@ def point_layout(point):
 class Page:
     """One browser window with the game's page loaded from `url`."""
 
-    def __init__(self, url, width=1280, height=800):
+    def __init__(self, url, width=1280, height=800, extra_flags=()):
         options = webdriver.ChromeOptions()
         options.binary_location = "/usr/bin/chromium"
         self._profile = tempfile.TemporaryDirectory()
@@ -40,7 +40,7 @@ class Page:
                      "--enable-unsafe-swiftshader", "--disable-background-networking",
                      "--disable-component-update", "--disable-sync", "--no-first-run",
                      "--disable-default-apps", "--hide-scrollbars",
-                     f"--user-data-dir={self._profile.name}"):
+                     f"--user-data-dir={self._profile.name}", *extra_flags):
             options.add_argument(flag)
         options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
         service = ChromeService(executable_path="/usr/bin/chromedriver")
