@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "live_game.h"
+#include "rules/reference_model.h"
 
 // Turns shown as motion in the real window: a piece seen on its way between two points, and a
 // click during the computer's step that acts at once.
@@ -20,32 +21,12 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using Motion = LiveGame;
 
-// The board's sixteen lines of three; two points next to each other on a line are neighbours.
-constexpr std::array<std::array<int, 3>, 16> MILLS{{
-    {0, 1, 2},
-    {3, 4, 5},
-    {6, 7, 8},
-    {9, 10, 11},
-    {12, 13, 14},
-    {15, 16, 17},
-    {18, 19, 20},
-    {21, 22, 23},
-    {0, 9, 21},
-    {3, 10, 18},
-    {6, 11, 15},
-    {1, 4, 7},
-    {16, 19, 22},
-    {8, 12, 17},
-    {5, 13, 20},
-    {2, 14, 23},
-}};
+// The board's lines and neighbours, from the rule tests' plain model of the board.
+const auto& MILLS = Tolvane::model::kMills;
 
 bool neighbours(int a, int b) {
-    for (const auto& mill : MILLS)
-        for (int i = 0; i < 2; ++i)
-            if ((mill[i] == a && mill[i + 1] == b) || (mill[i] == b && mill[i + 1] == a))
-                return true;
-    return false;
+    const std::vector<int>& next = Tolvane::model::kNeighbours[a];
+    return std::find(next.begin(), next.end(), b) != next.end();
 }
 
 // True when `piece` arriving on `to` (having left `from`, or -1) would close a line of three.
