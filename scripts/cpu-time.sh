@@ -10,26 +10,7 @@ seconds=${2:-30}
 game=${3:-}
 
 scripts/install-deps.sh xdotool
-if [ -z "$game" ]; then
-    cmake --preset default >/dev/null
-    cmake --build --preset default --target ninemen -j"$(nproc)"
-    game=build/default/src/app/ninemen
-fi
-
-game_pid=
-cleanup='stop_game'
-stop_game() { [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true; }
-source scripts/xvfb.sh
-
-"$game" &
-game_pid=$!
-window=
-for _ in $(seq 100); do
-    window=$(xdotool search --name '^Nine Men Morris$' 2>/dev/null | head -n 1 || true)
-    [ -n "$window" ] && break
-    sleep 0.1
-done
-[ -n "$window" ] || { echo "The game's window did not appear" >&2; exit 1; }
+source scripts/game-window.sh
 # The keyboard follows the pointer when there is no window manager.
 xdotool mousemove --window "$window" 600 480 key "$key"
 sleep 1
