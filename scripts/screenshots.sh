@@ -11,35 +11,7 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh xdotool imagemagick
 
 game=${1:-}
-if [ -z "$game" ]; then
-    cmake --preset default >/dev/null
-    cmake --build --preset default --target ninemen -j"$(nproc)"
-    game=build/default/src/app/ninemen
-fi
-
-game_pid=
-cleanup='stop_game'
-stop_game() { [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true; }
-source scripts/xvfb.sh
-
-# Retries a check every 0.1 s for up to a minute.
-wait_until() {
-    local what=$1
-    shift
-    for _ in $(seq 600); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    echo "Gave up waiting for ${what}" >&2
-    exit 1
-}
-
-"$game" &
-game_pid=$!
-
-window=
-find_window() { window=$(xdotool search --name '^Nine Men Morris$' 2>/dev/null | head -n 1); [ -n "$window" ]; }
-wait_until "the game's window" find_window
+source scripts/game-window.sh
 
 picture=$(mktemp --suffix=.png)
 # The colour (RRGGBB) of the window's pixel at x, y.
@@ -76,6 +48,7 @@ for step in "0 $WHITE" "9 $BLACK" "1 $WHITE" "10 $BLACK" "2 $WHITE" "9 $EMPTY" "
     xdotool mousemove --window "$window" "$x" "$y" click 1
     wait_until "point ${point} to show ${colour}" shows "$x" "$y" "$colour"
 done
+sleep 0.5  # the last placement's motion over, and its ring shown
 import -window "$window" docs/match.png
 echo "Saved docs/match.png"
 
@@ -84,7 +57,6 @@ xdotool windowsize "$window" 500 900
 has_size() { [ "$(xdotool getwindowgeometry "$window" | grep -o '[0-9]*x[0-9]*')" = 500x900 ]; }
 wait_until "the tall window" has_size
 wait_until "the board in the tall window" shows 250 350 F7E4D2
-sleep 0.5
 import -window "$window" docs/match-tall.png
 echo "Saved docs/match-tall.png"
 rm -f "$picture"

@@ -6,14 +6,20 @@
 # on an emulated phone, from a plain server without the isolation headers (which the service
 # worker then adds), the page within the screen in portrait and landscape with a large board,
 # taps off a point's centre, an opening by taps, touch comfort, installability, and play after
-# the host has stopped; and no error in the browser's console.
+# the host has stopped; and no error in the browser's console. Then, in a virtual display, the
+# same page in Firefox ESR and in WebKitGTK (tests/web/engines_test.py): a match, its reply and
+# the take-back; and the page's words where it cannot run (no WebGL, no SharedArrayBuffer, no
+# isolation, a file the host fails to give, a broken wasm), with a picture of each in
+# build/web/cannot-run/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/steps.sh
 
 scripts/web-build.sh
-# The browser and its driver, Selenium, and Pillow to read the canvas's pixels.
-scripts/install-deps.sh chromium chromium-driver python3-selenium python3-pil
+# The browsers and their drivers (Firefox speaks WebDriver BiDi itself, over a WebSocket; Mesa
+# gives it WebGL in the virtual display), Selenium, and Pillow to read the canvas's pixels.
+scripts/install-deps.sh chromium chromium-driver python3-selenium python3-pil \
+    firefox-esr python3-websocket libgl1-mesa-dri webkit2gtk-driver
 export NODE_PATH=/usr/share/nodejs
 
 step "unit tests under node"
@@ -52,4 +58,18 @@ serve plain /usr/bin/python3 -u -m http.server 0 --bind 127.0.0.1 --directory bu
 plain=$url
 echo "Page served at $isolating, and at $plain without the isolation headers"
 (cd tests/web && /usr/bin/python3 page_test.py "$isolating" "$plain")
+
+# Firefox has WebGL only with a display, and WebKitGTK's browser needs one.
+cleanup=stop_servers
+source scripts/xvfb.sh  # exports DISPLAY; its exit trap runs stop_servers first
+engines() {
+    (cd tests/web && /usr/bin/python3 engines_test.py "$isolating" ../../build/web/site \
+        ../../build/web/cannot-run "$@")
+}
+step "the page in Firefox ESR"
+engines PlayTest.test_firefox
+step "the page in WebKitGTK"
+engines PlayTest.test_webkitgtk_with_shared_array_buffer
+step "the page's words where it cannot run"
+engines CannotRunTest
 step "done"

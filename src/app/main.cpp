@@ -17,8 +17,17 @@ namespace {
 
 std::shared_ptr<Tolvane::NineMenMorris> nineMen = std::make_shared<Tolvane::NineMenMorris>();
 
+// A changed screen is looked for every REDRAW_TICK; while a turn moves, each frame asks for the
+// next, which comes after FRAME_INTERVAL, about the display's own pace.
+constexpr int REDRAW_TICK = 100;
+constexpr int FRAME_INTERVAL = 16;
+
 void display() {
     nineMen->display();
+#ifdef __EMSCRIPTEN__
+    // The page has the browser draw the next frame of a motion with the screen's next refresh.
+    if (nineMen->needsRedraw()) glutPostRedisplay();
+#endif
 }
 void reshape(int width, int height) {
     nineMen->reshape(width, height);
@@ -30,16 +39,17 @@ void keyboard(unsigned char key, int x, int y) {
     nineMen->keyboard(key, x, y);
 }
 
-// Every 100 ms for as long as the window exists, posts a redisplay if the screen has changed;
-// the window system's own requests (exposed, uncovered, resized) reach display directly. A tick
-// that was already due when the window closed finds no window; posting then would end the
-// program with an error.
+// For as long as the window exists, posts a redisplay if the screen has changed; the window
+// system's own requests (exposed, uncovered, resized) reach display directly. A change may start
+// a motion, so the tick after it comes at the frame interval. A tick that was already due when
+// the window closed finds no window; posting then would end the program with an error.
 void display2(int /*value*/) {
 #ifndef __EMSCRIPTEN__
     if (glutGetWindow() == 0) return;
 #endif
-    if (nineMen->needsRedraw()) glutPostRedisplay();
-    glutTimerFunc(100, display2, 0);
+    const bool changed = nineMen->needsRedraw();
+    if (changed) glutPostRedisplay();
+    glutTimerFunc(changed ? FRAME_INTERVAL : REDRAW_TICK, display2, 0);
 }
 
 }  // namespace
@@ -80,7 +90,7 @@ int main(int argc, char** argv) {
     glutReshapeFunc(reshape);
     glutMouseFunc(mouse);
     glutKeyboardFunc(keyboard);
-    glutTimerFunc(100, display2, 2);
+    glutTimerFunc(REDRAW_TICK, display2, 2);
     glutMainLoop();
     nineMen.reset();
     return 0;

@@ -1,6 +1,7 @@
 #include "app/nine_men_morris.h"
 
 #include <cctype>
+#include <chrono>
 
 #include "match/game.h"
 #include "ui/gl.h"
@@ -43,13 +44,14 @@ void NineMenMorris::display() {
     if (screen_ == MENU_SCREEN)
         menu_->display();
     else if (game_)
-        game_->display();
+        game_->display(std::chrono::steady_clock::now());
     else
         drawEmptyMatchScreen();
 }
 
 void NineMenMorris::reshape(int width, int height) {
     viewport_ = Viewport(width, height);
+    if (game_) game_->endMotion();
     changed_ = true;
     glutPostRedisplay();
 }
@@ -62,6 +64,8 @@ void NineMenMorris::mouse(int button, int state, int x, int y) {
 
 void NineMenMorris::keyboard(unsigned char key, int /*x*/, int /*y*/) {
     const char k = static_cast<char>(std::toupper(key));
+    // A key acts on the match as it is, not as the screen is still moving to show it.
+    if (game_) game_->endMotion();
     if (screen_ == MENU_SCREEN && menu_->chooseStrength(k)) {
         changed_ = true;  // the menu shows the new strength
     } else if (screen_ == MENU_SCREEN) {

@@ -26,7 +26,7 @@ public:
     void mouse(int button, int state, int x, int y);
     void keyboard(unsigned char key, int x, int y);
     // True when the screen has changed since it was last drawn: a new match or screen, a new
-    // window size, or a turn of the match.
+    // window size, or a turn of the match, which may still be moving on it.
     bool needsRedraw() const;
 
 private:

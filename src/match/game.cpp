@@ -82,6 +82,7 @@ bool Game::takeBack() {
         std::lock_guard lock(matchLock_);
         *state_ = record_[target].start;
         restoreMarks(record_[target]);
+        lastChange_ = {lastChange_.serial + 1};  // nothing moves into the restored position
         winner_ = EMPTY;
         turns_ = target;
         record_.erase(record_.begin() + target, record_.end());
@@ -146,11 +147,15 @@ void Game::applyClick(int p) {
             s.setRemoveOpponent(false);
             s.incTurn();
             removedPoint_ = p;
+            // The removal belongs to the change of the piece that closed the mill.
+            lastChange_.removed = p;
+            lastChange_.serial += 1;
         }
     } else if (s.isPlacingPhase() && s.getBoardAt(p) == EMPTY) {
         s.setBoard(p, side);
         nextTurn(p);  // before counting, so a mill on the 18th placement still removes
         s.incPiecesPlaced();
+        recordArrival(side, -1, p);
         transferSelected(p);
         previousSelected_ = -1;
     } else if (s.isMovingPhase() && selected_ != -1 && s.getBoardAt(p) == EMPTY &&
@@ -160,6 +165,7 @@ void Game::applyClick(int p) {
             s.setBoard(p, side);
             s.setBoard(selected_, EMPTY);
             nextTurn(p);
+            recordArrival(side, selected_, p);
         }
         transferSelected(p);
     } else {
@@ -171,6 +177,10 @@ void Game::applyClick(int p) {
     // Decided with the click that ends the turn, so that no look at the match finds the turn
     // passed and the match undecided.
     if (s.getTurn() != side) endTurn(side);
+}
+
+void Game::recordArrival(int side, int from, int to) {
+    lastChange_ = {lastChange_.serial + 1, side, from, to, -1, isHuman(side)};
 }
 
 void Game::endTurn(int side) {
@@ -248,6 +258,8 @@ std::chrono::milliseconds Game::pauseBefore(int side) const {
 
 void Game::mouse(int button, int state, int x, int y) {
     if (button != LEFT_BUTTON || state != BUTTON_DOWN) return;
+    // The click acts on the match as it is, not as the screen is still moving to show it.
+    endMotion();
     clickedPoint_ = boardView_->get(x, y);
     clickSignal_.post();
 }
@@ -255,7 +267,7 @@ void Game::mouse(int button, int state, int x, int y) {
 MatchView Game::view() const {
     std::lock_guard lock(matchLock_);
     return MatchView{*state_, selected_, previousSelected_, removedPoint_,
-                     winner_, turns_,    needsRedraw_};
+                     winner_, turns_,    needsRedraw_,      lastChange_};
 }
 
 }  // namespace Tolvane

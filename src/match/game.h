@@ -25,6 +25,7 @@ struct MatchView {
     int winner = Global::EMPTY;
     int turns = 0;  // turns played to the end in this match
     bool needsRedraw = false;
+    BoardChange lastChange;  // for the screen to show as motion
 };
 
 // How long a computer turn waits before it is shown, counted from the moment the turn before
@@ -57,14 +58,20 @@ public:
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 
-    // A GLUT mouse event in layout pixels: a left-button press becomes a click for the match.
+    // A GLUT mouse event in layout pixels: a left-button press becomes a click for the match,
+    // and any motion on screen jumps to its end.
     void mouse(int button, int state, int x, int y);
-    // Draws the whole match screen, every time it is called (event thread, GL).
-    void display();
+    // Draws the whole match screen as it looks at `now`, every time it is called: the last
+    // change's motion starts with the first frame that shows it, and each frame of it asks for
+    // the next, as a change does (event thread, GL).
+    void display(std::chrono::steady_clock::time_point now);
+    // Shows every change made so far at its end, as after its motion (event thread).
+    void endMotion();
     // The sides' player settings: HUMAN, or the computer's strength.
     int whitePlayer() const { return whitePlayer_; }
     int blackPlayer() const { return blackPlayer_; }
-    // True when the match has changed since the last frame was drawn.
+    // True when the match has changed since the last frame was drawn, or that frame showed a
+    // motion under way.
     bool needsRedraw() const { return needsRedraw_; }
     MatchView view() const;
 
@@ -98,6 +105,9 @@ private:
     void nextTurn(int p);
     // playTurn's rules; the caller holds matchLock_.
     void applyClick(int p);
+    // Makes the last change the arrival of `side`'s piece on `to`, from `from` (-1 for a
+    // placement); the caller holds matchLock_.
+    void recordArrival(int side, int from, int to);
     // Counts the turn `side` has just ended and declares it the winner if the other side has
     // lost; the caller holds matchLock_.
     void endTurn(int side);
@@ -136,12 +146,15 @@ private:
     int winner_ = Global::EMPTY;
     int turns_ = 0;
     std::vector<RecordedTurn> record_;  // one entry per turn begun, the turn under way last
+    BoardChange lastChange_;
     Pace pace_;
-    // Guards state_, the marks, winner_, turns_ and record_: the worker of the side to move changes
-    // them while the event thread reads them. Never held while waiting on a signal or searching; a
-    // computer's pause waits on leaving_ with it released.
+    // Guards state_, the marks, winner_, turns_, record_ and lastChange_: the worker of the side
+    // to move changes them while the event thread reads them. Never held while waiting on a
+    // signal or searching; a computer's pause waits on leaving_ with it released.
     mutable std::mutex matchLock_;
     std::condition_variable leaving_;  // notified once running_ is false
+    // What the screen has shown of the changes: drawing only, on the event thread.
+    Motion motion_;
 };
 
 }  // namespace Tolvane

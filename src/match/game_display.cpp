@@ -9,10 +9,19 @@ namespace Tolvane {
 
 using namespace Global;
 
-void Game::display() {
+void Game::endMotion() {
+    const auto now = std::chrono::steady_clock::now();
+    motion_.follow(view().lastChange, now);
+    if (motion_.moving(now)) needsRedraw_ = true;
+    motion_.finish();
+}
+
+void Game::display(std::chrono::steady_clock::time_point now) {
     // Cleared before anything is read, so a change made while this frame is drawn is drawn next.
     needsRedraw_ = false;
     const MatchView match = view();
+    motion_.follow(match.lastChange, now);
+    const MotionFrame motion = motion_.at(now);
 
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -25,7 +34,7 @@ void Game::display() {
     if (match.selected >= 0) highlight[match.selected] = 1;
     if (match.previousSelected >= 0) highlight[match.previousSelected] = 2;
     if (match.removedPoint >= 0) highlight[match.removedPoint] = 3;
-    boardView_->draw(std::make_shared<State>(match.state), highlight);
+    boardView_->draw(std::make_shared<State>(match.state), highlight, motion);
     // The strength the computer plays at, when it plays a side.
     const int computer = whitePlayer_ != HUMAN ? whitePlayer_ : blackPlayer_;
     if (computer != HUMAN) {
@@ -33,7 +42,8 @@ void Game::display() {
         TextRenderer::print(at.x, at.y, "Strength: " + std::to_string(computer), at.scale);
     }
 
-    if (match.winner != EMPTY) {
+    // The veil once the winning turn has been seen to its end.
+    if (match.winner != EMPTY && !motion.arriving() && !motion.removing()) {
         // A translucent veil over the board square only; the side panel stays as drawn.
         glColor4f(1, 1, 1, 0.3f);
         glBegin(GL_QUADS);
@@ -46,6 +56,8 @@ void Game::display() {
         TextRenderer::printCenter(BOARD_WIDTH / 2, 250, text, 3.0);
     }
     glFlush();
+    // A frame of a motion under way asks for the next one, up to the frame that shows its end.
+    if (motion.arriving() || motion.removing()) needsRedraw_ = true;
 }
 
 }  // namespace Tolvane

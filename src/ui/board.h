@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "rules/state.h"
+#include "ui/motion.h"
 
 namespace Tolvane {
 
@@ -27,8 +28,10 @@ public:
 
     // Draws everything but the winner overlay, the side panel where the layout in force puts
     // it. Expects the layout frame as the current transform and leaves it so. highlight[i]
-    // indexes RING_COLOR for point i.
-    void draw(std::shared_ptr<State> state, const Highlight& highlight) const;
+    // indexes RING_COLOR for point i. `motion` is the last change under way: its arriving piece
+    // on its way or growing, its removed piece shrinking, and their rings not yet shown.
+    void draw(std::shared_ptr<State> state, const Highlight& highlight,
+              const MotionFrame& motion = {}) const;
     void drawBoard() const;
     void drawCircle(float x, float y, float radius, bool fill) const;
     void changeColor(int color) const;
@@ -50,6 +53,9 @@ public:
     double hitRadius() const;
 
 private:
+    // A piece of `side` with its outline, of any radius (event thread, GL).
+    void drawPiece(float x, float y, float radius, int side) const;
+
     double shrinkRatio_ = 0.9;
     int emptyRadius_ = 6;
     int pieceRadius_ = 12;

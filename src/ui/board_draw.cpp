@@ -81,26 +81,55 @@ void Board::drawBoard() const {
         line(cross.first, cross.second);
 }
 
-void Board::draw(std::shared_ptr<State> state, const Highlight& highlight) const {
+void Board::drawPiece(float x, float y, float radius, int side) const {
+    changeColor(side == WHITE ? WHITE_COLOR : BLACK_COLOR);
+    drawCircle(x, y, radius, CIRCLE_FILL);
+    changeColor(RING_COLOR[0]);
+    drawCircle(x, y, radius, CIRCLE_HOLLOW);
+}
+
+void Board::draw(std::shared_ptr<State> state, const Highlight& highlight,
+                 const MotionFrame& motion) const {
     const State::Board board = state->getBoardState();
     glTranslatef(static_cast<float>(offsetX_), static_cast<float>(offsetY_), 0);
     drawBoard();
 
     // Pieces and rings: every piece has a ring, near black unless the point is highlighted;
-    // a highlighted empty point shows its ring around the small dot.
+    // a highlighted empty point shows its ring around the small dot. A piece still on its way
+    // is not on its point yet, and the rings of a change show once its motion has ended.
+    const auto radius = static_cast<float>(pieceRadius_);
     for (int i = 0; i < POINT_COUNT; ++i) {
         const auto x = static_cast<float>(points_[i].first);
         const auto y = static_cast<float>(points_[i].second);
-        if (board[i] == EMPTY) {
+        const bool arriving = motion.arriving() && (i == motion.to || i == motion.from);
+        const bool removing = motion.removing() && i == motion.removed;
+        const int content = arriving && i == motion.to ? EMPTY : board[i];
+        const int mark = arriving || removing ? 0 : highlight[i];
+        if (content == EMPTY) {
             changeColor(EMPTY_COLOR);
             drawCircle(x, y, static_cast<float>(emptyRadius_), CIRCLE_FILL);
         } else {
-            changeColor(board[i] == WHITE ? WHITE_COLOR : BLACK_COLOR);
-            drawCircle(x, y, static_cast<float>(pieceRadius_), CIRCLE_FILL);
+            changeColor(content == WHITE ? WHITE_COLOR : BLACK_COLOR);
+            drawCircle(x, y, radius, CIRCLE_FILL);
         }
-        if (highlight[i] > 0 || board[i] != EMPTY) {
-            changeColor(RING_COLOR[highlight[i]]);
-            drawCircle(x, y, static_cast<float>(pieceRadius_), CIRCLE_HOLLOW);
+        if (mark > 0 || content != EMPTY) {
+            changeColor(RING_COLOR[mark]);
+            drawCircle(x, y, radius, CIRCLE_HOLLOW);
+        }
+        if (removing)
+            drawPiece(x, y, radius * static_cast<float>(1 - motion.removal), motion.removedSide);
+    }
+    // The arriving piece over the board's dots and lines: sliding along its way, or growing.
+    if (motion.arriving()) {
+        const auto [toX, toY] = points_[motion.to];
+        const auto t = static_cast<float>(motion.arrival);
+        if (motion.from >= 0) {
+            const auto [fromX, fromY] = points_[motion.from];
+            drawPiece(static_cast<float>(fromX) + t * static_cast<float>(toX - fromX),
+                      static_cast<float>(fromY) + t * static_cast<float>(toY - fromY), radius,
+                      motion.side);
+        } else {
+            drawPiece(static_cast<float>(toX), static_cast<float>(toY), radius * t, motion.side);
         }
     }
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "ui/board.h"
 #include "ui/gl.h"
 #include "ui/layout.h"
+#include "ui/motion.h"
 #include "ui/text_renderer.h"
 
 namespace Tolvane::DisplayTest {
@@ -39,18 +41,34 @@ State aboutToCloseAMill(int side, const std::vector<int>& opponent) {
     return s;
 }
 
+using Clock = std::chrono::steady_clock;
+
+// The frame of a match once whatever moves on it has come to rest.
+void drawAtRest(Game& game) {
+    const Clock::time_point now = Clock::now();
+    game.display(now);
+    game.display(now + std::chrono::seconds(10));
+}
+
 class GameDisplayTest : public GlWindowTest {
 protected:
     // Clicks point p as the mouse would and waits until the match has taken the click.
     void click(Game& game, int p, const std::function<bool(const MatchView&)>& taken) {
         const auto [x, y] = board_.windowPosition(p);
         game.mouse(LEFT_BUTTON, PRESS, x, y);
+        ASSERT_TRUE(waitFor(game, taken)) << "the match did not take the click on " << p;
+    }
+
+    // What the match shows once `done` holds for it, or nothing after a minute.
+    static std::optional<MatchView> waitFor(const Game& game,
+                                            const std::function<bool(const MatchView&)>& done) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!taken(game.view())) {
-            ASSERT_LT(std::chrono::steady_clock::now(), deadline)
-                << "the match did not take the click on " << p;
+        for (MatchView view = game.view(); std::chrono::steady_clock::now() < deadline;
+             view = game.view()) {
+            if (done(view)) return view;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
+        return std::nullopt;
     }
 
     // `side` moves 14 to 2, closing a mill, and removes the opposing piece on 21.
@@ -72,7 +90,10 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         ASSERT_EQ(game.view().winner, side);
-        game.display();
+        // The winning removal is seen first, and the veil only once it is over.
+        game.display(Clock::now());
+        EXPECT_TRUE(Frame::capture().near(30, 30, BOARD_BG)) << "veiled during the last motion";
+        drawAtRest(game);
         const Frame frame = Frame::capture();
         const State final = game.view().state;
 
@@ -141,7 +162,7 @@ TEST_F(GameDisplayTest, FirstFrameOfANewMatchIsTheEmptyBoard) {
     // Whatever the window held before must go.
     glClearColor(1, 0, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    game.display();
+    drawAtRest(game);
     const Frame frame = Frame::capture();
     EXPECT_EQ(frame.differences(boardOnly(State{}, {}), WHOLE), 0)
         << "not the plain picture of the initial position";
@@ -160,12 +181,12 @@ TEST_F(GameDisplayTest, UnchangedMatchIsDrawnWholeAgain) {
     // The window system asks for a frame when the window was covered, with nothing changed in
     // the match: that frame must still be the whole picture.
     Game game(Game::HUMAN, Game::HUMAN);
-    game.display();
+    drawAtRest(game);
     ASSERT_FALSE(game.needsRedraw());
     glClearColor(1, 0, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     glFinish();
-    game.display();
+    drawAtRest(game);
     EXPECT_EQ(Frame::capture().differences(boardOnly(State{}, {}), WHOLE), 0)
         << "the painted-over window was not drawn again";
     EXPECT_FALSE(game.needsRedraw());
@@ -189,7 +210,7 @@ TEST_F(GameDisplayTest, SidePanelNamesTheComputersStrength) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Game game(c.white, c.black);
-        game.display();
+        drawAtRest(game);
         const Frame frame = Frame::capture();
         clearWhite();
         glLoadIdentity();
@@ -212,7 +233,7 @@ TEST_F(GameDisplayTest, MarksOfTheLastTurnBecomeRings) {
     // White keeps three pieces after the removal, so the match goes on.
     Game game(Game::HUMAN, Game::HUMAN, aboutToCloseAMill(BLACK, {21, 22, 16, 5}));
     playMillTurn(game, BLACK);
-    game.display();
+    drawAtRest(game);
     const Frame frame = Frame::capture();
     const MatchView view = game.view();
     ASSERT_EQ(view.winner, EMPTY);
@@ -262,6 +283,172 @@ TEST_F(GameDisplayTest, WinnerVeilsTheBoardSquareAndNamesTheWinner) {
         SCOPED_TRACE(w.text);
         expectWinnerShown(w.side, w.piece, w.text);
     }
+}
+
+// Frames of a turn's motion, each drawn at a moment of the clock chosen by the test.
+
+// Moving phase, White to move: White's 0 may step to 1, and no step closes a mill.
+State whiteToStep() {
+    State s;
+    for (int p : {0, 4, 12, 17})
+        s.setBoard(p, WHITE);
+    for (int p : {2, 13, 20, 21})
+        s.setBoard(p, BLACK);
+    for (int i = 0; i < 18; ++i)
+        s.incPiecesPlaced();
+    return s;
+}
+
+// Moving phase, White to move, as above but with its 0 to 1 its only legal step.
+State whiteForcedToStep() {
+    State s;
+    for (int p : {0, 12, 21, 23})
+        s.setBoard(p, WHITE);
+    for (int p : {8, 9, 13, 14, 17, 22})
+        s.setBoard(p, BLACK);
+    for (int i = 0; i < 18; ++i)
+        s.incPiecesPlaced();
+    return s;
+}
+
+constexpr int COMPUTER = 3;
+
+TEST_F(GameDisplayTest, AStepCarriesThePieceAlongItsWayAndItsRingsComeAtTheEnd) {
+    struct Case {
+        const char* name;
+        int white;
+        State start;
+        std::vector<int> clicks;
+        Clock::duration length;
+    };
+    const std::vector<Case> cases{
+        {"a person's own step", Game::HUMAN, whiteToStep(), {0, 1}, PERSON_SLIDE},
+        {"the computer's step", COMPUTER, whiteForcedToStep(), {}, COMPUTER_SLIDE},
+    };
+    // White's 0 to 1 along the top row: from (57, 57) to (250, 57).
+    const auto [fromX, fromY] = board_.windowPosition(0);
+    const auto [toX, toY] = board_.windowPosition(1);
+    const int midX = (fromX + toX) / 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Game game(c.white, Game::HUMAN, c.start, Game::NO_PAUSE);
+        for (int p : c.clicks)
+            click(game, p, [p](const MatchView& v) { return v.selected == p; });
+        const std::optional<MatchView> end = waitFor(game, [](const MatchView& v) {
+            return v.state.getBoardAt(1) == WHITE && v.state.getTurn() == BLACK;
+        });
+        ASSERT_TRUE(end) << "White never stepped";
+
+        // Each frame of the motion asks for the next, up to the one that shows its end.
+        const Clock::time_point t0 = Clock::now();
+        game.display(t0);
+        const Frame start = Frame::capture();
+        EXPECT_TRUE(game.needsRedraw()) << "no frame after the first";
+        game.display(t0 + c.length / 2);
+        const Frame middle = Frame::capture();
+        EXPECT_TRUE(game.needsRedraw()) << "no frame after the middle one";
+        game.display(t0 + c.length);
+        const Frame arrived = Frame::capture();
+        EXPECT_FALSE(game.needsRedraw()) << "frames go on at rest";
+
+        // Off the grid lines, inside the piece's disc (radius 12), outside an empty dot's (6).
+        EXPECT_TRUE(start.near(fromX + 5, fromY + 5, WHITE_COLOR)) << "not on its first point";
+        EXPECT_TRUE(start.near(toX + 5, toY + 5, BOARD_BG)) << "there before it has moved";
+        EXPECT_TRUE(start.near(toX + 2, toY + 2, EMPTY_COLOR)) << "its point's dot hidden";
+        EXPECT_TRUE(middle.near(midX, fromY + 6, WHITE_COLOR)) << "not halfway";
+        EXPECT_TRUE(middle.near(midX - 16, fromY + 6, BOARD_BG)) << "wider than a piece";
+        EXPECT_TRUE(middle.near(fromX + 5, fromY + 5, BOARD_BG));
+        EXPECT_TRUE(middle.near(toX + 5, toY + 5, BOARD_BG));
+        EXPECT_TRUE(arrived.near(toX + 5, toY + 5, WHITE_COLOR)) << "not on its new point";
+        EXPECT_TRUE(arrived.near(fromX + 5, fromY + 5, BOARD_BG));
+        EXPECT_TRUE(arrived.near(midX, fromY + 6, BOARD_BG));
+        for (const Frame* moving : {&start, &middle}) {
+            EXPECT_FALSE(ringAround(*moving, toX, toY, 12, RING_COLOR[1])) << "ring on its way";
+            EXPECT_FALSE(ringAround(*moving, fromX, fromY, 12, RING_COLOR[2]));
+        }
+        EXPECT_TRUE(ringAround(arrived, toX, toY, 12, RING_COLOR[1]));
+        EXPECT_TRUE(ringAround(arrived, fromX, fromY, 12, RING_COLOR[2]));
+        // The last frame is the picture at rest.
+        Board::Highlight highlight{};
+        highlight[1] = 1;
+        highlight[0] = 2;
+        const Box boardArea{0, 0, BOARD_WIDTH - 1, BOARD_HEIGHT - 1};
+        EXPECT_EQ(arrived.differences(boardOnly(end->state, highlight), boardArea), 0);
+    }
+}
+
+TEST_F(GameDisplayTest, ARemovedPieceShrinksAwayOnceTheMillsPieceHasArrived) {
+    struct Case {
+        const char* name;
+        int black;
+        Clock::duration removalStarts;  // after the first frame that shows the removal
+    };
+    const std::vector<Case> cases{
+        // The person's removal is a click of its own, after the step has been shown.
+        {"a person's removal", Game::HUMAN, Clock::duration{}},
+        // The computer's whole turn comes at once: its removal waits for its step's end.
+        {"the computer's step and removal", COMPUTER, COMPUTER_SLIDE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Black closes the top row with 14 to 2; White keeps four pieces after the removal.
+        Game game(Game::HUMAN, c.black, aboutToCloseAMill(BLACK, {21, 22, 16, 5, 9}),
+                  Game::NO_PAUSE);
+        if (c.black == Game::HUMAN) {
+            click(game, 14, [](const MatchView& v) { return v.selected == 14; });
+            click(game, 2, [](const MatchView& v) { return v.state.getBoardAt(2) == BLACK; });
+            drawAtRest(game);
+            click(game, 21, [](const MatchView& v) { return v.removedPoint == 21; });
+        }
+        const std::optional<MatchView> removed =
+            waitFor(game, [](const MatchView& v) { return v.removedPoint >= 0; });
+        ASSERT_TRUE(removed) << "Black removed nothing";
+        ASSERT_EQ(removed->winner, EMPTY);
+
+        const Clock::time_point t0 = Clock::now();
+        game.display(t0);
+        game.display(t0 + c.removalStarts);
+        const Frame whole = Frame::capture();
+        game.display(t0 + c.removalStarts + REMOVAL_SHRINK / 2);
+        const Frame half = Frame::capture();
+        game.display(t0 + c.removalStarts + REMOVAL_SHRINK);
+        const Frame gone = Frame::capture();
+
+        // Off the grid lines, 8.5 pixels from the removed piece's centre: inside it whole, but
+        // outside it shrunk to half.
+        const auto [cx, cy] = board_.windowPosition(removed->removedPoint);
+        EXPECT_TRUE(whole.near(cx + 6, cy - 6, WHITE_COLOR)) << "not whole at first";
+        EXPECT_TRUE(half.near(cx + 2, cy - 2, WHITE_COLOR)) << "gone too soon";
+        EXPECT_TRUE(half.near(cx + 6, cy - 6, BOARD_BG)) << "not smaller halfway";
+        EXPECT_TRUE(gone.near(cx + 2, cy - 2, EMPTY_COLOR)) << "not gone at the end";
+        for (const Frame* removing : {&whole, &half})
+            EXPECT_FALSE(ringAround(*removing, cx, cy, 12, RING_COLOR[3])) << "ring too soon";
+        EXPECT_TRUE(ringAround(gone, cx, cy, 12, RING_COLOR[3]));
+        // The piece that closed the mill stands on its point by then.
+        const auto [millX, millY] = board_.windowPosition(2);
+        EXPECT_TRUE(whole.near(millX + 5, millY + 5, BLACK_COLOR));
+    }
+}
+
+TEST_F(GameDisplayTest, AClickDuringAMotionActsAtOnceAndTheMotionJumpsToItsEnd) {
+    Game game(Game::HUMAN, Game::HUMAN, whiteToStep());
+    click(game, 0, [](const MatchView& v) { return v.selected == 0; });
+    click(game, 1, [](const MatchView& v) { return v.state.getBoardAt(1) == WHITE; });
+    const Clock::time_point t0 = Clock::now();
+    game.display(t0);
+    const auto [fromX, fromY] = board_.windowPosition(0);
+    const auto [toX, toY] = board_.windowPosition(1);
+    ASSERT_TRUE(Frame::capture().near(fromX + 5, fromY + 5, WHITE_COLOR)) << "not under way";
+
+    // Black selects its 13 while White's piece is on its way: the match takes the click as the
+    // position stands, and the next frame, however soon, shows the step done.
+    click(game, 13, [](const MatchView& v) { return v.selected == 13; });
+    game.display(t0 + PERSON_SLIDE / 10);
+    const Frame frame = Frame::capture();
+    EXPECT_TRUE(frame.near(toX + 5, toY + 5, WHITE_COLOR));
+    EXPECT_TRUE(frame.near(fromX + 5, fromY + 5, BOARD_BG));
+    const auto [selectedX, selectedY] = board_.windowPosition(13);
+    EXPECT_TRUE(ringAround(frame, selectedX, selectedY, 12, RING_COLOR[1]));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -71,7 +72,10 @@ TEST(MatchRedraw, ClicksThatAskForAFrame) {
         Game game(Game::HUMAN, Game::HUMAN, makeState(MOVE_TO_MILL));
         for (int click : c.before)
             game.playTurn(click);
-        game.display();
+        // Drawn at rest: a frame of a step still moving would ask for the next itself.
+        const auto now = std::chrono::steady_clock::now();
+        game.display(now);
+        game.display(now + std::chrono::seconds(10));
         const MatchView drawn = game.view();
         ASSERT_FALSE(drawn.needsRedraw) << "the frame did not clear the flag";
         game.playTurn(c.click);

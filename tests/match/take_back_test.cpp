@@ -191,6 +191,10 @@ TEST(MatchTakeBack, RestoresTheTurnItTakesBackAndNothingStaleLandsAfterIt) {
         if (c.takesBack) {
             EXPECT_EQ(describe(after.state), describe(makeState(c.restored)));
             EXPECT_EQ(describe(marksOf(after)), describe(c.marks));
+            // A new change that moves nothing, so the screen shows no motion into the position.
+            EXPECT_GT(after.lastChange.serial, before.lastChange.serial);
+            EXPECT_EQ(after.lastChange.to, -1);
+            EXPECT_EQ(after.lastChange.removed, -1);
         } else {
             EXPECT_EQ(describe(after.state), describe(before.state));
         }

@@ -157,6 +157,44 @@ TEST(TurnRules, ClicksFromFixturePositions) {
     }
 }
 
+// The change each click leaves for the screen to show as motion: a new number for every change
+// of the board, a turn's removal added to the change of the piece that closed its mill.
+TEST(TurnRules, TheLastChangeNamesWhatMovedAndWhatWasRemoved) {
+    struct ChangeCase {
+        std::string name;
+        Position start;
+        std::vector<int> clicks;
+        BoardChange change;
+    };
+    const std::vector<ChangeCase> cases{
+        {"a new match has changed nothing", MILL_NEXT, {}, {}},
+        {"a placement", MILL_NEXT, {5}, {1, WHITE, -1, 5, -1, true}},
+        {"the next turn's placement replaces it", MILL_NEXT, {5, 20}, {2, BLACK, -1, 20, -1, true}},
+        {"a placement closing a mill, its removal to come", MILL_NEXT, {2}, {1, WHITE, -1, 2}},
+        {"the removal extends the placement's change", MILL_NEXT, {2, 9}, {2, WHITE, -1, 2, 9}},
+        {"a refused removal changes nothing", MILL_NEXT, {2, 0}, {1, WHITE, -1, 2}},
+        {"a step", MOVING, {0, 1}, {1, WHITE, 0, 1}},
+        {"selecting a piece changes nothing", MOVING, {0}, {}},
+        {"a refused step changes nothing", MOVING, {0, 23}, {}},
+        {"a flight", BLACK_FLIES, {2, 9}, {1, BLACK, 2, 9}},
+        {"a step closing a mill and its removal", MOVE_TO_MILL, {14, 2, 9}, {2, WHITE, 14, 2, 9}},
+    };
+    for (const ChangeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Game game(Game::HUMAN, Game::HUMAN, makeState(c.start));
+        for (int click : c.clicks)
+            game.playTurn(click);
+        const BoardChange got = game.view().lastChange;
+        EXPECT_EQ(got.serial, c.change.serial);
+        EXPECT_EQ(got.side, c.change.side);
+        EXPECT_EQ(got.from, c.change.from);
+        EXPECT_EQ(got.to, c.change.to);
+        EXPECT_EQ(got.removed, c.change.removed);
+        // Both sides are people here; the computer's turns are slower to follow.
+        EXPECT_EQ(got.byPerson, c.change.serial > 0);
+    }
+}
+
 TEST(TurnRules, NewMatchStartsEmptyWithWhiteToMove) {
     Game game(Game::HUMAN, Game::HUMAN);
     const MatchView view = game.view();

@@ -48,7 +48,8 @@ class Page:
     emulated as PHONE (or `width` by `height` if given) at three device pixels to one CSS pixel,
     with touch events and the page's own viewport rules."""
 
-    def __init__(self, url, width=None, height=None, phone=False, wait=True):
+    def __init__(self, url, width=None, height=None, phone=False, wait=True,
+                 extra_flags=()):
         options = webdriver.ChromeOptions()
         options.binary_location = "/usr/bin/chromium"
         self._profile = tempfile.TemporaryDirectory()
@@ -57,7 +58,7 @@ class Page:
                      "--enable-unsafe-swiftshader", "--disable-background-networking",
                      "--disable-component-update", "--disable-sync", "--no-first-run",
                      "--disable-default-apps", "--hide-scrollbars",
-                     f"--user-data-dir={self._profile.name}"):
+                     f"--user-data-dir={self._profile.name}", *extra_flags):
             options.add_argument(flag)
         options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
         service = ChromeService(executable_path="/usr/bin/chromedriver")
