@@ -43,6 +43,17 @@ def layout_frame(width, height):
     return (width - size[0] * scale) / 2, (height - size[1] * scale) / 2, scale, size
 
 
+
+def wait_until(what, check, timeout=30, interval=0.1):
+    """Polls `check` until it holds; fails naming `what` once `timeout` seconds have passed."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if check():
+            return
+        time.sleep(interval)
+    raise AssertionError(f"Gave up waiting for {what}")
+
+
 class Page:
     """One browser window with the game's page loaded from `url`. A phone's page is the window
     emulated as PHONE (or `width` by `height` if given) at three device pixels to one CSS pixel,
@@ -134,12 +145,7 @@ class Page:
         self._profile.cleanup()
 
     def wait_until(self, what, check, timeout=30):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            if check():
-                return
-            time.sleep(0.1)
-        raise AssertionError(f"Gave up waiting for {what}")
+        wait_until(what, check, timeout)
 
     def resize(self, width, height):
         """Sets the size of the page's viewport in CSS pixels."""

@@ -23,7 +23,8 @@ import unittest
 from PIL import Image
 
 import webkit
-from browser import BLACK, BOARD_BG, EMPTY, WHITE, Page, layout_frame, point_layout
+from browser import (BLACK, BOARD_BG, EMPTY, WHITE, Page, layout_frame, point_layout,
+                     wait_until)
 from driven import Driven
 from firefox import Firefox
 
@@ -56,12 +57,7 @@ class Game:
         self.engine = engine
 
     def wait_until(self, what, check, timeout=60):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            if check():
-                return
-            time.sleep(0.2)
-        raise AssertionError(f"Gave up waiting for {what}")
+        wait_until(what, check, timeout, interval=0.2)
 
     def status(self):
         return self.engine.script("document.getElementById('status').textContent")
