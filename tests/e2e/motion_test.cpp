@@ -131,10 +131,20 @@ protected:
     }
 
     // White's step from `from` to `to`, and the removal of a Black piece if it closes a mill.
+    // Each click waits for the one before it to show: the match keeps only the latest click.
     ::testing::AssertionResult step(const BoardPicture& board, int from, int to) {
         clickPoint(from);
+        if (auto selected = waitForFrame("White's piece on " + std::to_string(from) + " selected",
+                                         [&](const Frame& f) { return ringOn(f, from, RED_RING); });
+            !selected)
+            return selected;
         clickPoint(to);
         if (closesMill(board, from, to, Piece::White)) {
+            if (auto moved =
+                    waitForBoard("White's step to " + std::to_string(to),
+                                 [&](const BoardPicture& b) { return b[to] == Piece::White; });
+                !moved)
+                return moved;
             int removed = 0;
             while (removed < 24 &&
                    (board[removed] != Piece::Black || inMill(board, removed, Piece::Black)))
