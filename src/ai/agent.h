@@ -33,6 +33,8 @@ public:
     static constexpr int MAX_DEPTH = 30;
     // A game decided at the root; far above any material, however deep the loss.
     static constexpr int WON = 100;
+    // What one piece is worth in a value: a turn that costs this much costs a piece.
+    static constexpr int PIECE_VALUE = 1;
     // The table of searched positions holds 2^bits buckets of four entries, 64 bytes a bucket.
     // The default, 2 MB, holds far more positions than a six-turn search stores, and deepening
     // within strength 5's budget reaches as deep as with twice as much; larger tables cost more
