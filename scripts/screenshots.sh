@@ -37,11 +37,11 @@ xdotool key h
 wait_until "the board" shows 250 250 F7E4D2
 
 # Two people play: White closes the top row and takes Black's piece on the left, then both
-# place again, so the rings mark the last piece played and the removed one.
+# place again, so the marks show the last piece played and the cross of the removed one.
 declare -A spot=([0]="57 57" [1]="250 57" [2]="442 57" [4]="250 121" [7]="250 185"
                  [9]="57 250" [10]="121 250" [11]="185 250")
-WHITE=FFFFFF BLACK=000000 EMPTY=9B9B9B
-for step in "0 $WHITE" "9 $BLACK" "1 $WHITE" "10 $BLACK" "2 $WHITE" "9 $EMPTY" "11 $BLACK" \
+WHITE=FFFFFF BLACK=000000 REMOVED=662266
+for step in "0 $WHITE" "9 $BLACK" "1 $WHITE" "10 $BLACK" "2 $WHITE" "9 $REMOVED" "11 $BLACK" \
             "4 $WHITE" "7 $BLACK"; do
     read -r point colour <<<"$step"
     read -r x y <<<"${spot[$point]}"

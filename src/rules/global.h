@@ -12,14 +12,23 @@ inline constexpr double SCREEN_SHRINK_RATIO = 2.0;
 inline constexpr int BOARD_WIDTH = 500;
 inline constexpr int BOARD_HEIGHT = 500;
 
-// Colours as 0xRRGGBB.
+// Colours as 0xRRGGBB. A calm board of white and black pieces: every mark and line stands out
+// from the board at a contrast of at least 3 to 1, and the marks stay apart from each other for
+// eyes that cannot tell red from green or blue from yellow; each mark also has a shape of its
+// own (Board::drawMark), so that none is told by colour alone.
 inline constexpr int BOARD_BG = 0xF7E4D2;
-inline constexpr int EMPTY_COLOR = 0x9B9B9B;
+inline constexpr int EMPTY_COLOR = 0x6E6054;
 inline constexpr int WHITE_COLOR = 0xFFFFFF;
 inline constexpr int BLACK_COLOR = 0x000000;
-// Ring around a point, indexed by its highlight code 0 to 3.
-inline constexpr std::array<int, 4> RING_COLOR{0x141414, 0xFF0000, 0x00FF00, 0x0000FF};
-inline constexpr int GRID_COLOR = 0x9B9B9B;
+// The outline of every piece (code 0), then the marks, indexed by a point's highlight code:
+// 1 last played to (blue, a solid ring), 2 last played from (orange, a dashed ring), 3 last
+// removed piece (plum, a cross).
+inline constexpr std::array<int, 4> RING_COLOR{0x141414, 0x0057B8, 0xB34700, 0x662266};
+// The hint's mark: a diamond round the point, violet.
+inline constexpr int HINT_COLOR = 0x8800FF;
+inline constexpr int GRID_COLOR = 0x857567;
+// Every text, on the white of the screens or on the board.
+inline constexpr int TEXT_COLOR = 0x000000;
 inline constexpr bool CIRCLE_FILL = true;
 inline constexpr bool CIRCLE_HOLLOW = false;
 

@@ -33,6 +33,13 @@ public:
     void draw(std::shared_ptr<State> state, const Highlight& highlight,
               const MotionFrame& motion = {}) const;
     void drawBoard() const;
+    // The hint's mark, after the three of RING_COLOR.
+    static constexpr int HINT_MARK = 4;
+    // Mark `code` (1 last played to, 2 last played from, 3 last removed piece, or HINT_MARK) in
+    // its colour and shape, centred on (x, y), `size` its radius (event thread, GL).
+    void drawMark(int code, float x, float y, float size) const;
+    // The radius of a point's mark on the board: just outside its piece.
+    float markRadius() const { return static_cast<float>(pieceRadius_ + 3); }
     void drawCircle(float x, float y, float radius, bool fill) const;
     void changeColor(int color) const;
     void makePoint(std::pair<int, int> point) const;

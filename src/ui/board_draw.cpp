@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "rules/global.h"
@@ -20,6 +21,13 @@ namespace {
 // ring was GL's narrowest line. A ring is never under a window pixel, or it would break up.
 constexpr float GRID_WIDTH = 4;
 constexpr float RING_WIDTH = 1;
+// A mark's line is bolder than a piece's outline, so that its shape reads at a glance.
+constexpr float MARK_WIDTH = 3;
+// A dashed ring: this many dashes, each this share of its stretch of the circle.
+constexpr int DASHES = 10;
+constexpr double DASH_SHARE = 0.55;
+// The legend's marks, a little smaller than the board's, so that its lines keep apart.
+constexpr float LEGEND_MARK_SIZE = 10;
 
 float ringWidth() {
     return std::max(RING_WIDTH, static_cast<float>(Viewport::windowPixel()));
@@ -81,6 +89,42 @@ void Board::drawBoard() const {
         line(cross.first, cross.second);
 }
 
+void Board::drawMark(int code, float x, float y, float size) const {
+    changeColor(code == HINT_MARK ? HINT_COLOR : RING_COLOR[code]);
+    const auto line = [](float x0, float y0, float x1, float y1, float width) {
+        ThickLines::squareEnded({x0, y0}, {x1, y1}, width);
+    };
+    switch (code) {
+        case 1:  // last played to: a solid ring
+            ThickLines::ring({x, y}, size, MARK_WIDTH);
+            break;
+        case 2: {  // last played from: a dashed ring
+            const double stretch = 2 * std::numbers::pi / DASHES;
+            for (int i = 0; i < DASHES; ++i)
+                ThickLines::arc({x, y}, size, MARK_WIDTH, i * stretch, (i + DASH_SHARE) * stretch);
+            break;
+        }
+        case 3: {  // last removed piece: a cross, open in the middle, where the point's dot shows
+            const float inner = size * 0.3f, outer = size * 0.7f;
+            for (const float dx : {-1.0f, 1.0f})
+                for (const float dy : {-1.0f, 1.0f})
+                    line(x + dx * inner, y + dy * inner, x + dx * outer, y + dy * outer,
+                         MARK_WIDTH);
+            break;
+        }
+        case HINT_MARK: {  // a diamond, its corners on the point's lines
+            const float r = size * 1.2f;
+            line(x - r, y, x, y - r, MARK_WIDTH);
+            line(x, y - r, x + r, y, MARK_WIDTH);
+            line(x + r, y, x, y + r, MARK_WIDTH);
+            line(x, y + r, x - r, y, MARK_WIDTH);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
 void Board::drawPiece(float x, float y, float radius, int side) const {
     changeColor(side == WHITE ? WHITE_COLOR : BLACK_COLOR);
     drawCircle(x, y, radius, CIRCLE_FILL);
@@ -94,9 +138,9 @@ void Board::draw(std::shared_ptr<State> state, const Highlight& highlight,
     glTranslatef(static_cast<float>(offsetX_), static_cast<float>(offsetY_), 0);
     drawBoard();
 
-    // Pieces and rings: every piece has a ring, near black unless the point is highlighted;
-    // a highlighted empty point shows its ring around the small dot. A piece still on its way
-    // is not on its point yet, and the rings of a change show once its motion has ended.
+    // Pieces and marks: every piece has a near-black outline, and a highlighted point, with a
+    // piece or only its small dot, its mark around it. A piece still on its way is not on its
+    // point yet, and the marks of a change show once its motion has ended.
     const auto radius = static_cast<float>(pieceRadius_);
     for (int i = 0; i < POINT_COUNT; ++i) {
         const auto x = static_cast<float>(points_[i].first);
@@ -112,10 +156,11 @@ void Board::draw(std::shared_ptr<State> state, const Highlight& highlight,
             changeColor(content == WHITE ? WHITE_COLOR : BLACK_COLOR);
             drawCircle(x, y, radius, CIRCLE_FILL);
         }
-        if (mark > 0 || content != EMPTY) {
-            changeColor(RING_COLOR[mark]);
+        if (content != EMPTY) {
+            changeColor(RING_COLOR[0]);
             drawCircle(x, y, radius, CIRCLE_HOLLOW);
         }
+        if (mark > 0) drawMark(mark, x, y, markRadius());
         if (removing)
             drawPiece(x, y, radius * static_cast<float>(1 - motion.removal), motion.removedSide);
     }
@@ -154,10 +199,9 @@ void Board::draw(std::shared_ptr<State> state, const Highlight& highlight,
     print(layout.whiteCount, countLine("White: ", WHITE));
     print(layout.blackCount, countLine("Black: ", BLACK));
     for (int j = 0; j < 3; ++j) {
-        changeColor(RING_COLOR[j + 1]);
-        drawCircle(static_cast<float>(layout.legend[j].x - Layout::LEGEND_RING_DX - offsetX_),
-                   static_cast<float>(layout.legend[j].y - Layout::LEGEND_RING_DY - offsetY_),
-                   static_cast<float>(pieceRadius_), CIRCLE_HOLLOW);
+        drawMark(j + 1, static_cast<float>(layout.legend[j].x - Layout::LEGEND_RING_DX - offsetX_),
+                 static_cast<float>(layout.legend[j].y - Layout::LEGEND_RING_DY - offsetY_),
+                 LEGEND_MARK_SIZE);
         print(layout.legend[j], legend[j]);
     }
     for (int j = 0; j < 3; ++j)

@@ -1,5 +1,6 @@
 #include "ui/text_renderer.h"
 
+#include "rules/global.h"
 #include "ui/gl.h"
 #include "ui/stroke_font.h"
 #include "ui/thick_lines.h"
@@ -65,7 +66,9 @@ void TextRenderer::print(int x, int y, std::string text, double scale) {
     Viewport::loadLayoutFrame();
     glTranslatef(static_cast<float>(x), static_cast<float>(y), 0);
     scaleFont(scale);
-    glColor3f(0, 0, 0);
+    glColor3ub(static_cast<GLubyte>(Global::TEXT_COLOR >> 16),
+               static_cast<GLubyte>(Global::TEXT_COLOR >> 8 & 0xFF),
+               static_cast<GLubyte>(Global::TEXT_COLOR & 0xFF));
     strokeText(text, penWidth(scale));
     glPopMatrix();
 }

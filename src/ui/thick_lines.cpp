@@ -1,5 +1,6 @@
 #include "ui/thick_lines.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <numbers>
@@ -62,18 +63,25 @@ void squareEnded(Point a, Point b, float width) {
     glEnd();
 }
 
-void ring(Point centre, float radius, float width) {
+void arc(Point centre, float radius, float width, double from, double to) {
     const float inner = radius - width / 2, outer = radius + width / 2;
-    const double step = 2 * std::numbers::pi / RING_SIDES;
+    // As many sides as a whole ring would give the same stretch, and one at least.
+    const int sides = std::max(
+        1, static_cast<int>(std::ceil(RING_SIDES * std::abs(to - from) / (2 * std::numbers::pi))));
+    const double step = (to - from) / sides;
     glBegin(GL_TRIANGLE_STRIP);
-    // The last pair repeats the first and closes the ring.
-    for (int i = 0; i <= RING_SIDES; ++i) {
-        const auto c = static_cast<float>(std::cos(i * step));
-        const auto s = static_cast<float>(std::sin(i * step));
+    for (int i = 0; i <= sides; ++i) {
+        const auto c = static_cast<float>(std::cos(from + i * step));
+        const auto s = static_cast<float>(std::sin(from + i * step));
         vertex({centre.x + outer * c, centre.y + outer * s});
         vertex({centre.x + inner * c, centre.y + inner * s});
     }
     glEnd();
+}
+
+void ring(Point centre, float radius, float width) {
+    // The last pair of the strip repeats the first and closes the ring.
+    arc(centre, radius, width, 0, 2 * std::numbers::pi);
 }
 
 }  // namespace Tolvane::ThickLines

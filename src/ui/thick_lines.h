@@ -17,6 +17,8 @@ struct Point {
 void squareEnded(Point a, Point b, float width);
 // A circle of the given radius, the line centred on it.
 void ring(Point centre, float radius, float width);
+// The part of that circle from angle `from` to angle `to`, in radians.
+void arc(Point centre, float radius, float width, double from, double to);
 
 // A pen's line strip is a segment from each point to the next and a dot on each point, for
 // round ends and joins. These emit them between glBegin(GL_TRIANGLES) and glEnd(), so that a

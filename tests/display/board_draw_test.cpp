@@ -21,9 +21,13 @@ namespace {
 using namespace Global;
 
 constexpr int NEAR_BLACK = RING_COLOR[0];
-constexpr int RED = RING_COLOR[1];
-constexpr int GREEN = RING_COLOR[2];
-constexpr int BLUE = RING_COLOR[3];
+// The marks' shapes, as Board::drawMark draws them.
+constexpr int SOLID_RING = 1;
+constexpr int DASHED_RING = 2;
+constexpr int CROSS = 3;
+constexpr int DIAMOND = Board::HINT_MARK;
+constexpr double BOARD_MARK = 15;  // the board's marks' radius
+constexpr double LEGEND_MARK = 10;
 
 // A position between turns with the given pieces; the moving phase counts all 18 placements.
 State position(const std::vector<int>& white, const std::vector<int>& black, int turn,
@@ -108,7 +112,7 @@ TEST_F(BoardDrawTest, EmptyPointsShowAGreyDotAndNoRing) {
     }
 }
 
-TEST_F(BoardDrawTest, PiecesAndMarksGetTheirDiscsAndRings) {
+TEST_F(BoardDrawTest, PiecesAndMarksGetTheirDiscsOutlinesAndShapes) {
     struct Case {
         const char* name;
         int point;
@@ -116,17 +120,17 @@ TEST_F(BoardDrawTest, PiecesAndMarksGetTheirDiscsAndRings) {
         int y;
         int content;
         int highlight;
-        int ring;
+        int shape;  // of the mark, in RING_COLOR[highlight]
     };
     const std::vector<Case> cases{
-        {"white piece, unmarked: near-black outline", 0, 57, 57, WHITE, 0, NEAR_BLACK},
-        {"black piece, unmarked: near-black outline", 23, 442, 442, BLACK, 0, NEAR_BLACK},
-        {"white piece last played to: red", 12, 314, 250, WHITE, 1, RED},
-        {"black piece last played to: red", 7, 250, 185, BLACK, 1, RED},
-        {"black piece marked played from: green", 9, 57, 250, BLACK, 2, GREEN},
-        {"empty point last played from: green", 4, 250, 121, EMPTY, 2, GREEN},
-        {"empty point of the removed piece: blue", 19, 250, 378, EMPTY, 3, BLUE},
-        {"white piece on a removal mark: blue", 20, 378, 378, WHITE, 3, BLUE},
+        {"white piece, unmarked", 0, 57, 57, WHITE, 0, 0},
+        {"black piece, unmarked", 23, 442, 442, BLACK, 0, 0},
+        {"white piece last played to: solid ring", 12, 314, 250, WHITE, 1, SOLID_RING},
+        {"black piece last played to: solid ring", 7, 250, 185, BLACK, 1, SOLID_RING},
+        {"black piece marked played from: dashed ring", 9, 57, 250, BLACK, 2, DASHED_RING},
+        {"empty point last played from: dashed ring", 4, 250, 121, EMPTY, 2, DASHED_RING},
+        {"empty point of the removed piece: cross", 19, 250, 378, EMPTY, 3, CROSS},
+        {"white piece on a removal mark: cross", 20, 378, 378, WHITE, 3, CROSS},
     };
     State state;
     Board::Highlight highlight{};
@@ -139,37 +143,56 @@ TEST_F(BoardDrawTest, PiecesAndMarksGetTheirDiscsAndRings) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(board_.windowPosition(c.point), std::make_pair(c.x, c.y));
         if (c.content == EMPTY) {
-            EXPECT_TRUE(frame.near(c.x + 2, c.y + 2, EMPTY_COLOR)) << "the grey dot stays";
-            EXPECT_TRUE(frame.near(c.x + 6, c.y + 6, BOARD_BG)) << "no piece drawn";
+            EXPECT_TRUE(frame.near(c.x + 4, c.y - 1, EMPTY_COLOR)) << "the dot stays";
+            EXPECT_TRUE(frame.near(c.x + 2, c.y + 9, BOARD_BG)) << "no piece drawn";
         } else {
             const int disc = c.content == WHITE ? WHITE_COLOR : BLACK_COLOR;
-            for (const auto& [dx, dy] : {std::pair{5, 5}, std::pair{-6, 5}, std::pair{5, -6},
-                                         std::pair{-6, -6}, std::pair{0, 0}})
+            for (const auto& [dx, dy] :
+                 {std::pair{7, 0}, std::pair{-7, 1}, std::pair{0, -8}, std::pair{1, 7}})
                 EXPECT_TRUE(frame.near(c.x + dx, c.y + dy, disc)) << "disc at " << dx << ", " << dy;
+            // A cross lies over the outline's diagonals.
+            if (c.shape != CROSS) {
+                EXPECT_TRUE(ringAround(frame, c.x, c.y, 12, NEAR_BLACK)) << "its outline";
+            }
         }
-        EXPECT_TRUE(ringAround(frame, c.x, c.y, 12, c.ring));
-        EXPECT_TRUE(frame.near(c.x + 10, c.y + 10, BOARD_BG)) << "nothing beyond the ring";
+        for (int code = 1; code <= 3; ++code)
+            EXPECT_EQ(markShapeAround(frame, c.x, c.y, BOARD_MARK, RING_COLOR[code]),
+                      code == c.highlight ? c.shape : 0)
+                << "in the colour of mark " << code;
+        EXPECT_TRUE(frame.near(c.x + 14, c.y + 14, BOARD_BG)) << "nothing beyond the mark";
     }
 }
 
-TEST_F(BoardDrawTest, LegendRingsShowTheMarkColours) {
+TEST_F(BoardDrawTest, LegendShowsTheMarksShapesInTheirColours) {
     struct Case {
         const char* name;
         int x;
         int y;
-        int colour;
+        int code;
+        int shape;
     };
     const std::vector<Case> cases{
-        {"last played to", 520, 305, RED},
-        {"last played from", 520, 335, GREEN},
-        {"last removed piece", 520, 365, BLUE},
+        {"last played to", 520, 305, 1, SOLID_RING},
+        {"last played from", 520, 335, 2, DASHED_RING},
+        {"last removed piece", 520, 365, 3, CROSS},
     };
     const Frame frame = drawn(State{});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_TRUE(ringAround(frame, c.x, c.y, 12, c.colour));
-        EXPECT_TRUE(frame.near(c.x, c.y, 0xFFFFFF)) << "a ring, not a disc";
+        EXPECT_EQ(markShapeAround(frame, c.x, c.y, LEGEND_MARK, RING_COLOR[c.code]), c.shape);
     }
+}
+
+// The hint's mark, which the match draws over the board by itself.
+TEST_F(BoardDrawTest, HintMarkIsAVioletDiamond) {
+    clearWhite();
+    loadWindowFrame();
+    const auto [x, y] = board_.windowPosition(10);
+    board_.drawMark(Board::HINT_MARK, static_cast<float>(x), static_cast<float>(y),
+                    board_.markRadius());
+    const Frame frame = Frame::capture();
+    EXPECT_EQ(markShapeAround(frame, x, y, BOARD_MARK, HINT_COLOR), DIAMOND);
+    EXPECT_TRUE(frame.near(x + 4, y + 4, 0xFFFFFF)) << "the point itself left alone";
 }
 
 // Each line of the side panel must be exactly what print draws for the expected text at the
@@ -234,9 +257,8 @@ TEST_F(BoardDrawTest, PanelIsBlankBetweenItsLines) {
         {"between the title and the turn line", {500, 86, 699, 125}},
         {"between the turn line and the phase", {500, 154, 699, 176}},
         {"between the counts and the legend", {500, 266, 699, 280}},
-        {"inside the first legend ring", {514, 299, 526, 311}},
-        {"inside the second legend ring", {514, 329, 526, 341}},
-        {"inside the third legend ring", {514, 359, 526, 371}},
+        {"inside the first legend mark, a ring", {515, 300, 525, 310}},
+        {"inside the second legend mark, a dashed ring", {515, 330, 525, 340}},
         {"between the legend and the key hints", {500, 380, 699, 400}},
         {"below the key hints", {500, 486, 699, 499}},
     };
@@ -339,7 +361,7 @@ TEST_F(BoardDrawTest, ChangeColorSetsTheBytesAsFractions) {
         {"pure red", 0xFF0000, 1, 0, 0},
         {"pure green", 0x00FF00, 0, 1, 0},
         {"pure blue", 0x0000FF, 0, 0, 1},
-        {"grid grey", GRID_COLOR, 0.6078f, 0.6078f, 0.6078f},
+        {"a grey", 0x9B9B9B, 0.6078f, 0.6078f, 0.6078f},
         {"board background, three different bytes", BOARD_BG, 247 / 255.0f, 228 / 255.0f,
          210 / 255.0f},
         {"black", BLACK_COLOR, 0, 0, 0},

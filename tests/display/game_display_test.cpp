@@ -114,7 +114,7 @@ protected:
             {"empty dot", 442 + 3, 442 + 3, veiled(EMPTY_COLOR)},
             {"white margin stays white", 10, 10, rgbOf(0xFFFFFF)},
             {"panel background", 600, 10, rgbOf(0xFFFFFF)},
-            {"legend ring is not veiled", 508, 305, rgbOf(RING_COLOR[1])},
+            {"legend ring is not veiled", 510, 305, rgbOf(RING_COLOR[1])},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
@@ -229,7 +229,7 @@ TEST_F(GameDisplayTest, SidePanelNamesTheComputersStrength) {
     }
 }
 
-TEST_F(GameDisplayTest, MarksOfTheLastTurnBecomeRings) {
+TEST_F(GameDisplayTest, MarksOfTheLastTurnShowInTheirShapes) {
     // White keeps three pieces after the removal, so the match goes on.
     Game game(Game::HUMAN, Game::HUMAN, aboutToCloseAMill(BLACK, {21, 22, 16, 5}));
     playMillTurn(game, BLACK);
@@ -241,26 +241,31 @@ TEST_F(GameDisplayTest, MarksOfTheLastTurnBecomeRings) {
     struct Case {
         const char* name;
         int point;
-        int ring;  // -1: no ring
+        int mark;  // its code, the shape Board::drawMark gives it; 0: none
+        bool piece;
     };
     const std::vector<Case> cases{
-        {"last played to, a black piece", 2, RING_COLOR[1]},
-        {"last played from, now empty", 14, RING_COLOR[2]},
-        {"removed piece, now empty", 21, RING_COLOR[3]},
-        {"unmarked black piece", 0, RING_COLOR[0]},
-        {"unmarked black piece in the mill", 1, RING_COLOR[0]},
-        {"unmarked white piece", 22, RING_COLOR[0]},
-        {"unmarked white piece", 5, RING_COLOR[0]},
-        {"unmarked empty point", 23, -1},
-        {"unmarked empty point", 9, -1},
+        {"last played to, a black piece: a solid ring", 2, 1, true},
+        {"last played from, now empty: a dashed ring", 14, 2, false},
+        {"removed piece, now empty: a cross", 21, 3, false},
+        {"unmarked black piece", 0, 0, true},
+        {"unmarked black piece in the mill", 1, 0, true},
+        {"unmarked white piece", 22, 0, true},
+        {"unmarked white piece", 5, 0, true},
+        {"unmarked empty point", 23, 0, false},
+        {"unmarked empty point", 9, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name + std::string(" ") + std::to_string(c.point));
         const auto [cx, cy] = board_.windowPosition(c.point);
-        if (c.ring >= 0)
-            EXPECT_TRUE(ringAround(frame, cx, cy, 12, c.ring));
-        else
+        for (int code = 1; code <= 3; ++code)
+            EXPECT_EQ(markShapeAround(frame, cx, cy, board_.markRadius(), RING_COLOR[code]),
+                      code == c.mark ? code : 0);
+        if (c.piece) {
+            EXPECT_TRUE(ringAround(frame, cx, cy, 12, RING_COLOR[0]));
+        } else if (c.mark == 0) {
             EXPECT_TRUE(onlyColoursBetween(frame, cx, cy, 8, 15, {BOARD_BG, GRID_COLOR}));
+        }
     }
 
     // The same frame as the board view draws with the marks as highlight codes.
@@ -363,11 +368,13 @@ TEST_F(GameDisplayTest, AStepCarriesThePieceAlongItsWayAndItsRingsComeAtTheEnd) 
         EXPECT_TRUE(arrived.near(fromX + 5, fromY + 5, BOARD_BG));
         EXPECT_TRUE(arrived.near(midX, fromY + 6, BOARD_BG));
         for (const Frame* moving : {&start, &middle}) {
-            EXPECT_FALSE(ringAround(*moving, toX, toY, 12, RING_COLOR[1])) << "ring on its way";
-            EXPECT_FALSE(ringAround(*moving, fromX, fromY, 12, RING_COLOR[2]));
+            EXPECT_EQ(markShapeAround(*moving, toX, toY, board_.markRadius(), RING_COLOR[1]), 0)
+                << "ring on its way";
+            EXPECT_EQ(markShapeAround(*moving, fromX, fromY, board_.markRadius(), RING_COLOR[2]),
+                      0);
         }
-        EXPECT_TRUE(ringAround(arrived, toX, toY, 12, RING_COLOR[1]));
-        EXPECT_TRUE(ringAround(arrived, fromX, fromY, 12, RING_COLOR[2]));
+        EXPECT_EQ(markShapeAround(arrived, toX, toY, board_.markRadius(), RING_COLOR[1]), 1);
+        EXPECT_EQ(markShapeAround(arrived, fromX, fromY, board_.markRadius(), RING_COLOR[2]), 2);
         // The last frame is the picture at rest.
         Board::Highlight highlight{};
         highlight[1] = 1;
@@ -420,10 +427,11 @@ TEST_F(GameDisplayTest, ARemovedPieceShrinksAwayOnceTheMillsPieceHasArrived) {
         EXPECT_TRUE(whole.near(cx + 6, cy - 6, WHITE_COLOR)) << "not whole at first";
         EXPECT_TRUE(half.near(cx + 2, cy - 2, WHITE_COLOR)) << "gone too soon";
         EXPECT_TRUE(half.near(cx + 6, cy - 6, BOARD_BG)) << "not smaller halfway";
-        EXPECT_TRUE(gone.near(cx + 2, cy - 2, EMPTY_COLOR)) << "not gone at the end";
+        EXPECT_TRUE(gone.near(cx + 4, cy, EMPTY_COLOR)) << "not gone at the end";
         for (const Frame* removing : {&whole, &half})
-            EXPECT_FALSE(ringAround(*removing, cx, cy, 12, RING_COLOR[3])) << "ring too soon";
-        EXPECT_TRUE(ringAround(gone, cx, cy, 12, RING_COLOR[3]));
+            EXPECT_EQ(markShapeAround(*removing, cx, cy, board_.markRadius(), RING_COLOR[3]), 0)
+                << "ring too soon";
+        EXPECT_EQ(markShapeAround(gone, cx, cy, board_.markRadius(), RING_COLOR[3]), 3);
         // The piece that closed the mill stands on its point by then.
         const auto [millX, millY] = board_.windowPosition(2);
         EXPECT_TRUE(whole.near(millX + 5, millY + 5, BLACK_COLOR));
@@ -448,7 +456,7 @@ TEST_F(GameDisplayTest, AClickDuringAMotionActsAtOnceAndTheMotionJumpsToItsEnd) 
     EXPECT_TRUE(frame.near(toX + 5, toY + 5, WHITE_COLOR));
     EXPECT_TRUE(frame.near(fromX + 5, fromY + 5, BOARD_BG));
     const auto [selectedX, selectedY] = board_.windowPosition(13);
-    EXPECT_TRUE(ringAround(frame, selectedX, selectedY, 12, RING_COLOR[1]));
+    EXPECT_EQ(markShapeAround(frame, selectedX, selectedY, board_.markRadius(), RING_COLOR[1]), 1);
 }
 
 }  // namespace

@@ -104,6 +104,34 @@ bool ringAround(const Frame& frame, int cx, int cy, int radius, int colour) {
     return true;
 }
 
+int markShapeAround(const Frame& frame, int cx, int cy, double size, int colour) {
+    // Whether `colour` lies within a pixel of the point at `distance` towards `angle`.
+    const auto seen = [&](double angle, double distance) {
+        for (double r = distance - 1.0; r <= distance + 1.0; r += 0.25) {
+            const int x = static_cast<int>(std::floor(cx + r * std::cos(angle)));
+            const int y = static_cast<int>(std::floor(cy + r * std::sin(angle)));
+            if (frame.near(x, y, colour)) return true;
+        }
+        return false;
+    };
+    const auto all = [&](double firstAngle, double distance) {
+        for (int k = 0; k < 4; ++k)
+            if (!seen(firstAngle + k * std::numbers::pi / 2, distance)) return false;
+        return true;
+    };
+    // A cross fills the diagonals close to the centre, where the others leave the point be; a
+    // diamond has its corners on the point's lines, well past a ring.
+    if (all(std::numbers::pi / 4, size * 0.5)) return 3;
+    if (all(0, size * 1.3)) return 4;
+    constexpr int SAMPLES = 72;
+    int onRing = 0;
+    for (int k = 0; k < SAMPLES; ++k)
+        onRing += seen(k * 2 * std::numbers::pi / SAMPLES, size) ? 1 : 0;
+    if (onRing == SAMPLES) return 1;
+    if (onRing >= SAMPLES / 4 && onRing <= SAMPLES * 3 / 4) return 2;
+    return 0;
+}
+
 bool onlyColoursBetween(const Frame& frame, int cx, int cy, double inner, double outer,
                         const std::vector<int>& allowed) {
     const int reach = static_cast<int>(std::ceil(outer));

@@ -55,6 +55,10 @@ private:
 // True when some pixel on the circle of `radius` (give or take a pixel) around window
 // position (cx, cy) has `colour`, in each of eight directions: a ring all round.
 bool ringAround(const Frame& frame, int cx, int cy, int radius, int colour);
+// The shape that pixels of `colour` draw around window position (cx, cy), for a mark of radius
+// `size`: 1 a solid ring, 2 a dashed ring, 3 a cross, 4 a diamond (Board::drawMark's codes), or
+// 0 for none of these.
+int markShapeAround(const Frame& frame, int cx, int cy, double size, int colour);
 // True when no pixel between radii `inner` and `outer` around (cx, cy) has a colour other
 // than the allowed ones.
 bool onlyColoursBetween(const Frame& frame, int cx, int cy, double inner, double outer,

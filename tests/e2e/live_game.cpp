@@ -193,7 +193,8 @@ std::optional<BoardPicture> Frame::board(const Mapping& mapping) const {
     for (int i = 0; i < 24; ++i) {
         const auto [x, y] = mapping.at(POINTS[i]);
         // The centre and four pixels around it must agree: a piece's disc (radius 12) or an
-        // empty point's dot (radius 6, on grid lines of the same grey) covers all five.
+        // empty point's dot (radius 6, drawn over the grid lines and left open by a mark)
+        // covers all five.
         const int rgb = at(x, y);
         for (const auto [dx, dy] : {Spot{2, 0}, Spot{-2, 0}, Spot{0, 2}, Spot{0, -2}})
             if (at(x + dx, y + dy) != rgb) return std::nullopt;

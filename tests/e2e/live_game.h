@@ -27,7 +27,9 @@ inline constexpr int WINDOW_WIDTH = 700;
 inline constexpr int WINDOW_HEIGHT = 500;
 inline constexpr int WHITE_PIXEL = 0xFFFFFF;
 inline constexpr int BLACK_PIXEL = 0x000000;
-inline constexpr int EMPTY_DOT_PIXEL = 0x9B9B9B;
+inline constexpr int EMPTY_DOT_PIXEL = 0x6E6054;
+// The solid ring round the point last played to, or a piece just selected.
+inline constexpr int PLAYED_TO_MARK_PIXEL = 0x0057B8;
 inline constexpr int BOARD_PIXEL = 0xF7E4D2;
 // The board seen through the translucent white veil laid over a decided match.
 inline constexpr int VEILED_BOARD_PIXEL = 0xF9ECDF;

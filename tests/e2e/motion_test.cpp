@@ -63,7 +63,7 @@ bool showsAPieceOnItsWay(const Frame& frame) {
 // A ring of `colour` all round the point, as the game marks the last turn.
 bool ringOn(const Frame& frame, int point, int colour) {
     const Spot c = POINTS[point];
-    for (const Spot d : {Spot{12, 0}, Spot{-12, 0}, Spot{0, 12}, Spot{0, -12}}) {
+    for (const Spot d : {Spot{15, 0}, Spot{-15, 0}, Spot{0, 15}, Spot{0, -15}}) {
         bool found = false;
         for (int k = -1; k <= 1 && !found; ++k) {
             const int x = c.x + d.x + (d.x == 0 ? 0 : k * (d.x > 0 ? 1 : -1));
@@ -74,8 +74,6 @@ bool ringOn(const Frame& frame, int point, int colour) {
     }
     return true;
 }
-
-constexpr int RED_RING = 0xFF0000;
 
 TEST_F(Motion, TheComputersStepIsSeenOnItsWayBetweenTwoPoints) {
     // The computer plays itself; its steps begin once the eighteen placements are done, about
@@ -134,8 +132,9 @@ protected:
     // Each click waits for the one before it to show: the match keeps only the latest click.
     ::testing::AssertionResult step(const BoardPicture& board, int from, int to) {
         clickPoint(from);
-        if (auto selected = waitForFrame("White's piece on " + std::to_string(from) + " selected",
-                                         [&](const Frame& f) { return ringOn(f, from, RED_RING); });
+        if (auto selected =
+                waitForFrame("White's piece on " + std::to_string(from) + " selected",
+                             [&](const Frame& f) { return ringOn(f, from, PLAYED_TO_MARK_PIXEL); });
             !selected)
             return selected;
         clickPoint(to);
@@ -189,9 +188,10 @@ TEST_F(AgainstTheComputer, AClickDuringTheComputersStepActsOnTheRealPosition) {
         Frame frame;
         ASSERT_TRUE(waitForFrame("the computer's piece on its way", showsAPieceOnItsWay, &frame));
         clickPoint(to);
-        EXPECT_TRUE(waitForFrame(
-            "White's piece selected, the computer's step done",
-            [&](const Frame& f) { return ringOn(f, to, RED_RING) && !showsAPieceOnItsWay(f); }));
+        EXPECT_TRUE(
+            waitForFrame("White's piece selected, the computer's step done", [&](const Frame& f) {
+                return ringOn(f, to, PLAYED_TO_MARK_PIXEL) && !showsAPieceOnItsWay(f);
+            }));
         return;
     }
     FAIL() << "White had no step in three games";
