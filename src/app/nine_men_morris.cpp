@@ -6,6 +6,7 @@
 #include "match/game.h"
 #include "ui/gl.h"
 #include "ui/menu.h"
+#include "ui/spoken.h"
 #include "ui/text_renderer.h"
 
 namespace Tolvane {
@@ -47,6 +48,33 @@ void NineMenMorris::display() {
         game_->display(std::chrono::steady_clock::now());
     else
         drawEmptyMatchScreen();
+    narrate();
+}
+
+void NineMenMorris::announce(const std::string& words) const {
+    if (voice_.announce && !words.empty()) voice_.announce(words);
+}
+
+void NineMenMorris::narrate() {
+    std::string status;
+    if (screen_ == MENU_SCREEN) {
+        status =
+            "Main menu. W: play White against the computer. B: play Black against the "
+            "computer. H: two players. X: the computer plays itself. 1 to 5: the "
+            "computer's strength, now " +
+            std::to_string(menu_->strength()) + ".";
+    } else if (game_) {
+        const MatchView view = game_->view();
+        announce(narrator_.follow(view));
+        status = Spoken::status(view.state, view.winner);
+        const int computer =
+            game_->whitePlayer() != Game::HUMAN ? game_->whitePlayer() : game_->blackPlayer();
+        if (computer != Game::HUMAN) status += " Strength " + std::to_string(computer) + ".";
+    } else {
+        status = "No match. M: main menu.";
+    }
+    if (status != status_ && voice_.status) voice_.status(status);
+    status_ = status;
 }
 
 void NineMenMorris::reshape(int width, int height) {
@@ -71,9 +99,17 @@ void NineMenMorris::keyboard(unsigned char key, int /*x*/, int /*y*/) {
     } else if (screen_ == MENU_SCREEN) {
         // Every other key leaves the menu; one that names no mode leads to an empty match screen.
         game_ = menu_->chooseGameMode(k);
+        narrator_ = {};
         screen_ = GAME_SCREEN;
         changed_ = true;
         glutPostRedisplay();
+    } else if (const auto typed =
+                   game_ ? game_->typeKey(static_cast<char>(key)) : PointTyping::Outcome::Ignored;
+               typed != PointTyping::Outcome::Ignored) {
+        // A key of a point's name; the match redraws its panel itself.
+        if (typed == PointTyping::Outcome::NoPoint) announce(game_->typingLine() + ".");
+    } else if (k == DESCRIBE_KEY && game_) {
+        announce(Spoken::board(game_->view().state));
     } else if (k == 'M') {
         screen_ = MENU_SCREEN;
         game_.reset();  // stops the match's workers before returning
@@ -81,6 +117,7 @@ void NineMenMorris::keyboard(unsigned char key, int /*x*/, int /*y*/) {
     } else if (k == 'R') {
         // The new match starts before the old one is stopped.
         game_ = menu_->lastGameMode();
+        narrator_ = {};
         changed_ = true;
     } else if ((k == 'U' || key == CTRL_Z) && game_) {
         game_->takeBack();  // the match asks for its own redraw

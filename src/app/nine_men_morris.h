@@ -1,7 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 
+#include "match/narrator.h"
 #include "rules/global.h"
 #include "ui/viewport.h"
 
@@ -29,12 +32,30 @@ public:
     // window size, or a turn of the match, which may still be moving on it.
     bool needsRedraw() const;
 
+    // Where the program's words go for a screen reader, on the page: each turn and event
+    // announced once, and the status as it stands. The window has none.
+    struct Voice {
+        std::function<void(const std::string&)> announce;
+        std::function<void(const std::string&)> status;
+    };
+    void setVoice(Voice voice) { voice_ = std::move(voice); }
+    // The key that announces every piece on the board by its point.
+    static constexpr char DESCRIBE_KEY = 'V';
+
 private:
     std::shared_ptr<Game> game_;
     std::shared_ptr<Menu> menu_;
     int screen_ = Global::MENU_SCREEN;
     Viewport viewport_{Global::SCREEN_WIDTH, Global::SCREEN_HEIGHT};  // of the current size
     bool changed_ = true;
+
+    // Says `words` through the voice, if there is one and they are not empty.
+    void announce(const std::string& words) const;
+    // Tells the voice what the screen now shows: the match's news and its status.
+    void narrate();
+    Voice voice_;
+    Narrator narrator_;   // of the current match
+    std::string status_;  // the status last told
 };
 
 }  // namespace Tolvane

@@ -258,10 +258,22 @@ std::chrono::milliseconds Game::pauseBefore(int side) const {
 
 void Game::mouse(int button, int state, int x, int y) {
     if (button != LEFT_BUTTON || state != BUTTON_DOWN) return;
+    click(boardView_->get(x, y));
+}
+
+void Game::click(int point) {
     // The click acts on the match as it is, not as the screen is still moving to show it.
     endMotion();
-    clickedPoint_ = boardView_->get(x, y);
+    clickedPoint_ = point;
     clickSignal_.post();
+}
+
+PointTyping::Outcome Game::typeKey(char key) {
+    const PointTyping::Outcome outcome = typing_.key(key);
+    if (outcome == PointTyping::Outcome::Ignored) return outcome;
+    if (outcome == PointTyping::Outcome::Point) click(typing_.point());
+    needsRedraw_ = true;  // the panel shows the letter, or that none is waiting any more
+    return outcome;
 }
 
 MatchView Game::view() const {

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "match/signal.h"
 #include "rules/state.h"
 #include "ui/board.h"
+#include "ui/point_typing.h"
 
 namespace Tolvane {
 
@@ -61,6 +63,15 @@ public:
     // A GLUT mouse event in layout pixels: a left-button press becomes a click for the match,
     // and any motion on screen jumps to its end.
     void mouse(int button, int state, int x, int y);
+    // A click on `point` (or -1, on no point) for the human side to move, as the mouse gives
+    // it. Event thread.
+    void click(int point);
+    // A key of a point's typed name (PointTyping): a whole name clicks its point, and the panel
+    // shows the letter typed so far or why a name names no point. Ignored for any other key,
+    // which the caller handles. Event thread.
+    PointTyping::Outcome typeKey(char key);
+    // What typing a point's name has to say: the letter so far, or why a name named no point.
+    const std::string& typingLine() const { return typing_.line(); }
     // Draws the whole match screen as it looks at `now`, every time it is called: the last
     // change's motion starts with the first frame that shows it, and each frame of it asks for
     // the next, as a change does (event thread, GL).
@@ -155,6 +166,8 @@ private:
     std::condition_variable leaving_;  // notified once running_ is false
     // What the screen has shown of the changes: drawing only, on the event thread.
     Motion motion_;
+    // A point's name typed so far, on the event thread.
+    PointTyping typing_;
 };
 
 }  // namespace Tolvane

@@ -42,6 +42,12 @@ void Game::display(std::chrono::steady_clock::time_point now) {
         TextRenderer::print(at.x, at.y, "Strength: " + std::to_string(computer), at.scale);
     }
 
+    // A point's name as far as it is typed, above the board's top row.
+    if (!typing_.line().empty()) {
+        const Layout::Text& at = Viewport::current().typing;
+        TextRenderer::print(at.x, at.y, typing_.line(), at.scale);
+    }
+
     // The veil once the winning turn has been seen to its end.
     if (match.winner != EMPTY && !motion.arriving() && !motion.removing()) {
         // A translucent veil over the board square only; the side panel stays as drawn.

@@ -32,6 +32,8 @@ struct Layout {
     Text blackCount;
     std::array<Text, 3> legend;  // last played to, played from, removed piece
     std::array<Text, 3> keys;    // M, R and U
+    // A point's name as far as it is typed: above the board's top row, the same in both.
+    Text typing;
 
     // The menu; the title and subtitle are centred on their x.
     Text menuTitle;
@@ -56,6 +58,7 @@ inline constexpr Layout WIDE_LAYOUT{
     {515, 260, 1.0},
     {{{535, 310, 0.6}, {535, 340, 0.6}, {535, 370, 0.6}}},
     {{{515, 420, 0.8}, {515, 450, 0.8}, {515, 480, 0.8}}},
+    {45, 30, 0.6},
     {350, 100, 2.0},
     {350, 130, 0.9},
     {100, 240, 0.6},
@@ -78,6 +81,7 @@ inline constexpr Layout TALL_LAYOUT{
     {280, 600, 1.0},
     {{{52, 632, 0.6}, {52, 660, 0.6}, {52, 688, 0.6}}},
     {{{280, 632, 0.8}, {280, 660, 0.8}, {280, 688, 0.8}}},
+    {45, 30, 0.6},
     {250, 120, 1.6},
     {250, 160, 0.8},
     {35, 260, 0.6},

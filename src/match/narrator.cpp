@@ -1,0 +1,46 @@
+#include "match/narrator.h"
+
+#include "ui/spoken.h"
+
+namespace Tolvane {
+
+namespace {
+
+void append(std::string& words, const std::string& sentence) {
+    if (!words.empty()) words += " ";
+    words += sentence;
+}
+
+// The removal that completes the turn already told: the same piece's change, extended.
+bool onlyAddsRemoval(const BoardChange& next, const BoardChange& told) {
+    return next.serial == told.serial + 1 && told.removed < 0 && next.removed >= 0 &&
+           next.side == told.side && next.from == told.from && next.to == told.to;
+}
+
+}  // namespace
+
+std::string Narrator::follow(const MatchView& view) {
+    std::string words;
+    const BoardChange& change = view.lastChange;
+    const State& state = view.state;
+    if (change.serial != told_.serial) {
+        if (change.to < 0 && change.removed < 0) {
+            append(words, "Turn taken back. " + Spoken::sideName(state.getTurn()) + " to play.");
+        } else if (onlyAddsRemoval(change, told_)) {
+            append(words, Spoken::turn(change.side, -1, -1, change.removed));
+        } else {
+            append(words, Spoken::turn(change.side, change.from, change.to, change.removed));
+        }
+        if (state.getRemoveOpponent())
+            append(words, Spoken::sideName(state.getTurn()) + " closed a mill and removes a " +
+                              Spoken::sideName(state.getNextTurn()) + " piece next.");
+        told_ = change;
+    }
+    if (view.winner != winner_) {
+        if (view.winner != Global::EMPTY) append(words, Spoken::sideName(view.winner) + " wins.");
+        winner_ = view.winner;
+    }
+    return words;
+}
+
+}  // namespace Tolvane

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include "match/game.h"
+
+namespace Tolvane {
+
+// Tells in words what has happened in a match since it last looked: each turn as the screen
+// shows it (the change the match hands the screen for its motion), a take-back, the removal a
+// mill calls for, and the winner. Event thread only; one per match.
+class Narrator {
+public:
+    // The words for what `view` shows that the last view did not; empty when nothing new.
+    std::string follow(const MatchView& view);
+
+private:
+    BoardChange told_;
+    int winner_ = Global::EMPTY;
+};
+
+}  // namespace Tolvane
