@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes the pictures in docs/ from the real game in a virtual display of its own: the main menu
-# (docs/menu.png), a two-player match in progress (docs/match.png), and the same match in a window
-# taller than wide, with the side panel below the board (docs/match-tall.png).
+# (docs/menu.png), a two-player match in progress (docs/match.png) and with White's hint shown
+# (docs/match-hint.png), and the same match in a window taller than wide, with the side panel
+# below the board (docs/match-tall.png).
 # Usage: scripts/screenshots.sh [path/to/ninemen]   (by default it builds the default preset)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -51,6 +52,16 @@ done
 sleep 0.5  # the last placement's motion over, and its ring shown
 import -window "$window" docs/match.png
 echo "Saved docs/match.png"
+
+# White asks for a hint: its mark on the board and its line in the panel, in the hint's orange.
+has_hint() {
+    import -window "$window" "$picture" 2>/dev/null &&
+        convert "$picture" -crop 180x16+515+414 txt:- | grep -qi '#E07000'
+}
+xdotool key h
+wait_until "the hint's line" has_hint
+import -window "$window" docs/match-hint.png
+echo "Saved docs/match-hint.png"
 
 # The same match in a tall window: the board across its width, at the top of the layout.
 xdotool windowsize "$window" 500 900

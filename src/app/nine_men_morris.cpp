@@ -16,6 +16,12 @@ using Global::MENU_SCREEN;
 namespace {
 
 constexpr unsigned char CTRL_Z = 0x1A;  // the character the window reports for Ctrl+Z
+// Ctrl+Y; Ctrl+Shift+Z comes as Ctrl+Z with Shift held.
+constexpr unsigned char CTRL_Y = 0x19;
+
+bool isRedo(unsigned char key) {
+    return key == CTRL_Y || (key == CTRL_Z && (glutGetModifiers() & GLUT_ACTIVE_SHIFT) != 0);
+}
 
 // The match screen after a menu key that names no mode: white, with the match screen's own
 // hint of the way back at its usual place.
@@ -82,8 +88,12 @@ void NineMenMorris::keyboard(unsigned char key, int /*x*/, int /*y*/) {
         // The new match starts before the old one is stopped.
         game_ = menu_->lastGameMode();
         changed_ = true;
+    } else if (game_ && isRedo(key)) {
+        game_->redo();  // the match asks for its own redraw, as for the two below
     } else if ((k == 'U' || key == CTRL_Z) && game_) {
-        game_->takeBack();  // the match asks for its own redraw
+        game_->takeBack();
+    } else if (k == 'H' && game_) {
+        game_->askHint();
     }
 }
 

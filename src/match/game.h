@@ -150,6 +150,8 @@ private:
     // A new history: the hint goes, and any hint under way is refused when it comes; the caller
     // holds matchLock_.
     void newHistory();
+    // The side panel's latest turns and the hint's line (event thread, GL).
+    static void drawLearning(const MatchView& match);
     // The coach's results, from its thread.
     void showHint(std::uint64_t ticket, const Advisor::Advice& advice);
     void showMark(int index, const State& start, const NotatedTurn& turn, Advisor::Mark mark);

@@ -20,6 +20,10 @@ inline constexpr int BLACK_COLOR = 0x000000;
 // Ring around a point, indexed by its highlight code 0 to 3.
 inline constexpr std::array<int, 4> RING_COLOR{0x141414, 0xFF0000, 0x00FF00, 0x0000FF};
 inline constexpr int GRID_COLOR = 0x9B9B9B;
+// The points' names beside the board, quieter than the grid.
+inline constexpr int COORDINATE_COLOR = 0x8A7A6A;
+// The hint's mark: its own colour, apart from the rings'.
+inline constexpr int HINT_COLOR = 0xE07000;
 inline constexpr bool CIRCLE_FILL = true;
 inline constexpr bool CIRCLE_HOLLOW = false;
 

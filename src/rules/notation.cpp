@@ -164,21 +164,33 @@ NotatedTurn turnOfClicks(const State::Move& clicks, bool placing) {
     return placing ? NotatedTurn{-1, at(0), at(1)} : NotatedTurn{at(0), at(1), at(2)};
 }
 
-std::string writeRecord(std::span<const NotatedTurn> turns, int firstSide,
-                        std::span<const std::string> marks) {
-    std::string text;
+std::vector<std::string> recordLines(std::span<const NotatedTurn> turns, int firstSide,
+                                     std::span<const std::string> marks) {
+    std::vector<std::string> lines;
     int side = firstSide;
     int number = 1;
     for (std::size_t i = 0; i < turns.size(); ++i) {
-        if (i > 0) text += ' ';
+        // White's turn opens a line with its number; Black's joins White's, or opens the first.
         if (side == WHITE)
-            (text += std::to_string(number)) += ". ";
+            lines.push_back(std::to_string(number) + ". ");
         else if (i == 0)
-            text += "1... ";
-        text += writeTurn(turns[i]);
-        if (i < marks.size()) text += marks[i];
+            lines.emplace_back("1... ");
+        else
+            lines.back() += ' ';
+        lines.back() += writeTurn(turns[i]);
+        if (i < marks.size()) lines.back() += marks[i];
         if (side == BLACK) ++number;
         side = side == WHITE ? BLACK : WHITE;
+    }
+    return lines;
+}
+
+std::string writeRecord(std::span<const NotatedTurn> turns, int firstSide,
+                        std::span<const std::string> marks) {
+    std::string text;
+    for (const std::string& line : recordLines(turns, firstSide, marks)) {
+        if (!text.empty()) text += ' ';
+        text += line;
     }
     return text;
 }

@@ -47,6 +47,11 @@ NotatedTurn turnOfClicks(const State::Move& clicks, bool placing);
 std::string writeRecord(std::span<const NotatedTurn> turns, int firstSide = Global::WHITE,
                         std::span<const std::string> marks = {});
 
+// The same, one line per move number ("2. a7-d7 b4"), as a list shows its latest lines.
+std::vector<std::string> recordLines(std::span<const NotatedTurn> turns,
+                                     int firstSide = Global::WHITE,
+                                     std::span<const std::string> marks = {});
+
 struct RecordReading {
     std::vector<NotatedTurn> turns;  // the turns read up to the first error
     std::string error;               // empty when the whole text was read

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "rules/global.h"
+#include "rules/point_names.h"
 #include "ui/board.h"
 #include "ui/gl.h"
 #include "ui/layout.h"
@@ -20,6 +21,12 @@ namespace {
 // ring was GL's narrowest line. A ring is never under a window pixel, or it would break up.
 constexpr float GRID_WIDTH = 4;
 constexpr float RING_WIDTH = 1;
+// The hint's lines, and how far its ring stands off a piece's outline.
+constexpr float HINT_WIDTH = 4;
+constexpr int HINT_GAP = 5;
+// The points' names: small, and their digits' height at that scale, to centre them on a row.
+constexpr double COORDINATE_SCALE = 0.5;
+constexpr int COORDINATE_HEIGHT = 10;
 
 float ringWidth() {
     return std::max(RING_WIDTH, static_cast<float>(Viewport::windowPixel()));
@@ -79,6 +86,58 @@ void Board::drawBoard() const {
     for (const std::pair<int, int>& cross :
          {std::pair{1, 7}, std::pair{16, 22}, std::pair{9, 11}, std::pair{12, 14}})
         line(cross.first, cross.second);
+    drawCoordinates();
+}
+
+void Board::drawCoordinates() const {
+    // Letters under the bottom row and numbers left of the left column, centred between the
+    // pieces there and the square's edge. The points a1, b2, c3, d3, e3, f2, g1 name every
+    // column, and a1, b2, c3, a4, c5, b6, a7 every row.
+    const int rim = boardHeight_ - points_[21].second - pieceRadius_;  // a piece to the edge
+    const int letterBaseline = boardHeight_ - rim / 2 + COORDINATE_HEIGHT / 2;
+    const int digitCentre = (points_[21].first - pieceRadius_) / 2;
+    const double scale = COORDINATE_SCALE;
+    const auto print = [&](char c, int centreX, int baseline) {
+        const std::string text(1, c);
+        const double half = TextRenderer::textWidth(text, scale) / 2;
+        TextRenderer::print(offsetX_ + centreX - static_cast<int>(half), offsetY_ + baseline, text,
+                            scale, COORDINATE_COLOR);
+    };
+    for (int p : {21, 18, 15, 16, 17, 20, 23})
+        print(pointName(p)[0], points_[p].first, letterBaseline);
+    for (int p : {21, 18, 15, 9, 6, 3, 0})
+        print(pointName(p)[1], digitCentre, points_[p].second + COORDINATE_HEIGHT / 2);
+}
+
+void Board::drawHint(int from, int to, int removed) const {
+    glPushMatrix();
+    glTranslatef(static_cast<float>(offsetX_), static_cast<float>(offsetY_), 0);
+    changeColor(HINT_COLOR);
+    const auto at = [this](int p) {
+        return ThickLines::Point{static_cast<float>(points_[p].first),
+                                 static_cast<float>(points_[p].second)};
+    };
+    const auto radius = static_cast<float>(pieceRadius_ + HINT_GAP);
+    if (from >= 0) {
+        ThickLines::ring(at(from), radius, HINT_WIDTH / 2);
+        // The line runs between the two rings, so that it hides neither piece.
+        const ThickLines::Point a = at(from);
+        const ThickLines::Point b = at(to);
+        const float dx = b.x - a.x;
+        const float dy = b.y - a.y;
+        const float length = std::sqrt(dx * dx + dy * dy);
+        const float cut = radius / length;
+        ThickLines::squareEnded({a.x + dx * cut, a.y + dy * cut}, {b.x - dx * cut, b.y - dy * cut},
+                                HINT_WIDTH);
+    }
+    ThickLines::ring(at(to), radius, HINT_WIDTH);
+    if (removed >= 0) {
+        const ThickLines::Point c = at(removed);
+        for (const float side : {-radius, radius})
+            ThickLines::squareEnded({c.x - radius * 0.7f, c.y + side * 0.7f},
+                                    {c.x + radius * 0.7f, c.y - side * 0.7f}, HINT_WIDTH);
+    }
+    glPopMatrix();
 }
 
 void Board::drawPiece(float x, float y, float radius, int side) const {
@@ -143,6 +202,7 @@ void Board::draw(std::shared_ptr<State> state, const Highlight& highlight,
     const std::array<std::string, 3> legend{"Last played to", "Last played from",
                                             "Last removed piece"};
     const std::array<std::string, 3> keys{"M: Main Menu", "R: Restart", "U: Undo"};
+    const std::array<std::string, 2> learnKeys{"H: Hint", "Ctrl+Y: Redo"};
     print(layout.titleFirst, "Nine Men's");
     print(layout.titleSecond, "Morris");
     print(layout.turn, sides[state->getTurn() - 1] + "'s turn");
@@ -162,6 +222,8 @@ void Board::draw(std::shared_ptr<State> state, const Highlight& highlight,
     }
     for (int j = 0; j < 3; ++j)
         print(layout.keys[j], keys[j]);
+    for (std::size_t j = 0; j < learnKeys.size(); ++j)
+        print(layout.learnKeys[j], learnKeys[j]);
 
     glTranslatef(static_cast<float>(-offsetX_), static_cast<float>(-offsetY_), 0);
 }

@@ -9,7 +9,8 @@ namespace Tolvane {
 class TextRenderer {
 public:
     // Draws text with its baseline starting at (x, y); scale 1.0 is 0.2 pixels per font unit.
-    static void print(int x, int y, std::string text, double scale);
+    // `color` (0xRRGGBB) is black unless given.
+    static void print(int x, int y, std::string text, double scale, int color = 0x000000);
     // Draws text centred on x, baseline at y.
     static void printCenter(int x, int y, std::string text, double scale);
     // The width in layout pixels that print gives text at scale: the glyphs' advances. Makes no

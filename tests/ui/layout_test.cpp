@@ -71,6 +71,16 @@ std::vector<Box> matchScreen(const Layout& l) {
         boxes.push_back({"ring of " + legend[i], cx - 12.5, cy - 12.5, cx + 12.5, cy + 12.5});
         boxes.push_back(textBox("key " + keys[i], l.keys[i], keys[i]));
     }
+    // The turns at their widest: two numbered turns of a step and a removal, both marked.
+    for (int i = 0; i < l.recordLines; ++i) {
+        const Layout::Text line{l.record.x, l.record.y + i * l.recordStep, l.record.scale};
+        boxes.push_back(
+            textBox("turns line " + std::to_string(i), line, "99. g7-g4xa1?? g1-g4xa7??"));
+    }
+    boxes.push_back(textBox("hint", l.hint, "Hint: g7-g4xa1, loses in 12"));
+    const std::vector<std::string> learnKeys{"H: Hint", "Ctrl+Y: Redo"};
+    for (std::size_t i = 0; i < learnKeys.size(); ++i)
+        boxes.push_back(textBox("key " + learnKeys[i], l.learnKeys[i], learnKeys[i]));
     return boxes;
 }
 
