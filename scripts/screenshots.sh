@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes the pictures in docs/ from the real game in a virtual display of its own: the main menu
-# (docs/menu.png), a two-player match in progress (docs/match.png), and the same match in a window
-# taller than wide, with the side panel below the board (docs/match-tall.png).
+# (docs/menu.png), a two-player match in progress (docs/match.png) and with White's hint shown
+# (docs/match-hint.png), and the same match in a window taller than wide, with the side panel
+# below the board (docs/match-tall.png).
 # Usage: scripts/screenshots.sh [path/to/ninemen]   (by default it builds the default preset)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -40,8 +41,8 @@ wait_until "the board" shows 250 250 F7E4D2
 # place again, so the marks show the last piece played and the cross of the removed one.
 declare -A spot=([0]="57 57" [1]="250 57" [2]="442 57" [4]="250 121" [7]="250 185"
                  [9]="57 250" [10]="121 250" [11]="185 250")
-WHITE=FFFFFF BLACK=000000 REMOVED=662266
-for step in "0 $WHITE" "9 $BLACK" "1 $WHITE" "10 $BLACK" "2 $WHITE" "9 $REMOVED" "11 $BLACK" \
+WHITE=FFFFFF BLACK=000000 EMPTY=6E6054
+for step in "0 $WHITE" "9 $BLACK" "1 $WHITE" "10 $BLACK" "2 $WHITE" "9 $EMPTY" "11 $BLACK" \
             "4 $WHITE" "7 $BLACK"; do
     read -r point colour <<<"$step"
     read -r x y <<<"${spot[$point]}"
@@ -51,6 +52,16 @@ done
 sleep 0.5  # the last placement's motion over, and its ring shown
 import -window "$window" docs/match.png
 echo "Saved docs/match.png"
+
+# White asks for a hint: its mark on the board and its line in the panel, in the hint's violet.
+has_hint() {
+    import -window "$window" "$picture" 2>/dev/null &&
+        convert "$picture" -crop 180x16+515+414 txt:- | grep -qi '#8800FF'
+}
+xdotool key h
+wait_until "the hint's line" has_hint
+import -window "$window" docs/match-hint.png
+echo "Saved docs/match-hint.png"
 
 # The same match in a tall window: the board across its width, at the top of the layout.
 xdotool windowsize "$window" 500 900

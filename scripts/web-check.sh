@@ -17,9 +17,10 @@ source scripts/steps.sh
 
 scripts/web-build.sh
 # The browsers and their drivers (Firefox speaks WebDriver BiDi itself, over a WebSocket; Mesa
-# gives it WebGL in the virtual display), Selenium, and Pillow to read the canvas's pixels.
+# gives it WebGL in the virtual display), Selenium, Pillow to read the canvas's pixels, and npm
+# for axe-core.
 scripts/install-deps.sh chromium chromium-driver python3-selenium python3-pil \
-    firefox-esr python3-websocket libgl1-mesa-dri webkit2gtk-driver
+    firefox-esr python3-websocket libgl1-mesa-dri webkit2gtk-driver npm
 export NODE_PATH=/usr/share/nodejs
 
 step "unit tests under node"
@@ -58,6 +59,12 @@ serve plain /usr/bin/python3 -u -m http.server 0 --bind 127.0.0.1 --directory bu
 plain=$url
 echo "Page served at $isolating, and at $plain without the isolation headers"
 (cd tests/web && /usr/bin/python3 page_test.py "$isolating" "$plain")
+
+step "the page for a screen reader and the keyboard, with axe-core"
+# axe-core from npm, into the build folder: injected into the page by the test.
+axe=build/web/node/node_modules/axe-core/axe.min.js
+[ -f "$axe" ] || npm install --silent --no-audit --no-fund --prefix build/web/node axe-core
+(cd tests/web && /usr/bin/python3 access_test.py "$isolating" "../../$axe")
 
 # Firefox has WebGL only with a display, and WebKitGTK's browser needs one.
 cleanup=stop_servers

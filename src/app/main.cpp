@@ -1,4 +1,5 @@
 #include <memory>
+#include <string>
 
 #include "app/nine_men_morris.h"
 #include "app/window_identity.h"
@@ -64,7 +65,28 @@ EMSCRIPTEN_KEEPALIVE void ninemen_key(int key) {
 EMSCRIPTEN_KEEPALIVE void ninemen_resize(int width, int height) {
     glutReshapeWindow(width, height);
 }
+// The "Your turn" field: a whole turn in the notation; what is wrong with it, or "".
+EMSCRIPTEN_KEEPALIVE const char* ninemen_play(const char* text) {
+    static std::string answer;
+    answer = nineMen->playWritten(text);
+    return answer.c_str();
 }
+// The page's prefers-reduced-motion.
+EMSCRIPTEN_KEEPALIVE void ninemen_reduce_motion(int on) {
+    nineMen->reduceMotion(on != 0);
+}
+EMSCRIPTEN_KEEPALIVE int ninemen_moving() {
+    return nineMen->moving() ? 1 : 0;
+}
+}
+
+// The page's live region and status text, for a screen reader.
+EM_JS(void, ninemen_announce, (const char* words), {
+    if (window.ninemenAnnounce) window.ninemenAnnounce(UTF8ToString(words));
+});
+EM_JS(void, ninemen_status, (const char* words), {
+    if (window.ninemenStatus) window.ninemenStatus(UTF8ToString(words));
+});
 #endif
 
 int main(int argc, char** argv) {
@@ -90,6 +112,10 @@ int main(int argc, char** argv) {
     glutReshapeFunc(reshape);
     glutMouseFunc(mouse);
     glutKeyboardFunc(keyboard);
+#ifdef __EMSCRIPTEN__
+    nineMen->setVoice({[](const std::string& words) { ninemen_announce(words.c_str()); },
+                       [](const std::string& words) { ninemen_status(words.c_str()); }});
+#endif
     glutTimerFunc(REDRAW_TICK, display2, 2);
     glutMainLoop();
     nineMen.reset();

@@ -1,9 +1,12 @@
 #include "app/nine_men_morris.h"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 
 #include "match/game.h"
+#include "rules/notation.h"
+#include "rules/point_names.h"
 #include "ui/gl.h"
 #include "ui/menu.h"
 #include "ui/spoken.h"
@@ -17,6 +20,12 @@ using Global::MENU_SCREEN;
 namespace {
 
 constexpr unsigned char CTRL_Z = 0x1A;  // the character the window reports for Ctrl+Z
+// Ctrl+Y; Ctrl+Shift+Z comes as Ctrl+Z with Shift held.
+constexpr unsigned char CTRL_Y = 0x19;
+
+bool isRedo(unsigned char key) {
+    return key == CTRL_Y || (key == CTRL_Z && (glutGetModifiers() & GLUT_ACTIVE_SHIFT) != 0);
+}
 
 // The match screen after a menu key that names no mode: white, with the match screen's own
 // hint of the way back at its usual place.
@@ -44,11 +53,41 @@ void NineMenMorris::display() {
     viewport_.apply();
     if (screen_ == MENU_SCREEN)
         menu_->display();
-    else if (game_)
+    else if (game_) {
+        if (reduceMotion_) game_->endMotion();
         game_->display(std::chrono::steady_clock::now());
-    else
+    } else
         drawEmptyMatchScreen();
     narrate();
+}
+
+bool NineMenMorris::moving() const {
+    return screen_ == GAME_SCREEN && game_ && game_->inMotion();
+}
+
+std::string NineMenMorris::playWritten(std::string_view text) {
+    if (screen_ != GAME_SCREEN || !game_) return "No match yet: choose a mode first.";
+    const MatchView view = game_->view();
+    const int side = view.state.getTurn();
+    if (view.winner != Global::EMPTY) return "The match is over.";
+    if (!game_->isHumanSide(side)) return "Wait: it is the computer's turn.";
+    if (view.state.getRemoveOpponent()) {
+        // Half a turn played on the board: only its removal is left.
+        const int p = pointFromName(text);
+        const std::vector<int> removable = view.state.getRemovable();
+        if (std::find(removable.begin(), removable.end(), p) == removable.end())
+            return "A mill: name a piece of " + Spoken::sideName(view.state.getNextTurn()) +
+                   "'s to remove, as " + std::string(pointName(removable.front())) + ".";
+        game_->playWholeTurn({p});
+        return "";
+    }
+    const TurnReading reading = readTurn(text, view.state);
+    if (!reading.turn) return reading.error;
+    std::vector<int> clicks;
+    for (const int p : {reading.turn->from, reading.turn->to, reading.turn->removed})
+        if (p >= 0) clicks.push_back(p);
+    game_->playWholeTurn(clicks);
+    return "";
 }
 
 void NineMenMorris::announce(const std::string& words) const {
@@ -119,8 +158,12 @@ void NineMenMorris::keyboard(unsigned char key, int /*x*/, int /*y*/) {
         game_ = menu_->lastGameMode();
         narrator_ = {};
         changed_ = true;
+    } else if (game_ && isRedo(key)) {
+        game_->redo();  // the match asks for its own redraw, as for the two below
     } else if ((k == 'U' || key == CTRL_Z) && game_) {
-        game_->takeBack();  // the match asks for its own redraw
+        game_->takeBack();
+    } else if (k == 'H' && game_) {
+        game_->askHint();
     }
 }
 

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "match/narrator.h"
 #include "rules/global.h"
@@ -41,6 +42,14 @@ public:
     void setVoice(Voice voice) { voice_ = std::move(voice); }
     // The key that announces every piece on the board by its point.
     static constexpr char DESCRIBE_KEY = 'V';
+    // Plays a whole turn written in the notation (d2, a7-d7, b6-a7xd7) for the person to move;
+    // or, while a mill's removal is due, the name of the piece to remove. Returns what is
+    // wrong, in words, and changes nothing then; empty once the turn is played.
+    std::string playWritten(std::string_view text);
+    // Shows each turn at its end, without motion, for people who ask for less motion.
+    void reduceMotion(bool on) { reduceMotion_ = on; }
+    // Whether the screen shows a turn in motion now.
+    bool moving() const;
 
 private:
     std::shared_ptr<Game> game_;
@@ -56,6 +65,7 @@ private:
     Voice voice_;
     Narrator narrator_;   // of the current match
     std::string status_;  // the status last told
+    bool reduceMotion_ = false;
 };
 
 }  // namespace Tolvane

@@ -1,6 +1,7 @@
 #include "match/game.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Tolvane {
 
@@ -19,18 +20,30 @@ constexpr int BUTTON_DOWN = 0;
 Game::Game(int whitePlayer, int blackPlayer) : Game(whitePlayer, blackPlayer, State()) {}
 
 Game::Game(int whitePlayer, int blackPlayer, const State& start, Pace pace,
-           std::shared_ptr<Agent> agent)
+           std::shared_ptr<Agent> agent, int adviceDepth)
     : boardView_(std::make_shared<Board>(Global::BOARD_WIDTH, Global::BOARD_HEIGHT)),
       state_(std::make_shared<State>(start)),
       agent_(agent ? std::move(agent) : std::make_shared<Agent>()),
       whitePlayer_(whitePlayer),
       blackPlayer_(blackPlayer),
-      pace_(pace) {
+      pace_(pace),
+      firstSide_(start.getTurn()) {
+    // The computer against itself has no one to teach, and no thread to spare for it.
+    if (whitePlayer == HUMAN || blackPlayer == HUMAN)
+        coach_ = std::make_unique<Coach>(
+            [this](std::uint64_t ticket, const Advisor::Advice& advice) {
+                showHint(ticket, advice);
+            },
+            [this](int index, const State& turnStart, const NotatedTurn& turn, Advisor::Mark mark) {
+                showMark(index, turnStart, turn, mark);
+            },
+            adviceDepth);
     mainLoop();
 }
 
 Game::~Game() {
     stopWorkers();
+    coach_.reset();  // its results reach the match, which must outlive it
 }
 
 void Game::stopWorkers() {
@@ -74,28 +87,111 @@ bool Game::takeBack() {
         }
     }
 
-    // 2. No worker may play on: a search or pause under way ends at once.
-    stopWorkers();
-
-    // 3. The match as it was when that turn began; the record keeps what came before it.
-    {
-        std::lock_guard lock(matchLock_);
+    // 2. The match as it was when that turn began; the record keeps what came before it, and
+    // redo what it drops.
+    rewind([this, target] {
+        redo_.push_back({*state_, selected_, previousSelected_, removedPoint_, winner_, turns_,
+                         record_, played_, marks_});
         *state_ = record_[target].start;
         restoreMarks(record_[target]);
-        lastChange_ = {lastChange_.serial + 1};  // nothing moves into the restored position
         winner_ = EMPTY;
         turns_ = target;
         record_.erase(record_.begin() + target, record_.end());
-    }
+        played_.resize(static_cast<std::size_t>(target));
+        marks_.resize(static_cast<std::size_t>(target));
+        if (coach_) coach_->dropFrom(target);
+    });
+    return true;
+}
 
-    // 4. Play on, with no click or turn signal left over from before.
+bool Game::redo() {
+    {
+        std::lock_guard lock(matchLock_);
+        if (redo_.empty()) return false;
+    }
+    rewind([this] {
+        // A turn the workers finished meanwhile has dropped what there was to redo.
+        if (redo_.empty()) return;
+        Snapshot snapshot = std::move(redo_.back());
+        redo_.pop_back();
+        const int from = turns_;
+        *state_ = snapshot.state;
+        selected_ = snapshot.selected;
+        previousSelected_ = snapshot.previousSelected;
+        removedPoint_ = snapshot.removedPoint;
+        needsRedraw_ = true;
+        winner_ = snapshot.winner;
+        turns_ = snapshot.turns;
+        // The turn under way begins again with the workers, who record its start.
+        record_ = std::move(snapshot.record);
+        record_.resize(static_cast<std::size_t>(turns_));
+        played_ = std::move(snapshot.played);
+        marks_ = std::move(snapshot.marks);
+        // Turns that were still being judged when they were taken back are judged again.
+        for (int i = from; coach_ && i < turns_; ++i) {
+            const auto at = static_cast<std::size_t>(i);
+            if (isHuman(record_[at].start.getTurn()) && marks_[at].empty())
+                coach_->judge(i, record_[at].start, played_[at]);
+        }
+    });
+    return true;
+}
+
+template <class Change>
+void Game::rewind(Change&& change) {
+    // No worker may play on: a search or pause under way ends at once.
+    stopWorkers();
+    {
+        std::lock_guard lock(matchLock_);
+        change();
+        lastChange_ = {lastChange_.serial + 1};  // nothing moves into the position put back
+        newHistory();
+    }
+    // Play on, with no click or turn signal left over from before.
     clickSignal_.clear();
     whiteTurnSignal_.clear();
     blackTurnSignal_.clear();
     agent_->resume();
     running_ = true;
     mainLoop();
+}
+
+void Game::newHistory() {
+    ++history_;
+    if (hint_) needsRedraw_ = true;
+    hint_.reset();
+    if (coach_) coach_->dropHint();
+}
+
+bool Game::askHint() {
+    std::lock_guard lock(matchLock_);
+    if (!coach_ || !running_ || winner_ != EMPTY || !isHuman(state_->getTurn())) return false;
+    // Halfway through a turn, after a mill, the hint is for the whole turn.
+    if (state_->getRemoveOpponent() && record_.empty()) return false;
+    const State& position = state_->getRemoveOpponent() ? record_.back().start : *state_;
+    coach_->askHint(position, history_);
     return true;
+}
+
+void Game::showHint(std::uint64_t ticket, const Advisor::Advice& advice) {
+    std::lock_guard lock(matchLock_);
+    if (ticket != history_) return;  // asked for a position that is gone
+    hint_ = Hint{advice.turn, Advisor::verdict(advice.value)};
+    needsRedraw_ = true;
+}
+
+void Game::showMark(int index, const State& start, const NotatedTurn& turn, Advisor::Mark mark) {
+    std::lock_guard lock(matchLock_);
+    const auto at = static_cast<std::size_t>(index);
+    // Only for the turn judged: a take-back may have removed it, or put another in its place.
+    if (at >= played_.size() || played_[at] != turn || record_[at].start != start) return;
+    marks_[at] = std::string(Advisor::text(mark));
+    needsRedraw_ = true;
+}
+
+std::string Game::recordText() const {
+    std::lock_guard lock(matchLock_);
+    return writeRecord(played_, firstSide_, marks_);
 }
 
 void Game::restoreMarks(const RecordedTurn& turn) {
@@ -147,6 +243,7 @@ void Game::applyClick(int p) {
             s.setRemoveOpponent(false);
             s.incTurn();
             removedPoint_ = p;
+            current_.removed = p;
             // The removal belongs to the change of the piece that closed the mill.
             lastChange_.removed = p;
             lastChange_.serial += 1;
@@ -181,11 +278,20 @@ void Game::applyClick(int p) {
 
 void Game::recordArrival(int side, int from, int to) {
     lastChange_ = {lastChange_.serial + 1, side, from, to, -1, isHuman(side)};
+    current_ = {from, to, -1};
 }
 
 void Game::endTurn(int side) {
     ++turns_;
     if (state_->isTerminal()) winner_ = side;
+    played_.push_back(current_);
+    marks_.emplace_back();
+    redo_.clear();
+    newHistory();
+    // Judged from where the turn began, which its worker recorded.
+    const auto index = static_cast<std::size_t>(turns_ - 1);
+    if (coach_ && isHuman(side) && index < record_.size())
+        coach_->judge(turns_ - 1, record_[index].start, current_);
 }
 
 void Game::mainLoop() {
@@ -221,7 +327,12 @@ void Game::makeMove(int side, int player) {
     while (sideToMove() == side && running_) {
         if (player == HUMAN) {
             clickSignal_.wait();
-            playTurn(clickedPoint_);
+            std::lock_guard lock(matchLock_);
+            // A whole turn given at once goes in one step, so that no click of it is lost.
+            const std::vector<int> clicks = std::exchange(wholeTurn_, {});
+            if (clicks.empty()) applyClick(clickedPoint_);
+            for (const int p : clicks)
+                applyClick(p);
         } else {
             playComputerTurn(due, player);
         }
@@ -236,8 +347,11 @@ void Game::makeMove(int side, int player) {
 }
 
 void Game::playComputerTurn(Clock::time_point due, int player) {
-    // The search works on a copy, so that the lock is free while it runs.
+    // The search works on a copy, so that the lock is free while it runs; the coach keeps
+    // still meanwhile, so that the computer searches as deep with it as without.
+    if (coach_) coach_->hold();
     const State::Move move = agent_->chooseMove(view().state, player);
+    if (coach_) coach_->release();
 
     // The pause: a wait that leaving the match ends. A stopped search has no move to show and
     // waits for nothing else.
@@ -268,6 +382,15 @@ void Game::click(int point) {
     clickSignal_.post();
 }
 
+void Game::playWholeTurn(const std::vector<int>& clicks) {
+    endMotion();
+    {
+        std::lock_guard lock(matchLock_);
+        wholeTurn_ = clicks;
+    }
+    clickSignal_.post();
+}
+
 PointTyping::Outcome Game::typeKey(char key) {
     const PointTyping::Outcome outcome = typing_.key(key);
     if (outcome == PointTyping::Outcome::Ignored) return outcome;
@@ -279,7 +402,8 @@ PointTyping::Outcome Game::typeKey(char key) {
 MatchView Game::view() const {
     std::lock_guard lock(matchLock_);
     return MatchView{*state_, selected_, previousSelected_, removedPoint_,
-                     winner_, turns_,    needsRedraw_,      lastChange_};
+                     winner_, turns_,    needsRedraw_,      lastChange_,
+                     played_, marks_,    firstSide_,        hint_};
 }
 
 }  // namespace Tolvane

@@ -6,17 +6,27 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "ai/agent.h"
+#include "match/coach.h"
 #include "match/signal.h"
+#include "rules/notation.h"
 #include "rules/state.h"
 #include "ui/board.h"
 #include "ui/point_typing.h"
 
 namespace Tolvane {
+
+// What the strongest search would play for the person to move, and its verdict where the
+// search proves one ("wins in 3"; "" when it proves nothing).
+struct Hint {
+    NotatedTurn turn;
+    std::string verdict;
+};
 
 // What the screen shows of a match, copied under the match's lock.
 struct MatchView {
@@ -27,7 +37,11 @@ struct MatchView {
     int winner = Global::EMPTY;
     int turns = 0;  // turns played to the end in this match
     bool needsRedraw = false;
-    BoardChange lastChange;  // for the screen to show as motion
+    BoardChange lastChange;           // for the screen to show as motion
+    std::vector<NotatedTurn> played;  // the turns played to the end, in order
+    std::vector<std::string> marks;   // one per turn played: "", "?" or "??"
+    int firstSide = Global::WHITE;    // the side that played the first turn
+    std::optional<Hint> hint;
 };
 
 // How long a computer turn waits before it is shown, counted from the moment the turn before
@@ -54,8 +68,10 @@ public:
     Game(int whitePlayer, int blackPlayer);
     // Starts from `start`, a position between turns, with the side to move of `start` to play.
     // `agent` plays the computer's sides; a new one when empty.
+    // `adviceDepth` 0 gives hints and judges with strength 5's budget; 1 or more with one
+    // search to that depth, the same on any machine.
     Game(int whitePlayer, int blackPlayer, const State& start, Pace pace = REAL_PACE,
-         std::shared_ptr<Agent> agent = nullptr);
+         std::shared_ptr<Agent> agent = nullptr, int adviceDepth = 0);
     ~Game();
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
@@ -72,6 +88,13 @@ public:
     PointTyping::Outcome typeKey(char key);
     // What typing a point's name has to say: the letter so far, or why a name named no point.
     const std::string& typingLine() const { return typing_.line(); }
+    // A whole turn for the human side to move, all its clicks applied at once, as the
+    // computer's are: `clicks` must be a legal turn from the position as it is. Event thread.
+    void playWholeTurn(const std::vector<int>& clicks);
+    // Whether the screen shows a change in motion now (event thread).
+    bool inMotion() const { return motion_.moving(std::chrono::steady_clock::now()); }
+    // Whether `side` is played by a person.
+    bool isHumanSide(int side) const { return isHuman(side); }
     // Draws the whole match screen as it looks at `now`, every time it is called: the last
     // change's motion starts with the first frame that shows it, and each frame of it asks for
     // the next, as a change does (event thread, GL).
@@ -98,6 +121,19 @@ public:
     // taken back never shows, and no click made before the call is applied after it. Returns
     // whether a turn was taken back. Event thread.
     bool takeBack();
+    // Plays again, exactly as they were played, the turns that the last take-back not yet
+    // redone removed, and the marks they showed; a turn played since a take-back drops them.
+    // Returns whether there was something to redo. Event thread.
+    bool redo();
+
+    // Asks for a hint for the person to move: what the strongest search would play. It shows
+    // once found (view().hint), never plays, and goes with the next turn, take-back or redo.
+    // Nothing on the computer's turn, with no person playing, or in a decided match. Returns
+    // whether a hint was asked for. Event thread.
+    bool askHint();
+
+    // The turns played so far, with their marks, as a player writes a game ("1. d2 d6 2. ...").
+    std::string recordText() const;
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -110,6 +146,32 @@ private:
         int previousSelected;
         int removedPoint;
     };
+
+    // The whole match as it stood before a take-back, for redo to put back.
+    struct Snapshot {
+        State state;
+        int selected;
+        int previousSelected;
+        int removedPoint;
+        int winner;
+        int turns;
+        std::vector<RecordedTurn> record;
+        std::vector<NotatedTurn> played;
+        std::vector<std::string> marks;
+    };
+
+    // Stops the workers, lets `change` change the match under matchLock_, and plays on from the
+    // match as it leaves it, with no click or turn signal left over. Event thread.
+    template <class Change>
+    void rewind(Change&& change);
+    // A new history: the hint goes, and any hint under way is refused when it comes; the caller
+    // holds matchLock_.
+    void newHistory();
+    // The side panel's latest turns and the hint's line (event thread, GL).
+    static void drawLearning(const MatchView& match);
+    // The coach's results, from its thread.
+    void showHint(std::uint64_t ticket, const Advisor::Advice& advice);
+    void showMark(int index, const State& start, const NotatedTurn& turn, Advisor::Mark mark);
 
     void resetSelected();
     void transferSelected(int p);
@@ -159,8 +221,16 @@ private:
     std::vector<RecordedTurn> record_;  // one entry per turn begun, the turn under way last
     BoardChange lastChange_;
     Pace pace_;
-    // Guards state_, the marks, winner_, turns_, record_ and lastChange_: the worker of the side
-    // to move changes them while the event thread reads them. Never held while waiting on a
+    NotatedTurn current_;              // the turn under way, as far as it has been played
+    std::vector<NotatedTurn> played_;  // one per turn played to the end
+    std::vector<std::string> marks_;   // the judge's mark of each of them
+    int firstSide_ = Global::WHITE;
+    std::vector<Snapshot> redo_;  // one per take-back not yet redone, the latest last
+    std::optional<Hint> hint_;
+    std::uint64_t history_ = 0;  // counts turns, take-backs and redos: a hint's ticket
+    // Guards state_, the marks, winner_, turns_, record_, lastChange_, the turns played and
+    // their marks, redo_, hint_ and history_: the worker of the side to move changes them while
+    // the event thread reads them. Never held while waiting on a
     // signal or searching; a computer's pause waits on leaving_ with it released.
     mutable std::mutex matchLock_;
     std::condition_variable leaving_;  // notified once running_ is false
@@ -168,6 +238,12 @@ private:
     Motion motion_;
     // A point's name typed so far, on the event thread.
     PointTyping typing_;
+    // A whole turn given at once (playWholeTurn), for the human's worker to apply in place of
+    // its next click; guarded by matchLock_.
+    std::vector<int> wholeTurn_;
+    // The hint and the judge, when a person plays; made before the workers start, and ended
+    // after they are joined.
+    std::unique_ptr<Coach> coach_;
 };
 
 }  // namespace Tolvane

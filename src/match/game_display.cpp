@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "match/game.h"
 #include "ui/gl.h"
@@ -8,6 +10,22 @@
 namespace Tolvane {
 
 using namespace Global;
+
+void Game::drawLearning(const MatchView& match) {
+    const Layout& layout = Viewport::current();
+    // The latest turns, as many lines as the panel has room for.
+    const std::vector<std::string> lines = recordLines(match.played, match.firstSide, match.marks);
+    const int shown = std::min(static_cast<int>(lines.size()), layout.recordLines);
+    const int first = static_cast<int>(lines.size()) - shown;
+    for (int i = 0; i < shown; ++i)
+        TextRenderer::print(layout.record.x, layout.record.y + i * layout.recordStep,
+                            lines[static_cast<std::size_t>(first + i)], layout.record.scale);
+    if (match.hint) {
+        std::string text = "Hint: " + writeTurn(match.hint->turn);
+        if (!match.hint->verdict.empty()) text += ", " + match.hint->verdict;
+        TextRenderer::print(layout.hint.x, layout.hint.y, text, layout.hint.scale, HINT_COLOR);
+    }
+}
 
 void Game::endMotion() {
     const auto now = std::chrono::steady_clock::now();
@@ -35,6 +53,9 @@ void Game::display(std::chrono::steady_clock::time_point now) {
     if (match.previousSelected >= 0) highlight[match.previousSelected] = 2;
     if (match.removedPoint >= 0) highlight[match.removedPoint] = 3;
     boardView_->draw(std::make_shared<State>(match.state), highlight, motion);
+    if (match.hint)
+        boardView_->drawHint(match.hint->turn.from, match.hint->turn.to, match.hint->turn.removed);
+    drawLearning(match);
     // The strength the computer plays at, when it plays a side.
     const int computer = whitePlayer_ != HUMAN ? whitePlayer_ : blackPlayer_;
     if (computer != HUMAN) {

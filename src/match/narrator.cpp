@@ -17,6 +17,12 @@ bool onlyAddsRemoval(const BoardChange& next, const BoardChange& told) {
            next.side == told.side && next.from == told.from && next.to == told.to;
 }
 
+bool sameHint(const std::optional<Hint>& a, const std::optional<Hint>& b) {
+    if (!a || !b) return !a && !b;
+    return a->turn.from == b->turn.from && a->turn.to == b->turn.to &&
+           a->turn.removed == b->turn.removed && a->verdict == b->verdict;
+}
+
 }  // namespace
 
 std::string Narrator::follow(const MatchView& view) {
@@ -24,7 +30,14 @@ std::string Narrator::follow(const MatchView& view) {
     const BoardChange& change = view.lastChange;
     const State& state = view.state;
     if (change.serial != told_.serial) {
-        if (change.to < 0 && change.removed < 0) {
+        if (change.to < 0 && change.removed < 0 && view.turns > turns_) {
+            // A redo: the turns it plays again, as they were played.
+            for (int i = turns_; i < view.turns; ++i) {
+                const NotatedTurn& turn = view.played[static_cast<std::size_t>(i)];
+                const int side = i % 2 == 0 ? view.firstSide : view.firstSide % 2 + 1;
+                append(words, "Redone: " + Spoken::turn(side, turn.from, turn.to, turn.removed));
+            }
+        } else if (change.to < 0 && change.removed < 0) {
             append(words, "Turn taken back. " + Spoken::sideName(state.getTurn()) + " to play.");
         } else if (onlyAddsRemoval(change, told_)) {
             append(words, Spoken::turn(change.side, -1, -1, change.removed));
@@ -36,6 +49,15 @@ std::string Narrator::follow(const MatchView& view) {
                               Spoken::sideName(state.getNextTurn()) + " piece next.");
         told_ = change;
     }
+    turns_ = view.turns;
+    if (view.hint && !sameHint(view.hint, hint_)) {
+        const NotatedTurn& turn = view.hint->turn;
+        std::string sentence = Spoken::turn(state.getTurn(), turn.from, turn.to, turn.removed);
+        sentence.pop_back();  // its full stop, after the verdict
+        if (!view.hint->verdict.empty()) sentence += ", " + view.hint->verdict;
+        append(words, "Hint: " + sentence + ".");
+    }
+    hint_ = view.hint;
     if (view.winner != winner_) {
         if (view.winner != Global::EMPTY) append(words, Spoken::sideName(view.winner) + " wins.");
         winner_ = view.winner;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "match/game.h"
@@ -7,8 +8,8 @@
 namespace Tolvane {
 
 // Tells in words what has happened in a match since it last looked: each turn as the screen
-// shows it (the change the match hands the screen for its motion), a take-back, the removal a
-// mill calls for, and the winner. Event thread only; one per match.
+// shows it (the change the match hands the screen for its motion), a take-back or redo, the
+// removal a mill calls for, the winner, and a hint. Event thread only; one per match.
 class Narrator {
 public:
     // The words for what `view` shows that the last view did not; empty when nothing new.
@@ -16,7 +17,9 @@ public:
 
 private:
     BoardChange told_;
+    int turns_ = 0;
     int winner_ = Global::EMPTY;
+    std::optional<Hint> hint_;
 };
 
 }  // namespace Tolvane

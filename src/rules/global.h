@@ -29,6 +29,8 @@ inline constexpr int HINT_COLOR = 0x8800FF;
 inline constexpr int GRID_COLOR = 0x857567;
 // Every text, on the white of the screens or on the board.
 inline constexpr int TEXT_COLOR = 0x000000;
+// The points' names beside the board: quieter than the grid, yet text at 4.5 to 1.
+inline constexpr int COORDINATE_COLOR = 0x6B5D51;
 inline constexpr bool CIRCLE_FILL = true;
 inline constexpr bool CIRCLE_HOLLOW = false;
 

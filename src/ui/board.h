@@ -32,6 +32,8 @@ public:
     // on its way or growing, its removed piece shrinking, and their rings not yet shown.
     void draw(std::shared_ptr<State> state, const Highlight& highlight,
               const MotionFrame& motion = {}) const;
+    // The board square, its lines, and the points' column letters under it and row numbers
+    // beside it.
     void drawBoard() const;
     // The hint's mark, after the three of RING_COLOR.
     static constexpr int HINT_MARK = 4;
@@ -40,6 +42,10 @@ public:
     void drawMark(int code, float x, float y, float size) const;
     // The radius of a point's mark on the board: just outside its piece.
     float markRadius() const { return static_cast<float>(pieceRadius_ + 3); }
+    // The hint's mark over the pieces: a thick ring on `to`, a line to it from `from` (-1 for a
+    // placement), and a cross over `removed` (-1 for none). Expects the layout frame as the
+    // current transform and leaves it so.
+    void drawHint(int from, int to, int removed) const;
     void drawCircle(float x, float y, float radius, bool fill) const;
     void changeColor(int color) const;
     void makePoint(std::pair<int, int> point) const;
@@ -60,6 +66,8 @@ public:
     double hitRadius() const;
 
 private:
+    // The points' names beside the board square (event thread, GL).
+    void drawCoordinates() const;
     // A piece of `side` with its outline, of any radius (event thread, GL).
     void drawPiece(float x, float y, float radius, int side) const;
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "rules/global.h"
+#include "rules/point_names.h"
 #include "ui/board.h"
 #include "ui/gl.h"
 #include "ui/layout.h"
@@ -28,6 +29,13 @@ constexpr int DASHES = 10;
 constexpr double DASH_SHARE = 0.55;
 // The legend's marks, a little smaller than the board's, so that its lines keep apart.
 constexpr float LEGEND_MARK_SIZE = 10;
+// The hint's line from the piece that goes, and how far from a point's centre it stops, in
+// marks' radii: at the diamond's side.
+constexpr float HINT_WIDTH = 3;
+constexpr float HINT_REACH = 1.3f;
+// The points' names: small, and their digits' height at that scale, to centre them on a row.
+constexpr double COORDINATE_SCALE = 0.5;
+constexpr int COORDINATE_HEIGHT = 10;
 
 float ringWidth() {
     return std::max(RING_WIDTH, static_cast<float>(Viewport::windowPixel()));
@@ -87,6 +95,59 @@ void Board::drawBoard() const {
     for (const std::pair<int, int>& cross :
          {std::pair{1, 7}, std::pair{16, 22}, std::pair{9, 11}, std::pair{12, 14}})
         line(cross.first, cross.second);
+    drawCoordinates();
+}
+
+void Board::drawCoordinates() const {
+    // Letters under the bottom row and numbers left of the left column, centred between the
+    // pieces there and the square's edge. The points a1, b2, c3, d3, e3, f2, g1 name every
+    // column, and a1, b2, c3, a4, c5, b6, a7 every row.
+    const int rim = boardHeight_ - points_[21].second - pieceRadius_;  // a piece to the edge
+    const int letterBaseline = boardHeight_ - rim / 2 + COORDINATE_HEIGHT / 2;
+    const int digitCentre = (points_[21].first - pieceRadius_) / 2;
+    const double scale = COORDINATE_SCALE;
+    const auto print = [&](char c, int centreX, int baseline) {
+        const std::string text(1, c);
+        const double half = TextRenderer::textWidth(text, scale) / 2;
+        TextRenderer::print(offsetX_ + centreX - static_cast<int>(half), offsetY_ + baseline, text,
+                            scale, COORDINATE_COLOR);
+    };
+    for (int p : {21, 18, 15, 16, 17, 20, 23})
+        print(pointName(p)[0], points_[p].first, letterBaseline);
+    for (int p : {21, 18, 15, 9, 6, 3, 0})
+        print(pointName(p)[1], digitCentre, points_[p].second + COORDINATE_HEIGHT / 2);
+}
+
+void Board::drawHint(int from, int to, int removed) const {
+    glPushMatrix();
+    glTranslatef(static_cast<float>(offsetX_), static_cast<float>(offsetY_), 0);
+    const auto at = [this](int p) {
+        return ThickLines::Point{static_cast<float>(points_[p].first),
+                                 static_cast<float>(points_[p].second)};
+    };
+    // The hint's own shape, a diamond, on the point to play to and on the piece to remove, and
+    // for a step a line from the piece that goes, between the marks so that it hides no piece.
+    const float size = markRadius();
+    const ThickLines::Point b = at(to);
+    drawMark(HINT_MARK, b.x, b.y, size);
+    if (from >= 0) {
+        const ThickLines::Point a = at(from);
+        const float dx = b.x - a.x;
+        const float dy = b.y - a.y;
+        const float length = std::sqrt(dx * dx + dy * dy);
+        const float cut = HINT_REACH * size / length;
+        ThickLines::squareEnded({a.x + dx * cut, a.y + dy * cut}, {b.x - dx * cut, b.y - dy * cut},
+                                HINT_WIDTH);
+    }
+    if (removed >= 0) {
+        // The piece to remove: its diamond crossed out.
+        const ThickLines::Point c = at(removed);
+        drawMark(HINT_MARK, c.x, c.y, size);
+        const float arm = size * 0.7f;
+        for (const float side : {-arm, arm})
+            ThickLines::squareEnded({c.x - arm, c.y + side}, {c.x + arm, c.y - side}, HINT_WIDTH);
+    }
+    glPopMatrix();
 }
 
 void Board::drawMark(int code, float x, float y, float size) const {
@@ -188,6 +249,7 @@ void Board::draw(std::shared_ptr<State> state, const Highlight& highlight,
     const std::array<std::string, 3> legend{"Last played to", "Last played from",
                                             "Last removed piece"};
     const std::array<std::string, 3> keys{"M: Main Menu", "R: Restart", "U: Undo"};
+    const std::array<std::string, 2> learnKeys{"H: Hint", "Ctrl+Y: Redo"};
     print(layout.titleFirst, "Nine Men's");
     print(layout.titleSecond, "Morris");
     print(layout.turn, sides[state->getTurn() - 1] + "'s turn");
@@ -206,6 +268,8 @@ void Board::draw(std::shared_ptr<State> state, const Highlight& highlight,
     }
     for (int j = 0; j < 3; ++j)
         print(layout.keys[j], keys[j]);
+    for (std::size_t j = 0; j < learnKeys.size(); ++j)
+        print(layout.learnKeys[j], learnKeys[j]);
 
     glTranslatef(static_cast<float>(-offsetX_), static_cast<float>(-offsetY_), 0);
 }

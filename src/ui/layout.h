@@ -35,6 +35,14 @@ struct Layout {
     // A point's name as far as it is typed: above the board's top row, the same in both.
     Text typing;
 
+    // The turns played: the first of `recordLines` lines, each `recordStep` below the one
+    // before, the latest turns last; the hint for the person to move; and their keys.
+    Text record;
+    int recordStep;
+    int recordLines;
+    Text hint;
+    std::array<Text, 2> learnKeys;  // H and Ctrl+Y
+
     // The menu; the title and subtitle are centred on their x.
     Text menuTitle;
     Text menuSubtitle;
@@ -56,9 +64,14 @@ inline constexpr Layout WIDE_LAYOUT{
     {515, 200, 1.0},
     {515, 230, 1.0},
     {515, 260, 1.0},
-    {{{535, 310, 0.6}, {535, 340, 0.6}, {535, 370, 0.6}}},
-    {{{515, 420, 0.8}, {515, 450, 0.8}, {515, 480, 0.8}}},
+    {{{535, 292, 0.5}, {535, 317, 0.5}, {535, 342, 0.5}}},
+    {{{515, 450, 0.5}, {620, 450, 0.5}, {515, 468, 0.5}}},
     {45, 30, 0.6},
+    {515, 366, 0.45},
+    15,
+    4,
+    {515, 428, 0.45},
+    {{{620, 468, 0.5}, {515, 486, 0.5}}},
     {350, 100, 2.0},
     {350, 130, 0.9},
     {100, 240, 0.6},
@@ -66,22 +79,27 @@ inline constexpr Layout WIDE_LAYOUT{
     {100, 475, 0.8},
 };
 
-// Below the board, the left column holds the title, whose side moves, White's count and the
-// legend; the right column the strength, the phase, Black's count and the keys. "Morris" starts
-// where "Nine Men's " ends, so the title reads as one line.
+// Below the board, the left column holds the title, whose side moves, the counts, the legend and
+// the hint; the right column the strength, the phase, the latest turns and the keys. "Morris"
+// starts where "Nine Men's " ends, so the title reads as one line.
 inline constexpr Layout TALL_LAYOUT{
     500,
     700,
-    {25, 530, 1.0},
-    {181, 530, 1.0},
-    {280, 530, 0.7},
-    {25, 565, 1.0},
-    {280, 565, 1.0},
-    {25, 600, 1.0},
-    {280, 600, 1.0},
-    {{{52, 632, 0.6}, {52, 660, 0.6}, {52, 688, 0.6}}},
-    {{{280, 632, 0.8}, {280, 660, 0.8}, {280, 688, 0.8}}},
+    {25, 528, 1.0},
+    {181, 528, 1.0},
+    {280, 528, 0.7},
+    {25, 556, 0.8},
+    {280, 556, 0.8},
+    {25, 580, 0.7},
+    {120, 580, 0.7},
+    {{{52, 606, 0.5}, {52, 632, 0.5}, {52, 658, 0.5}}},
+    {{{280, 654, 0.55}, {400, 654, 0.55}, {280, 672, 0.55}}},
     {45, 30, 0.6},
+    {280, 580, 0.55},
+    17,
+    3,
+    {25, 686, 0.5},
+    {{{400, 672, 0.55}, {280, 690, 0.55}}},
     {250, 120, 1.6},
     {250, 160, 0.8},
     {35, 260, 0.6},

@@ -60,15 +60,14 @@ void scaleFont(double scale) {
 
 }  // namespace
 
-void TextRenderer::print(int x, int y, std::string text, double scale) {
+void TextRenderer::print(int x, int y, std::string text, double scale, int color) {
     glPushMatrix();
     // The layout frame whatever the caller's, then (x, y) as the origin.
     Viewport::loadLayoutFrame();
     glTranslatef(static_cast<float>(x), static_cast<float>(y), 0);
     scaleFont(scale);
-    glColor3ub(static_cast<GLubyte>(Global::TEXT_COLOR >> 16),
-               static_cast<GLubyte>(Global::TEXT_COLOR >> 8 & 0xFF),
-               static_cast<GLubyte>(Global::TEXT_COLOR & 0xFF));
+    glColor3ub(static_cast<GLubyte>((color >> 16) & 0xFF),
+               static_cast<GLubyte>((color >> 8) & 0xFF), static_cast<GLubyte>(color & 0xFF));
     strokeText(text, penWidth(scale));
     glPopMatrix();
 }

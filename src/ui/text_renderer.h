@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "rules/global.h"
+
 namespace Tolvane {
 
 // Black stroke-font text placed in layout pixels of the viewport in force (origin top left, y
@@ -9,7 +11,8 @@ namespace Tolvane {
 class TextRenderer {
 public:
     // Draws text with its baseline starting at (x, y); scale 1.0 is 0.2 pixels per font unit.
-    static void print(int x, int y, std::string text, double scale);
+    // `color` (0xRRGGBB) is the text colour unless given.
+    static void print(int x, int y, std::string text, double scale, int color = Global::TEXT_COLOR);
     // Draws text centred on x, baseline at y.
     static void printCenter(int x, int y, std::string text, double scale);
     // The width in layout pixels that print gives text at scale: the glyphs' advances. Makes no

@@ -166,20 +166,25 @@ TEST_F(BoardDrawTest, PiecesAndMarksGetTheirDiscsOutlinesAndShapes) {
 TEST_F(BoardDrawTest, LegendShowsTheMarksShapesInTheirColours) {
     struct Case {
         const char* name;
-        int x;
-        int y;
         int code;
         int shape;
     };
     const std::vector<Case> cases{
-        {"last played to", 520, 305, 1, SOLID_RING},
-        {"last played from", 520, 335, 2, DASHED_RING},
-        {"last removed piece", 520, 365, 3, CROSS},
+        {"last played to", 1, SOLID_RING},
+        {"last played from", 2, DASHED_RING},
+        {"last removed piece", 3, CROSS},
     };
     const Frame frame = drawn(State{});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(markShapeAround(frame, c.x, c.y, LEGEND_MARK, RING_COLOR[c.code]), c.shape);
+        const Layout::Text& label = WIDE_LAYOUT.legend[c.code - 1];
+        const int x = label.x - Layout::LEGEND_RING_DX;
+        const int y = label.y - Layout::LEGEND_RING_DY;
+        EXPECT_EQ(markShapeAround(frame, x, y, LEGEND_MARK, RING_COLOR[c.code]), c.shape);
+        for (int other = 1; other <= 3; ++other)
+            if (other != c.code) {
+                EXPECT_EQ(markShapeAround(frame, x, y, LEGEND_MARK, RING_COLOR[other]), 0);
+            }
     }
 }
 

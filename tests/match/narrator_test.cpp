@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "match/narrator.h"
@@ -27,6 +28,18 @@ MatchView viewOf(BoardChange change, int toMove, bool removalDue = false, int wi
     view.state.setRemoveOpponent(removalDue);
     view.winner = winner;
     view.lastChange = change;
+    return view;
+}
+
+// `view` after a redo of two turns: White's placement on d2 and Black's step with a removal.
+MatchView redone(MatchView view) {
+    view.turns = 2;
+    view.played = {{-1, at("d2"), -1}, {at("a7"), at("d7"), at("g1")}};
+    return view;
+}
+
+MatchView hinted(MatchView view, NotatedTurn turn, std::string verdict) {
+    view.hint = Hint{turn, std::move(verdict)};
     return view;
 }
 
@@ -73,6 +86,18 @@ TEST(Narrator, TellsEachChangeOnceAsTheScreenShowsIt) {
           {viewOf({6, BLACK, at("a7"), at("d7"), at("g1"), false}, WHITE, false, BLACK),
            "Black moves from a7 to d7 and removes the piece on g1. Black wins."}}},
         {"a fresh match says nothing", {{MatchView{}, ""}}},
+        {"a redo tells the turns played again",
+         {{viewOf(placed, BLACK), "White places a piece on d2."},
+          {viewOf(takenBack, WHITE), "Turn taken back. White to play."},
+          {redone(viewOf({7}, WHITE)),
+           "Redone: White places a piece on d2. Redone: Black moves from a7 to d7 and removes the "
+           "piece on g1."}}},
+        {"a hint, once, and a new one",
+         {{hinted(viewOf(placed, BLACK), {-1, at("g7"), -1}, ""),
+           "White places a piece on d2. Hint: Black places a piece on g7."},
+          {hinted(viewOf(placed, BLACK), {-1, at("g7"), -1}, ""), ""},
+          {hinted(viewOf(placed, BLACK), {at("a7"), at("d7"), at("g1")}, "wins in 3"),
+           "Hint: Black moves from a7 to d7 and removes the piece on g1, wins in 3."}}},
     };
     for (const NarrationCase& c : cases) {
         SCOPED_TRACE(c.name);

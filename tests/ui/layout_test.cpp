@@ -50,7 +50,7 @@ bool overlap(const Box& a, const Box& b) {
 }
 
 // The match screen's texts at their widest ("Placing Phase", strength 5), and the legend's
-// rings (radius 12 and half a ring's width).
+// marks (radius 10 and half a mark's width, within 12.5).
 std::vector<Box> matchScreen(const Layout& l) {
     std::vector<Box> boxes{
         textBox("title", l.titleFirst, "Nine Men's"),
@@ -71,6 +71,16 @@ std::vector<Box> matchScreen(const Layout& l) {
         boxes.push_back({"ring of " + legend[i], cx - 12.5, cy - 12.5, cx + 12.5, cy + 12.5});
         boxes.push_back(textBox("key " + keys[i], l.keys[i], keys[i]));
     }
+    // The turns at their widest: two numbered turns of a step and a removal, both marked.
+    for (int i = 0; i < l.recordLines; ++i) {
+        const Layout::Text line{l.record.x, l.record.y + i * l.recordStep, l.record.scale};
+        boxes.push_back(
+            textBox("turns line " + std::to_string(i), line, "99. g7-g4xa1?? g1-g4xa7??"));
+    }
+    boxes.push_back(textBox("hint", l.hint, "Hint: g7-g4xa1, loses in 12"));
+    const std::vector<std::string> learnKeys{"H: Hint", "Ctrl+Y: Redo"};
+    for (std::size_t i = 0; i < learnKeys.size(); ++i)
+        boxes.push_back(textBox("key " + learnKeys[i], l.learnKeys[i], learnKeys[i]));
     return boxes;
 }
 
@@ -123,6 +133,27 @@ TEST(Layout, EveryTextFitsClearOfTheBoardAndOfTheOthers) {
         {
             SCOPED_TRACE("menu");
             expectInsideAndApart(*c.layout, menu(*c.layout), false);
+        }
+    }
+}
+
+// A point's name as far as it is typed shows in the board's top margin in both arrangements,
+// clear of the top row's marks (the hint's diamond reaches 19.5 pixels above a point, and its
+// line half its width further) and of the other texts.
+TEST(Layout, TheTypedNameLiesAboveTheBoardsTopRow) {
+    constexpr double TOP_ROW = 57;
+    constexpr double MARK_REACH = 15 * 1.3 + 1.5;
+    for (const Layout* layout : {&WIDE_LAYOUT, &TALL_LAYOUT}) {
+        SCOPED_TRACE(layout == &WIDE_LAYOUT ? "wide" : "tall");
+        for (const std::string text : {"Point: g", "d4 is no point"}) {
+            SCOPED_TRACE(text);
+            const Box box = textBox("typed name", layout->typing, text);
+            EXPECT_GE(box.y0, 5);
+            EXPECT_LE(box.y1, TOP_ROW - MARK_REACH);
+            EXPECT_GE(box.x0, 25);
+            EXPECT_LE(box.x1, 250 - MARK_REACH) << "clear of d7's marks";
+            for (const Box& other : matchScreen(*layout))
+                EXPECT_FALSE(overlap(box, other)) << "over " << other.name;
         }
     }
 }

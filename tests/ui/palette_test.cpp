@@ -133,6 +133,8 @@ TEST(Palette, EveryMarkLineAndTextStandsOutFromWhatItIsDrawnOn) {
         {"white piece within its outline", WHITE_COLOR, RING_COLOR[0], GRAPHIC_CONTRAST},
         {"black piece on the board", BLACK_COLOR, BOARD_BG, GRAPHIC_CONTRAST},
         {"text on the panel", TEXT_COLOR, panel, TEXT_CONTRAST},
+        {"the hint's text on the panel", HINT_COLOR, panel, TEXT_CONTRAST},
+        {"the points' names beside the board", COORDINATE_COLOR, BOARD_BG, TEXT_CONTRAST},
         {"winner's text on the veiled board", TEXT_COLOR, veiled(BOARD_BG), TEXT_CONTRAST},
     };
     for (int code = 1; code <= 3; ++code) {

@@ -17,8 +17,8 @@ TALL = (500, 700)  # the layout of a taller one: the side panel's contents below
 BOARD_BG = (0xF7, 0xE4, 0xD2)
 WHITE = (0xFF, 0xFF, 0xFF)
 BLACK = (0x00, 0x00, 0x00)
-EMPTY = (0x9B, 0x9B, 0x9B)
-GRID = EMPTY  # the board's lines
+EMPTY = (0x6E, 0x60, 0x54)  # an empty point's dot
+GRID = (0x85, 0x75, 0x67)  # the board's lines
 # Each point's grid column and row; both layouts put column 0 at 57 and column 6 at 442.
 GRID_CELLS = [(0, 0), (3, 0), (6, 0), (1, 1), (3, 1), (5, 1), (2, 2), (3, 2), (4, 2), (0, 3),
               (1, 3), (2, 3), (4, 3), (5, 3), (6, 3), (2, 4), (3, 4), (4, 4), (1, 5), (3, 5),

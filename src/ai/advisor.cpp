@@ -1,0 +1,85 @@
+#include "ai/advisor.h"
+
+#include <algorithm>
+
+namespace Tolvane {
+
+namespace {
+
+// A fixed seed: the advice on one position is the same every time it is asked.
+constexpr std::uint32_t SEED = 5;
+
+}  // namespace
+
+Advisor::Advisor(int fixedDepth)
+    : agent_(SEED, 0), fixedDepth_(std::clamp(fixedDepth, 0, Agent::MAX_DEPTH)) {}
+
+std::optional<Advisor::Advice> Advisor::best(const State& position) {
+    const StrengthSettings settings =
+        fixedDepth_ > 0 ? StrengthSettings{fixedDepth_, std::chrono::milliseconds{0}, 0}
+                        : strengthSettings(MAX_STRENGTH);
+    const std::int64_t chosen = agent_.choose(position.serialize(), settings);
+    if (chosen == -1 || agent_.depthReached() == 0) return std::nullopt;
+    State start = position;
+    const State::Move clicks = start.getMove(chosen);
+    if (clicks.empty()) return std::nullopt;
+    return Advice{turnOfClicks(clicks, position.isPlacingPhase()), agent_.rootValue(),
+                  agent_.depthReached()};
+}
+
+std::optional<int> Advisor::valueOf(const State& position, const NotatedTurn& turn, int depth) {
+    State after = afterTurn(position, turn);
+    if (after.isTerminal()) return Agent::WON - 1;  // the opponent has lost one turn down
+    if (agent_.minimax(after.serialize(), std::max(1, depth - 1)) == -1) return std::nullopt;
+    // The opponent's value one turn below: a decided game is decided one turn later from here.
+    const int value = -agent_.rootValue();
+    if (value >= PROVEN) return value - 1;
+    if (value <= -PROVEN) return value + 1;
+    return value;
+}
+
+std::optional<Advisor::Mark> Advisor::judge(const State& position, const NotatedTurn& turn) {
+    const std::optional<Advice> advice = best(position);
+    if (!advice) return std::nullopt;
+    // The best turn itself, or one that reaches the same position by a symmetry, is unmarked.
+    if (afterTurn(position, turn).getUniqueState() ==
+        afterTurn(position, advice->turn).getUniqueState())
+        return Mark::NONE;
+    const std::optional<int> played = valueOf(position, turn, advice->depth);
+    if (!played) return std::nullopt;
+    return markOf(advice->value, *played);
+}
+
+Advisor::Mark Advisor::markOf(int bestValue, int playedValue) {
+    const bool winLetGo = bestValue >= PROVEN && playedValue < PROVEN;
+    const bool intoLoss = bestValue > -PROVEN && playedValue <= -PROVEN;
+    if (winLetGo || intoLoss) return Mark::BLUNDER;
+    // Among proven values only the blunders above count: a slower win or a quicker loss is no
+    // lost piece.
+    if (!proven(bestValue) && !proven(playedValue) && bestValue - playedValue >= Agent::PIECE_VALUE)
+        return Mark::DUBIOUS;
+    return Mark::NONE;
+}
+
+std::string_view Advisor::text(Mark mark) {
+    switch (mark) {
+        case Mark::DUBIOUS:
+            return "?";
+        case Mark::BLUNDER:
+            return "??";
+        case Mark::NONE:
+            break;
+    }
+    return "";
+}
+
+std::string Advisor::verdict(int value) {
+    if (!proven(value)) return "";
+    // A game decided `plies` turns of both sides down: the winner's last turn is the deciding
+    // one, the loser has played every turn before it.
+    const int plies = Agent::WON - std::abs(value);
+    return value > 0 ? "wins in " + std::to_string((plies + 1) / 2)
+                     : "loses in " + std::to_string(plies / 2);
+}
+
+}  // namespace Tolvane
