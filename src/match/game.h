@@ -41,6 +41,7 @@ struct MatchView {
     std::vector<std::string> marks;   // one per turn played: "", "?" or "??"
     int firstSide = Global::WHITE;    // the side that played the first turn
     std::optional<Hint> hint;
+    bool judging = false;  // some person's turn still waits for its mark
 };
 
 // How long a computer turn waits before it is shown, counted from the moment the turn before
@@ -141,6 +142,7 @@ private:
         std::vector<RecordedTurn> record;
         std::vector<NotatedTurn> played;
         std::vector<std::string> marks;
+        std::vector<bool> judged;
     };
 
     // Stops the workers, lets `change` change the match under matchLock_, and plays on from the
@@ -207,6 +209,7 @@ private:
     NotatedTurn current_;              // the turn under way, as far as it has been played
     std::vector<NotatedTurn> played_;  // one per turn played to the end
     std::vector<std::string> marks_;   // the judge's mark of each of them
+    std::vector<bool> judged_;         // whether each has its mark, or needs none
     int firstSide_ = Global::WHITE;
     std::vector<Snapshot> redo_;  // one per take-back not yet redone, the latest last
     std::optional<Hint> hint_;
