@@ -54,7 +54,7 @@ void NineMenMorris::display() {
     if (screen_ == MENU_SCREEN)
         menu_->display();
     else if (game_) {
-        if (reduceMotion_) game_->endMotion();
+        game_->reduceMotion(reduceMotion_);
         game_->display(std::chrono::steady_clock::now());
     } else
         drawEmptyMatchScreen();

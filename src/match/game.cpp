@@ -91,7 +91,7 @@ bool Game::takeBack() {
     // redo what it drops.
     rewind([this, target] {
         redo_.push_back({*state_, selected_, previousSelected_, removedPoint_, winner_, turns_,
-                         record_, played_, marks_});
+                         record_, played_, marks_, judged_});
         *state_ = record_[target].start;
         restoreMarks(record_[target]);
         winner_ = EMPTY;
@@ -99,6 +99,7 @@ bool Game::takeBack() {
         record_.erase(record_.begin() + target, record_.end());
         played_.resize(static_cast<std::size_t>(target));
         marks_.resize(static_cast<std::size_t>(target));
+        judged_.resize(static_cast<std::size_t>(target));
         if (coach_) coach_->dropFrom(target);
     });
     return true;
@@ -127,11 +128,11 @@ bool Game::redo() {
         record_.resize(static_cast<std::size_t>(turns_));
         played_ = std::move(snapshot.played);
         marks_ = std::move(snapshot.marks);
+        judged_ = std::move(snapshot.judged);
         // Turns that were still being judged when they were taken back are judged again.
         for (int i = from; coach_ && i < turns_; ++i) {
             const auto at = static_cast<std::size_t>(i);
-            if (isHuman(record_[at].start.getTurn()) && marks_[at].empty())
-                coach_->judge(i, record_[at].start, played_[at]);
+            if (!judged_[at]) coach_->judge(i, record_[at].start, played_[at]);
         }
     });
     return true;
@@ -186,6 +187,7 @@ void Game::showMark(int index, const State& start, const NotatedTurn& turn, Advi
     // Only for the turn judged: a take-back may have removed it, or put another in its place.
     if (at >= played_.size() || played_[at] != turn || record_[at].start != start) return;
     marks_[at] = std::string(Advisor::text(mark));
+    judged_[at] = true;
     needsRedraw_ = true;
 }
 
@@ -290,8 +292,9 @@ void Game::endTurn(int side) {
     newHistory();
     // Judged from where the turn began, which its worker recorded.
     const auto index = static_cast<std::size_t>(turns_ - 1);
-    if (coach_ && isHuman(side) && index < record_.size())
-        coach_->judge(turns_ - 1, record_[index].start, current_);
+    const bool judging = coach_ && isHuman(side) && index < record_.size();
+    judged_.push_back(!judging);
+    if (judging) coach_->judge(turns_ - 1, record_[index].start, current_);
 }
 
 void Game::mainLoop() {
@@ -401,9 +404,19 @@ PointTyping::Outcome Game::typeKey(char key) {
 
 MatchView Game::view() const {
     std::lock_guard lock(matchLock_);
-    return MatchView{*state_, selected_, previousSelected_, removedPoint_,
-                     winner_, turns_,    needsRedraw_,      lastChange_,
-                     played_, marks_,    firstSide_,        hint_};
+    return MatchView{*state_,
+                     selected_,
+                     previousSelected_,
+                     removedPoint_,
+                     winner_,
+                     turns_,
+                     needsRedraw_,
+                     lastChange_,
+                     played_,
+                     marks_,
+                     firstSide_,
+                     hint_,
+                     std::find(judged_.begin(), judged_.end(), false) != judged_.end()};
 }
 
 }  // namespace Tolvane

@@ -42,6 +42,7 @@ struct MatchView {
     std::vector<std::string> marks;   // one per turn played: "", "?" or "??"
     int firstSide = Global::WHITE;    // the side that played the first turn
     std::optional<Hint> hint;
+    bool judging = false;  // some person's turn still waits for its mark
 };
 
 // How long a computer turn waits before it is shown, counted from the moment the turn before
@@ -91,6 +92,8 @@ public:
     // A whole turn for the human side to move, all its clicks applied at once, as the
     // computer's are: `clicks` must be a legal turn from the position as it is. Event thread.
     void playWholeTurn(const std::vector<int>& clicks);
+    // Shows each change at its end from now on, without motion, when `on` (event thread).
+    void reduceMotion(bool on) { reduceMotion_ = on; }
     // Whether the screen shows a change in motion now (event thread).
     bool inMotion() const { return motion_.moving(std::chrono::steady_clock::now()); }
     // Whether `side` is played by a person.
@@ -158,6 +161,7 @@ private:
         std::vector<RecordedTurn> record;
         std::vector<NotatedTurn> played;
         std::vector<std::string> marks;
+        std::vector<bool> judged;
     };
 
     // Stops the workers, lets `change` change the match under matchLock_, and plays on from the
@@ -224,6 +228,7 @@ private:
     NotatedTurn current_;              // the turn under way, as far as it has been played
     std::vector<NotatedTurn> played_;  // one per turn played to the end
     std::vector<std::string> marks_;   // the judge's mark of each of them
+    std::vector<bool> judged_;         // whether each has its mark, or needs none
     int firstSide_ = Global::WHITE;
     std::vector<Snapshot> redo_;  // one per take-back not yet redone, the latest last
     std::optional<Hint> hint_;
@@ -236,6 +241,7 @@ private:
     std::condition_variable leaving_;  // notified once running_ is false
     // What the screen has shown of the changes: drawing only, on the event thread.
     Motion motion_;
+    bool reduceMotion_ = false;  // event thread
     // A point's name typed so far, on the event thread.
     PointTyping typing_;
     // A whole turn given at once (playWholeTurn), for the human's worker to apply in place of

@@ -39,6 +39,7 @@ void Game::display(std::chrono::steady_clock::time_point now) {
     needsRedraw_ = false;
     const MatchView match = view();
     motion_.follow(match.lastChange, now);
+    if (reduceMotion_) motion_.finish();
     const MotionFrame motion = motion_.at(now);
 
     glEnable(GL_BLEND);

@@ -225,12 +225,14 @@ TEST_F(BoardDrawTest, SidePanelShowsItsTextsWhereTheyBelong) {
         {"nine white pieces", &late, "White: 9", 515, 230, 1.0, {478, 208, 699, 236}},
         {"no black pieces", &fresh, "Black: 0", 515, 260, 1.0, {478, 237, 699, 266}},
         {"three black pieces", &late, "Black: 3", 515, 260, 1.0, {478, 237, 699, 266}},
-        {"legend, played to", &fresh, "Last played to", 535, 310, 0.6, {534, 290, 699, 318}},
-        {"legend, played from", &fresh, "Last played from", 535, 340, 0.6, {534, 320, 699, 348}},
-        {"legend, removed", &fresh, "Last removed piece", 535, 370, 0.6, {534, 350, 699, 378}},
-        {"menu key", &fresh, "M: Main Menu", 515, 420, 0.8, {478, 380, 699, 430}},
-        {"restart key", &fresh, "R: Restart", 515, 450, 0.8, {478, 431, 699, 455}},
-        {"take-back key", &fresh, "U: Undo", 515, 480, 0.8, {478, 456, 699, 499}},
+        {"legend, played to", &fresh, "Last played to", 535, 292, 0.5, {534, 278, 699, 302}},
+        {"legend, played from", &fresh, "Last played from", 535, 317, 0.5, {534, 303, 699, 327}},
+        {"legend, removed", &fresh, "Last removed piece", 535, 342, 0.5, {534, 328, 699, 352}},
+        {"menu key", &fresh, "M: Main Menu", 515, 446, 0.5, {478, 432, 612, 453}},
+        {"restart key", &fresh, "R: Restart", 620, 446, 0.5, {614, 432, 699, 453}},
+        {"take-back key", &fresh, "U: Undo", 515, 466, 0.5, {478, 454, 612, 473}},
+        {"hint key", &fresh, "H: Hint", 620, 466, 0.5, {614, 454, 699, 473}},
+        {"redo key", &fresh, "Ctrl+Y: Redo", 515, 486, 0.5, {478, 474, 699, 499}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -261,11 +263,11 @@ TEST_F(BoardDrawTest, PanelIsBlankBetweenItsLines) {
         {"left of the title's second line", {505, 56, 548, 85}},
         {"between the title and the turn line", {500, 86, 699, 125}},
         {"between the turn line and the phase", {500, 154, 699, 176}},
-        {"between the counts and the legend", {500, 266, 699, 280}},
-        {"inside the first legend mark, a ring", {515, 300, 525, 310}},
-        {"inside the second legend mark, a dashed ring", {515, 330, 525, 340}},
-        {"between the legend and the key hints", {500, 380, 699, 400}},
-        {"below the key hints", {500, 486, 699, 499}},
+        {"between the counts and the legend", {500, 266, 699, 272}},
+        {"inside the first legend mark, a ring", {515, 282, 525, 292}},
+        {"inside the second legend mark, a dashed ring", {515, 307, 525, 317}},
+        {"where the turns and the hint go, empty without them", {500, 352, 699, 432}},
+        {"below the key hints", {500, 490, 699, 499}},
     };
     const State state = position({0, 1, 2, 3, 4, 5, 6, 7, 8}, {21, 22, 23}, BLACK, true);
     Board::Highlight highlight{};

@@ -90,6 +90,7 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         ASSERT_EQ(game.view().winner, side);
+        const MatchView view = judged(game);
         // The winning removal is seen first, and the veil only once it is over.
         game.display(Clock::now());
         EXPECT_TRUE(Frame::capture().near(30, 30, BOARD_BG)) << "veiled during the last motion";
@@ -114,7 +115,8 @@ protected:
             {"empty dot", 442 + 3, 442 + 3, veiled(EMPTY_COLOR)},
             {"white margin stays white", 10, 10, rgbOf(0xFFFFFF)},
             {"panel background", 600, 10, rgbOf(0xFFFFFF)},
-            {"legend ring is not veiled", 510, 305, rgbOf(RING_COLOR[1])},
+            {"legend ring is not veiled", WIDE_LAYOUT.legend[0].x - Layout::LEGEND_RING_DX - 10,
+             WIDE_LAYOUT.legend[0].y - Layout::LEGEND_RING_DY, rgbOf(RING_COLOR[1])},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
@@ -125,7 +127,10 @@ protected:
         }
 
         // The side panel is exactly as the board view drew it.
-        EXPECT_EQ(frame.differences(boardOnly(final, {}), PANEL), 0);
+        EXPECT_EQ(
+            frame.differences(
+                boardOnly(final, {}, recordLines(view.played, view.firstSide, view.marks)), PANEL),
+            0);
 
         // Inside the board square the only black left is the winner line, centred on x 250.
         const int start = static_cast<int>(250 - TextRenderer::textWidth(text, 3.0) / 2);
@@ -146,12 +151,26 @@ protected:
         EXPECT_NEAR((ink->x0 + ink->x1) / 2.0, 250, 8) << "centred on the board";
     }
 
-    // What the board view alone draws for a state, in the window frame, without any overlay.
-    Frame boardOnly(const State& state, const Board::Highlight& highlight) {
+    // What the board view alone draws for a state, in the window frame, without any overlay,
+    // and the panel's lines of turns played, if any.
+    Frame boardOnly(const State& state, const Board::Highlight& highlight,
+                    const std::vector<std::string>& turnLines = {}) {
         clearWhite();
         loadWindowFrame();
         board_.draw(std::make_shared<State>(state), highlight);
+        const Layout::Text& at = WIDE_LAYOUT.record;
+        for (std::size_t i = 0; i < turnLines.size(); ++i)
+            TextRenderer::print(at.x, at.y + static_cast<int>(i) * WIDE_LAYOUT.recordStep,
+                                turnLines[i], at.scale);
         return Frame::capture();
+    }
+
+    // The match once the judge has marked every person's turn.
+    static MatchView judged(const Game& game) {
+        const std::optional<MatchView> view =
+            waitFor(game, [](const MatchView& v) { return !v.judging; });
+        EXPECT_TRUE(view) << "the turns were never judged";
+        return view ? *view : game.view();
     }
 
     Board board_{BOARD_WIDTH, BOARD_HEIGHT};
@@ -233,10 +252,14 @@ TEST_F(GameDisplayTest, MarksOfTheLastTurnShowInTheirShapes) {
     // White keeps three pieces after the removal, so the match goes on.
     Game game(Game::HUMAN, Game::HUMAN, aboutToCloseAMill(BLACK, {21, 22, 16, 5}));
     playMillTurn(game, BLACK);
+    const MatchView view = judged(game);
     drawAtRest(game);
     const Frame frame = Frame::capture();
-    const MatchView view = game.view();
     ASSERT_EQ(view.winner, EMPTY);
+    // Black's turn, the match's first, in the panel: a flight and a removal. Taking a1 leaves
+    // White's d1 and d3 free to fly to d2 and take Black down to two: a proven loss, "??".
+    const std::vector<std::string> turnLines = recordLines(view.played, view.firstSide, view.marks);
+    EXPECT_EQ(turnLines, std::vector<std::string>{"1... g4-g7xa1??"});
 
     struct Case {
         const char* name;
@@ -273,7 +296,7 @@ TEST_F(GameDisplayTest, MarksOfTheLastTurnShowInTheirShapes) {
     highlight[2] = 1;
     highlight[14] = 2;
     highlight[21] = 3;
-    EXPECT_EQ(frame.differences(boardOnly(view.state, highlight), WHOLE), 0);
+    EXPECT_EQ(frame.differences(boardOnly(view.state, highlight, turnLines), WHOLE), 0);
 }
 
 TEST_F(GameDisplayTest, WinnerVeilsTheBoardSquareAndNamesTheWinner) {

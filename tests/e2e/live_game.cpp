@@ -249,8 +249,8 @@ bool looksLikeMenu(const Frame& frame) {
 
 bool showsEmptyMatchScreen(const Frame& frame) {
     if (frame.empty()) return false;
-    // The hint's band: "M: Main Menu" at scale 0.8 with its baseline at y 420 from x 515.
-    const auto inHint = [](int x, int y) { return x >= 505 && y >= 395 && y <= 425; };
+    // The hint's band: "M: Main Menu" at scale 0.5 with its baseline at y 446 from x 515.
+    const auto inHint = [](int x, int y) { return x >= 505 && y >= 432 && y <= 451; };
     int hintLeft = WINDOW_WIDTH;
     int ink = 0;
     for (int y = 0; y < WINDOW_HEIGHT; ++y) {
@@ -262,7 +262,7 @@ bool showsEmptyMatchScreen(const Frame& frame) {
             ++ink;
         }
     }
-    return ink > 100 && std::abs(hintLeft - 515) <= 3;
+    return ink > 40 && std::abs(hintLeft - 515) <= 3;
 }
 
 void LiveGame::SetUp() {

@@ -1,6 +1,7 @@
 // Matches of every mode created and destroyed at random moments, the computer's search and
 // pause included, while another thread clicks at random window positions on whichever match is
-// current, as the window's mouse callback would.
+// current, as the window's mouse callback would, types keys of points' names and hands whole
+// turns of random points, as the keyboard and the page's "Your turn" field would.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <random>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -22,6 +24,8 @@ using namespace std::chrono_literals;
 
 constexpr int COMPUTER = 2;
 constexpr int MATCHES = 150;
+// Keys of points' names, Escape, Backspace, and keys of other meanings.
+constexpr std::string_view KEYS{"abcdefgABCDEFG12345678901234567\x1b\bMRUHV"};
 
 TEST(MatchStress, CreateAndDestroyWhileClicking) {
     std::mutex handoff;  // guards `current` between this thread and the clicker
@@ -39,14 +43,20 @@ TEST(MatchStress, CreateAndDestroyWhileClicking) {
             {
                 std::lock_guard lock(handoff);
                 if (current) {
-                    // Most clicks on a point, so that human turns make progress; some anywhere.
-                    if (rng() % 4 != 0) {
+                    // Most clicks on a point, so that human turns make progress; some anywhere;
+                    // some keys, a point's name's or others; some whole turns.
+                    const unsigned kind = rng() % 8;
+                    if (kind < 4) {
                         const auto [px, py] =
                             match_testing::matchBoard().windowPosition(point(rng));
                         current->mouse(match_testing::LEFT_BUTTON, match_testing::PRESS, px, py);
-                    } else {
+                    } else if (kind < 6) {
                         current->mouse(static_cast<int>(rng() % 3), static_cast<int>(rng() % 2),
                                        x(rng), y(rng));
+                    } else if (kind == 6) {
+                        current->typeKey(KEYS[rng() % KEYS.size()]);
+                    } else {
+                        current->playWholeTurn({point(rng), point(rng), point(rng)});
                     }
                     ++clicks;
                 }
