@@ -172,7 +172,7 @@ class AccessTest(unittest.TestCase):
         self.write_turn("d2")
         self.wait_for_words("White places a piece on d2.")
         self.assertEqual(self.axe_violations(), [], "in a match")
-        self.page.press("r")
+        self.page.click_button("R")  # the field keeps its own keys
         self.page.wait_until("a fresh match", lambda: "White: 9 in hand" in self.status())
         self.play_to_blacks_win()
         self.assertEqual(self.axe_violations(), [], "in a decided match")
