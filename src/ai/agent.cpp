@@ -269,7 +269,7 @@ int Agent::valueAtLimit(const Position& position) {
     if (position.isMoving() && std::popcount(position.opponent()) <= 2) return -lost;
     const Terms terms = countTerms(position);
     if (terms.mover[static_cast<int>(Term::NO_STEP)] != 0) return lost;
-    return weigh(terms, EVALUATION_WEIGHTS);
+    return weigh(terms, weights_);
 }
 
 int Agent::valueAboveLimit(const Position& position, int depth) {

@@ -100,6 +100,10 @@ public:
         hook_ = std::move(hook);
     }
 
+    // For the tuning of the evaluation: the whole-board evaluation weighs its terms with
+    // `weights` instead of the program's own. Not while a search runs.
+    void setEvaluationWeights(const EvaluationWeights& weights) { weights_ = weights; }
+
     // Side to move at the root of the last turn searched.
     int player() const { return player_; }
     // The depth limit of the deepest search of the last turn that finished, and the root's
@@ -164,6 +168,7 @@ private:
     std::deque<int> moves_;
     int limit_ = DEFAULT_DEPTH;                     // of the search running
     Evaluation evaluation_ = Evaluation::MATERIAL;  // of the search running
+    EvaluationWeights weights_ = EVALUATION_WEIGHTS;
     // Per depth, the last two turns that cut the search off there; per step (from + 1, to),
     // how much cutting off it has done in this turn's searches. Ordering only: never a value.
     std::array<std::array<Turn, 2>, MAX_DEPTH> killers_{};
