@@ -166,9 +166,11 @@ std::int64_t Agent::searchRoot(const std::vector<std::int64_t>& order, int limit
 
 int Agent::valueOf(const Position& position, int depth, int alpha, int beta) {
     if (depth == limit_) return valueAtLimit(position);
-    // Material needs no turn played out one turn above the limit; the whole board does.
-    if (depth == limit_ - 1 && evaluation_ == Evaluation::MATERIAL)
-        return valueAboveLimit(position, depth);
+    // One turn above the limit, material needs no turn played out; the whole board plays each,
+    // but needs no table for turns that the evaluation scores at once.
+    if (depth == limit_ - 1)
+        return evaluation_ == Evaluation::MATERIAL ? valueAboveLimit(position, depth)
+                                                   : valueOfLeaves(position, depth, beta);
     const Canonical canon = canonical(position);
     const std::int64_t key =
         evaluation_ == Evaluation::WHOLE_BOARD ? canon.code | WHOLE_BOARD_KEY : canon.code;
@@ -204,8 +206,12 @@ int Agent::search(const Position& position, std::int64_t code, int depth, int al
     const int count = position.turns(turns);
     countExpanded();
     if (count == 0) return lost;
-    std::array<std::uint16_t, MAX_TURNS>& order = order_[depth];
-    arrange(turns, count, hint, depth, order.data());
+    std::uint16_t* order = order_[depth].data();
+    std::uint32_t* score = score_[depth].data();
+    arrange(turns, count, hint, depth, score);
+    for (int i = 0; i < count; ++i)
+        order[i] = static_cast<std::uint16_t>(i);
+    if (hint < count) std::swap(order[0], order[hint]);
 
     // 4. Alpha-beta over the turns, best first: the first with the whole window, each later
     // one with a null window that only asks whether it beats the best so far, and again with
@@ -214,7 +220,8 @@ int Agent::search(const Position& position, std::int64_t code, int depth, int al
     int bestValue = -INFINITE;
     int best = TranspositionTable::NO_BEST;
     for (int i = 0; i < count; ++i) {
-        const Turn& turn = turns[order[i]];
+        const Turn& turn =
+            turns[i == 0 && hint < count ? order[0] : takeBest(i, count, order, score)];
         const Position next = position.after(turn);
         int value = i == 0 ? -valueOf(next, depth + 1, -beta, -alpha)
                            : -valueOf(next, depth + 1, -alpha - 1, -alpha);
@@ -260,13 +267,13 @@ int materialFor(int side, int white, int black, bool moving, int lostAtLimit) {
 int Agent::valueAtLimit(const Position& position) {
     countOne(evaluated_);
     if (evaluation_ == Evaluation::MATERIAL)
-        return materialFor(position.turn, std::popcount(position.white),
-                           std::popcount(position.black), position.isMoving(), WON - limit_);
+        return materialFor(position.turn, bitCount(position.white), bitCount(position.black),
+                           position.isMoving(), WON - limit_);
     // The rules decide before the evaluation: a side to move down to two pieces, or without a
     // step, has lost; one whose opponent is down to two has won.
     const int lost = -(WON - limit_);
     if (position.isDownToTwo()) return lost;
-    if (position.isMoving() && std::popcount(position.opponent()) <= 2) return -lost;
+    if (position.isMoving() && bitCount(position.opponent()) <= 2) return -lost;
     const Terms terms = countTerms(position);
     if (terms.mover[static_cast<int>(Term::NO_STEP)] != 0) return lost;
     return weigh(terms, weights_);
@@ -284,7 +291,7 @@ int Agent::valueAboveLimit(const Position& position, int depth) {
     const bool placing = !position.isMoving();
     const bool moving = position.placed + (placing ? 1 : 0) >= 18;
     const int mover = position.ownCount() + (placing ? 1 : 0);
-    const int other = std::popcount(position.opponent());
+    const int other = bitCount(position.opponent());
     const auto score = [&](int taken) {
         countOne(evaluated_);
         const int white = position.turn == BLACK ? other - taken : mover;
@@ -304,13 +311,31 @@ bool sameTurn(const Turn& a, const Turn& b) {
 
 }  // namespace
 
-void Agent::arrange(const Turn* turns, int count, int hint, int depth, std::uint16_t* order) {
+int Agent::valueOfLeaves(const Position& position, int depth, int beta) {
+    countExpanded();
+    const int lost = -(WON - depth);
+    if (position.isDownToTwo()) return lost;
+    Turn* turns = turns_[depth].data();
+    const int count = position.turns(turns);
+    if (count == 0) return lost;
+    // Removals first: they most often settle the window at once.
+    int bestValue = -INFINITE;
+    for (const bool removal : {true, false}) {
+        for (int i = 0; i < count; ++i) {
+            if ((turns[i].removed >= 0) != removal) continue;
+            bestValue = std::max(bestValue, -valueAtLimit(position.after(turns[i])));
+            if (bestValue >= beta) return bestValue;
+        }
+    }
+    return bestValue;
+}
+
+void Agent::arrange(const Turn* turns, int count, int hint, int depth, std::uint32_t* score) {
     // Scores above any history count: the table's turn, removals, then the killers.
     constexpr std::uint32_t HINT = 0xFFFFFFFF;
     constexpr std::uint32_t REMOVAL = 0xFFFFFFF0;
     constexpr std::uint32_t FIRST_KILLER = 0xFFFFFFE1;
     const std::array<Turn, 2>& killers = killers_[depth];
-    std::array<std::uint32_t, MAX_TURNS> score;
     for (int i = 0; i < count; ++i) {
         const Turn& t = turns[i];
         score[i] = i == hint                 ? HINT
@@ -319,12 +344,17 @@ void Agent::arrange(const Turn* turns, int count, int hint, int depth, std::uint
                    : sameTurn(t, killers[1])
                        ? FIRST_KILLER - 1
                        : std::min(history_[t.from + 1][t.to], FIRST_KILLER - 2);
-        // Insertion by score, stable: equal scores keep the candidate order.
-        int j = i;
-        for (; j > 0 && score[order[j - 1]] < score[i]; --j)
-            order[j] = order[j - 1];
-        order[j] = static_cast<std::uint16_t>(i);
     }
+}
+
+int Agent::takeBest(int i, int count, std::uint16_t* order, const std::uint32_t* score) {
+    // Most searches end after a few turns, so the order is found one turn at a time; the
+    // first of equal scores comes first, as in the candidate order.
+    int best = i;
+    for (int j = i + 1; j < count; ++j)
+        if (score[order[j]] > score[order[best]]) best = j;
+    std::rotate(order + i, order + best, order + best + 1);
+    return order[i];
 }
 
 void Agent::rememberCutoff(const Turn& turn, int depth) {

@@ -148,11 +148,16 @@ private:
     int search(const Position& position, std::int64_t code, int depth, int alpha, int beta);
     // The same one turn above the depth limit, from the kinds of turn alone.
     int valueAboveLimit(const Position& position, int depth);
+    // The same one turn above the depth limit with the whole board: the best of the turns'
+    // evaluations, or the first found at or above `beta`.
+    int valueOfLeaves(const Position& position, int depth, int beta);
     // The same at the depth limit: the evaluation.
     int valueAtLimit(const Position& position);
-    // The order to try `turns` in, as indices: the remembered best first, then the turns that
+    // Scores the order to try `turns` in: the remembered best first, then the turns that
     // remove a piece, then this depth's killers, then the rest by their history.
-    void arrange(const Turn* turns, int count, int hint, int depth, std::uint16_t* order);
+    void arrange(const Turn* turns, int count, int hint, int depth, std::uint32_t* score);
+    // Brings the best scored of order[i..count) to order[i], and returns it.
+    static int takeBest(int i, int count, std::uint16_t* order, const std::uint32_t* score);
     // A turn that cut the search off at `depth`: tried early at that depth from then on.
     void rememberCutoff(const Turn& turn, int depth);
 
@@ -165,6 +170,7 @@ private:
     // One list of turns and one order per depth, so that the search allocates nothing.
     std::array<std::array<Turn, MAX_TURNS>, MAX_DEPTH> turns_{};
     std::array<std::array<std::uint16_t, MAX_TURNS>, MAX_DEPTH> order_{};
+    std::array<std::array<std::uint32_t, MAX_TURNS>, MAX_DEPTH> score_{};
     std::deque<int> moves_;
     int limit_ = DEFAULT_DEPTH;                     // of the search running
     Evaluation evaluation_ = Evaluation::MATERIAL;  // of the search running

@@ -26,12 +26,12 @@ void add(std::array<std::int16_t, TERM_COUNT>& terms, Term term, int amount) {
 std::array<std::int16_t, TERM_COUNT> countSide(Mask own, Mask other, int hand, bool flying) {
     std::array<std::int16_t, TERM_COUNT> terms{};
     const Mask free = masks::ALL & ~(own | other);
-    add(terms, Term::PIECES, std::popcount(own) + hand);
+    add(terms, Term::PIECES, bitCount(own) + hand);
 
     // 1. The lines: mills, twos open and dead, and the open twos the next turn can close.
     Mask inMill = 0;
     for (const Mask line : masks::LINES) {
-        const int mine = std::popcount(own & line);
+        const int mine = bitCount(own & line);
         if (mine == 3) {
             add(terms, Term::MILLS, 1);
             inMill |= line;
@@ -51,7 +51,7 @@ std::array<std::int16_t, TERM_COUNT> countSide(Mask own, Mask other, int hand, b
         for (Mask f = free; f != 0; f &= f - 1) {
             const int point = std::countr_zero(f);
             const auto opens = [&](Mask partners) {
-                return std::popcount(own & partners) == 1 && (other & partners) == 0;
+                return bitCount(own & partners) == 1 && (other & partners) == 0;
             };
             if (opens(masks::MILL_PARTNERS[point][0]) && opens(masks::MILL_PARTNERS[point][1]))
                 add(terms, Term::FORKS, 1);
@@ -65,7 +65,7 @@ std::array<std::int16_t, TERM_COUNT> countSide(Mask own, Mask other, int hand, b
     for (Mask o = own; o != 0; o &= o - 1) {
         const int point = std::countr_zero(o);
         const Mask exits = masks::NEIGHBOURS[point] & free;
-        const int count = std::popcount(exits);
+        const int count = bitCount(exits);
         steps += count;
         if (count == 0) add(terms, Term::BLOCKED, 1);
         if ((inMill >> point & 1) == 0 || count == 0) continue;
@@ -86,7 +86,7 @@ std::array<std::int16_t, TERM_COUNT> countSide(Mask own, Mask other, int hand, b
 
 Stage stageOf(const Position& position) {
     if (!position.isMoving()) return Stage::PLACING;
-    const bool three = std::popcount(position.white) == 3 || std::popcount(position.black) == 3;
+    const bool three = bitCount(position.white) == 3 || bitCount(position.black) == 3;
     return three ? Stage::FLYING : Stage::MOVING;
 }
 
@@ -95,7 +95,7 @@ Terms countTerms(const Position& position) {
     const auto side = [&](bool white) {
         const Mask own = white ? position.white : position.black;
         const Mask other = white ? position.black : position.white;
-        const bool flying = moving && std::popcount(own) == 3;
+        const bool flying = moving && bitCount(own) == 3;
         return countSide(own, other, moving ? 0 : inHand(position.placed, white), flying);
     };
     const bool whiteToMove = position.turn == WHITE;
