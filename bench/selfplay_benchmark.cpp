@@ -3,7 +3,9 @@
 // strength, and times leaving a match, or taking back a person's turn, while the computer
 // searches at its deepest or waits before showing its turn. Prints its figures; not part of the
 // test run.
-//   build/default/bench/selfplay_benchmark [positions-file] [rounds]
+//   build/default/bench/selfplay_benchmark [positions-file] [rounds] [strengths]
+// With a third argument, `strengths`, it times only the strengths (as the browser's build does
+// under node, where the previous search's rounds would take minutes).
 // Each round plays every game's positions in order with one new agent per game, as a match
 // does; each position keeps its fastest time over the rounds. The strengths are timed in one
 // round: those with a budget search as deep as the time they get allows.
@@ -212,6 +214,20 @@ void timeStrength(const std::vector<Game>& games, int strength, const char* labe
                 states / total / 1000.0);
 }
 
+void printStrengths(const std::vector<Game>& games) {
+    std::printf("\n%-10s %14s %13s %12s %12s %12s\n", "strength", "ms per turn", "slowest ms",
+                "depth place", "depth move", "M states/s");
+    for (int strength = Tolvane::MIN_STRENGTH; strength <= Tolvane::MAX_STRENGTH; ++strength)
+        timeStrength<Agent>(games, strength, "");
+    // The previous player's strongest, which counted material alone.
+    for (const int strength : {4, 5})
+        timeStrength<Tolvane::PreviousAgent>(games, strength, "p");
+    std::printf(
+        "(a turn played at random, or the only turn there is, has depth 0; p: the "
+        "previous player)\n\n");
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -224,6 +240,11 @@ int main(int argc, char** argv) {
     if (turns == 0) {
         std::fprintf(stderr, "no positions in %s\n", path.c_str());
         return 1;
+    }
+
+    if (argc > 3 && std::string(argv[3]) == "strengths") {
+        printStrengths(games);
+        return 0;
     }
 
     const Timings none{std::vector<double>(turns, 1e300), std::vector<double>(turns, 0)};
@@ -244,16 +265,7 @@ int main(int argc, char** argv) {
     printRow("exact", after, turns);
     std::printf("\ntotal time, before / exact: %.1f times less\n", before.total / after.total);
 
-    std::printf("\n%-10s %14s %13s %12s %12s %12s\n", "strength", "ms per turn", "slowest ms",
-                "depth place", "depth move", "M states/s");
-    for (int strength = Tolvane::MIN_STRENGTH; strength <= Tolvane::MAX_STRENGTH; ++strength)
-        timeStrength<Agent>(games, strength, "");
-    // The previous player's strongest, which counted material alone.
-    for (const int strength : {4, 5})
-        timeStrength<Tolvane::PreviousAgent>(games, strength, "p");
-    std::printf(
-        "(a turn played at random, or the only turn there is, has depth 0; p: the "
-        "previous player)\n\n");
+    printStrengths(games);
 
     // Leaving a match from the position of the slowest turn, at several moments of its search
     // and of the pause that follows it, against the computer (mode X) and against a human.

@@ -2,7 +2,8 @@
 // the computer plays seeded games against itself, every position it meets is kept with the
 // final result seen from its side to move, and per stage a logistic regression finds the
 // weights whose evaluation best predicts those results. The games of the next round are played
-// with the weights of the round before. Prints the table for src/ai/evaluation_weights.h.
+// with the weights of the round before, the first with pieces alone. Prints the table for
+// src/ai/evaluation_weights.h.
 //   build/default/bench/tune_evaluation [games per round] [rounds] [depth]
 // Game g of every round uses seed g (1 to games): its first 2 + g % 7 turns are drawn at random
 // from that seed, for variety, and the rest are searched to a fixed depth with one turn in
@@ -227,7 +228,12 @@ int main(int argc, char** argv) {
     const int depth = argc > 3 ? std::clamp(std::stoi(argv[3]), 1, 8) : 4;
     constexpr const char* STAGES[] = {"placing", "moving", "flying"};
 
-    EvaluationWeights weights = EVALUATION_WEIGHTS;
+    // The first round's games count pieces alone, so that the fit owes nothing to the table
+    // it replaces.
+    EvaluationWeights weights{};
+    for (StageWeights& w : weights)
+        w.mover[static_cast<int>(Term::PIECES)] = w.opponent[static_cast<int>(Term::PIECES)] =
+            PIECE_VALUE;
     // Logits per evaluation unit to start the fit from: a piece as one logit at first.
     double unit = PIECE_VALUE;
     for (int round = 1; round <= rounds; ++round) {
