@@ -66,7 +66,8 @@ class AccessTest(unittest.TestCase):
     def write_turn(self, text):
         """Writes `text` in the field and presses Enter, the live region cleared first so that
         the next words heard are the answer to it."""
-        self.driver.execute_script("document.getElementById('announcer').textContent = ''")
+        self.driver.execute_script("document.getElementById('announcer').textContent = '';"
+                                   "document.getElementById('your-turn').focus()")
         field = self.driver.find_element("id", "your-turn")
         field.clear()
         field.send_keys(text + "\n")
@@ -110,6 +111,8 @@ class AccessTest(unittest.TestCase):
         for name, side in (("a7", "White"), ("g1", "Black"), ("d2", "White")):
             self.write_turn(name)
             self.wait_for_words(f"{side} places a piece on {name}.")
+        # The field's row, with the button, shows while the keyboard is in it.
+        self.driver.execute_script("document.getElementById('your-turn').focus()")
         self.driver.find_element("css selector", "button[data-key='V']").click()
         self.wait_for_words("White has 2 pieces: a7, d2. Black has 1 piece: g1.")
 
@@ -146,14 +149,17 @@ class AccessTest(unittest.TestCase):
 
     def test_reduced_motion_shows_each_turn_at_its_end(self):
         self.start_match("h")
-        self.assertGreater(self.longest_motion_after("a7"), 0, "a placement grows in motion")
+        # Without the setting, placements grow in motion: seen in one of three at least, however
+        # busy the machine.
+        self.assertGreater(sum(self.longest_motion_after(name) for name in ("a7", "g7", "a1")),
+                           0, "placements grow in motion")
         self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {
             "features": [{"name": "prefers-reduced-motion", "value": "reduce"}]})
         self.page.wait_until("the page to see the setting", lambda: self.driver.execute_script(
             "return matchMedia('(prefers-reduced-motion: reduce)').matches"))
-        self.assertEqual(self.longest_motion_after("g1"), 0)
-        self.assertEqual(self.longest_motion_after("d2"), 0)
-        self.wait_for_words("White places a piece on d2.")
+        for name in ("g1", "d2", "d6"):
+            self.assertEqual(self.longest_motion_after(name), 0, name)
+        self.wait_for_words("Black places a piece on d6.")
 
     def axe_violations(self):
         with open(AXE_SCRIPT, encoding="utf-8") as script:
