@@ -13,6 +13,7 @@
 #include "match/signal.h"
 #include "rules/state.h"
 #include "ui/board.h"
+#include "ui/sound_cues.h"
 
 namespace Tolvane {
 
@@ -67,6 +68,9 @@ public:
     void display(std::chrono::steady_clock::time_point now);
     // Shows every change made so far at its end, as after its motion (event thread).
     void endMotion();
+    // The sounds due at `now`, timed by the same motion that display shows; called after each
+    // frame (event thread). With `soundOn` false nothing starts, and what plays is stopped.
+    Cues soundCues(std::chrono::steady_clock::time_point now, bool soundOn);
     // The sides' player settings: HUMAN, or the computer's strength.
     int whitePlayer() const { return whitePlayer_; }
     int blackPlayer() const { return blackPlayer_; }
@@ -155,6 +159,7 @@ private:
     std::condition_variable leaving_;  // notified once running_ is false
     // What the screen has shown of the changes: drawing only, on the event thread.
     Motion motion_;
+    SoundCues soundCues_;  // what has been sounded of them, event thread only
 };
 
 }  // namespace Tolvane
