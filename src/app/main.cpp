@@ -61,6 +61,10 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void ninemen_key(int key) {
     keyboard(static_cast<unsigned char>(key), 0, 0);
 }
+// For the page's Sound button, which shows whether sound is on.
+EMSCRIPTEN_KEEPALIVE int ninemen_sound_on() {
+    return nineMen->soundOn() ? 1 : 0;
+}
 EMSCRIPTEN_KEEPALIVE void ninemen_resize(int width, int height) {
     glutReshapeWindow(width, height);
 }
@@ -86,6 +90,8 @@ int main(int argc, char** argv) {
     glutInitWindowSize(SCREEN_WIDTH, SCREEN_HEIGHT);
     glutReshapeWindow(SCREEN_WIDTH, SCREEN_HEIGHT);
 #endif
+    // The speaker, once; without a device the game plays on in silence.
+    nineMen->startAudio();
     glutDisplayFunc(display);
     glutReshapeFunc(reshape);
     glutMouseFunc(mouse);

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <chrono>
 
+#include "app/audio.h"
 #include "match/game.h"
 #include "ui/gl.h"
 #include "ui/menu.h"
@@ -33,9 +34,10 @@ void drawEmptyMatchScreen() {
 NineMenMorris::NineMenMorris() : menu_(std::make_shared<Menu>()) {}
 
 NineMenMorris::~NineMenMorris() {
-    // The menu goes first, the match last.
+    // The menu goes first, the match last, then the speaker.
     menu_.reset();
     game_.reset();
+    audio_.reset();
 }
 
 void NineMenMorris::display() {
@@ -44,9 +46,23 @@ void NineMenMorris::display() {
     if (screen_ == MENU_SCREEN)
         menu_->display();
     else if (game_)
-        game_->display(std::chrono::steady_clock::now());
+        displayMatch(std::chrono::steady_clock::now());
     else
         drawEmptyMatchScreen();
+}
+
+void NineMenMorris::displayMatch(std::chrono::steady_clock::time_point now) {
+    game_->display(now);
+    // The sounds the frame's moment of the motion brings, after the frame that shows it.
+    if (audio_) audio_->play(game_->soundCues(now, soundOn_));
+}
+
+void NineMenMorris::startAudio() {
+    if (!audio_) audio_ = std::make_unique<Audio>();
+}
+
+void NineMenMorris::stopSound() {
+    if (audio_) audio_->stopAll();
 }
 
 void NineMenMorris::reshape(int width, int height) {
@@ -66,7 +82,12 @@ void NineMenMorris::keyboard(unsigned char key, int /*x*/, int /*y*/) {
     const char k = static_cast<char>(std::toupper(key));
     // A key acts on the match as it is, not as the screen is still moving to show it.
     if (game_) game_->endMotion();
-    if (screen_ == MENU_SCREEN && menu_->chooseStrength(k)) {
+    if (k == 'S') {
+        // On every screen, so that the page's Sound button works on the menu as well; the
+        // match's next frame stops what still plays.
+        soundOn_ = !soundOn_;
+        changed_ = true;
+    } else if (screen_ == MENU_SCREEN && menu_->chooseStrength(k)) {
         changed_ = true;  // the menu shows the new strength
     } else if (screen_ == MENU_SCREEN) {
         // Every other key leaves the menu; one that names no mode leads to an empty match screen.
@@ -75,10 +96,12 @@ void NineMenMorris::keyboard(unsigned char key, int /*x*/, int /*y*/) {
         changed_ = true;
         glutPostRedisplay();
     } else if (k == 'M') {
+        stopSound();
         screen_ = MENU_SCREEN;
         game_.reset();  // stops the match's workers before returning
         changed_ = true;
     } else if (k == 'R') {
+        stopSound();
         // The new match starts before the old one is stopped.
         game_ = menu_->lastGameMode();
         changed_ = true;

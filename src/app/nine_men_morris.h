@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 
 #include "rules/global.h"
@@ -7,6 +8,7 @@
 
 namespace Tolvane {
 
+class Audio;
 class Game;
 class Menu;
 
@@ -29,12 +31,22 @@ public:
     // window size, or a turn of the match, which may still be moving on it.
     bool needsRedraw() const;
 
+    // Opens the audio device, once; without a call the program is silent.
+    void startAudio();
+    // Whether sound is on; S switches it for the rest of the run.
+    bool soundOn() const { return soundOn_; }
+
 private:
+    void displayMatch(std::chrono::steady_clock::time_point now);
+    void stopSound();
+
     std::shared_ptr<Game> game_;
     std::shared_ptr<Menu> menu_;
     int screen_ = Global::MENU_SCREEN;
     Viewport viewport_{Global::SCREEN_WIDTH, Global::SCREEN_HEIGHT};  // of the current size
     bool changed_ = true;
+    std::unique_ptr<Audio> audio_;
+    bool soundOn_ = true;
 };
 
 }  // namespace Tolvane

@@ -162,6 +162,7 @@ void Board::draw(std::shared_ptr<State> state, const Highlight& highlight,
     }
     for (int j = 0; j < 3; ++j)
         print(layout.keys[j], keys[j]);
+    print(layout.soundKey, "S: Sound");
 
     glTranslatef(static_cast<float>(-offsetX_), static_cast<float>(-offsetY_), 0);
 }

@@ -71,6 +71,7 @@ std::vector<Box> matchScreen(const Layout& l) {
         boxes.push_back({"ring of " + legend[i], cx - 12.5, cy - 12.5, cx + 12.5, cy + 12.5});
         boxes.push_back(textBox("key " + keys[i], l.keys[i], keys[i]));
     }
+    boxes.push_back(textBox("key S: Sound", l.soundKey, "S: Sound"));
     return boxes;
 }
 
