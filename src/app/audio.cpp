@@ -3,6 +3,10 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
+
 #include <iostream>
 #include <vector>
 
@@ -70,10 +74,26 @@ void Audio::close() {
 }
 
 void Audio::play(const Cues& cues) {
+    vibrate(cues);
     if (!ready_ || !cues.any()) return;
     if (cues.stop) stopAll();
     for (int s = 0; s < SOUND_KINDS; ++s)
         if (cues.starts(static_cast<Sound>(s))) alSourcePlay(sources_[s]);
+}
+
+void Audio::vibrate(const Cues& cues) {
+#ifdef __EMSCRIPTEN__
+    // A phone in the hand feels a mill and the end of the match; the browser ignores this
+    // where it cannot vibrate.
+    const bool ended =
+        cues.starts(Sound::WIN) || cues.starts(Sound::LOSS) || cues.starts(Sound::END);
+    if (ended)
+        emscripten_vibrate(MATCH_END_VIBRATION);
+    else if (cues.starts(Sound::MILL))
+        emscripten_vibrate(MILL_VIBRATION);
+#else
+    (void)cues;
+#endif
 }
 
 void Audio::stopAll() {

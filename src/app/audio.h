@@ -24,6 +24,11 @@ public:
 private:
     bool open();
     void close();
+    // On the page, a short vibration for a mill and the end of a match.
+    static void vibrate(const Cues& cues);
+
+    static constexpr int MILL_VIBRATION = 40;        // milliseconds
+    static constexpr int MATCH_END_VIBRATION = 150;  // milliseconds
 
     void* device_ = nullptr;   // ALCdevice, kept opaque to the rest of the program
     void* context_ = nullptr;  // ALCcontext

@@ -32,10 +32,14 @@ void display() {
 void reshape(int width, int height) {
     nineMen->reshape(width, height);
 }
+// The speaker opens with the first key or click: a page may make sound only from a person's
+// gesture, and nothing sounds before a key has started a match anyway.
 void mouse(int button, int state, int x, int y) {
+    nineMen->startAudio();
     nineMen->mouse(button, state, x, y);
 }
 void keyboard(unsigned char key, int x, int y) {
+    nineMen->startAudio();
     nineMen->keyboard(key, x, y);
 }
 
@@ -90,8 +94,6 @@ int main(int argc, char** argv) {
     glutInitWindowSize(SCREEN_WIDTH, SCREEN_HEIGHT);
     glutReshapeWindow(SCREEN_WIDTH, SCREEN_HEIGHT);
 #endif
-    // The speaker, once; without a device the game plays on in silence.
-    nineMen->startAudio();
     glutDisplayFunc(display);
     glutReshapeFunc(reshape);
     glutMouseFunc(mouse);

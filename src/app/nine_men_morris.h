@@ -31,7 +31,7 @@ public:
     // window size, or a turn of the match, which may still be moving on it.
     bool needsRedraw() const;
 
-    // Opens the audio device, once; without a call the program is silent.
+    // Opens the audio device the first time; until then the program is silent.
     void startAudio();
     // Whether sound is on; S switches it for the rest of the run.
     bool soundOn() const { return soundOn_; }
