@@ -32,12 +32,11 @@ void display() {
 void reshape(int width, int height) {
     nineMen->reshape(width, height);
 }
-// The speaker opens with the first key or click: a page may make sound only from a person's
-// gesture, and nothing sounds before a key has started a match anyway.
 void mouse(int button, int state, int x, int y) {
-    nineMen->startAudio();
     nineMen->mouse(button, state, x, y);
 }
+// The speaker opens with the first key (or the page's button for it): a page may start sound
+// only from a person's key or click, and nothing sounds before a key has started a match.
 void keyboard(unsigned char key, int x, int y) {
     nineMen->startAudio();
     nineMen->keyboard(key, x, y);

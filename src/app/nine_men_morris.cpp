@@ -53,8 +53,11 @@ void NineMenMorris::display() {
 
 void NineMenMorris::displayMatch(std::chrono::steady_clock::time_point now) {
     game_->display(now);
-    // The sounds the frame's moment of the motion brings, after the frame that shows it.
-    if (audio_) audio_->play(game_->soundCues(now, soundOn_));
+    hearMatch(now);  // after the frame that shows the moment of a sound
+}
+
+void NineMenMorris::hearMatch(std::chrono::steady_clock::time_point now) {
+    if (audio_ && game_) audio_->play(game_->soundCues(now, soundOn_));
 }
 
 void NineMenMorris::startAudio() {
@@ -83,10 +86,10 @@ void NineMenMorris::keyboard(unsigned char key, int /*x*/, int /*y*/) {
     // A key acts on the match as it is, not as the screen is still moving to show it.
     if (game_) game_->endMotion();
     if (k == 'S') {
-        // On every screen, so that the page's Sound button works on the menu as well; the
-        // match's next frame stops what still plays.
+        // On every screen, so that the page's Sound button works on the menu as well; switched
+        // off, what still plays stops at once.
         soundOn_ = !soundOn_;
-        changed_ = true;
+        hearMatch(std::chrono::steady_clock::now());
     } else if (screen_ == MENU_SCREEN && menu_->chooseStrength(k)) {
         changed_ = true;  // the menu shows the new strength
     } else if (screen_ == MENU_SCREEN) {

@@ -38,6 +38,8 @@ public:
 
 private:
     void displayMatch(std::chrono::steady_clock::time_point now);
+    // Plays the sounds the match asks for at `now`.
+    void hearMatch(std::chrono::steady_clock::time_point now);
     void stopSound();
 
     std::shared_ptr<Game> game_;
