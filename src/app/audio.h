@@ -1,15 +1,17 @@
 #pragma once
 
-#include <array>
+#include <memory>
 
 #include "ui/sound_cues.h"
 
 namespace Tolvane {
 
-// The speaker: OpenAL's default device, opened once, with one buffer and one source per sound,
-// made from the program's own samples. If the device or anything after it fails, one line on
-// standard error says so and the game plays on in silence. Event thread only; the match's
-// threads never reach it.
+class Speaker;
+
+// What a frame's cues do: sounds on the platform's speaker, opened once at construction, and on
+// the page a short vibration for a mill and the end of a match. Without a speaker (no device,
+// or one that fails) one line on standard error says so and the game plays on in silence.
+// Event thread only; the match's threads never reach it.
 class Audio {
 public:
     Audio();
@@ -21,20 +23,13 @@ public:
     void play(const Cues& cues);
     void stopAll();
 
-private:
-    bool open();
-    void close();
-    // On the page, a short vibration for a mill and the end of a match.
-    static void vibrate(const Cues& cues);
-
     static constexpr int MILL_VIBRATION = 40;        // milliseconds
     static constexpr int MATCH_END_VIBRATION = 150;  // milliseconds
 
-    void* device_ = nullptr;   // ALCdevice, kept opaque to the rest of the program
-    void* context_ = nullptr;  // ALCcontext
-    std::array<unsigned, SOUND_KINDS> buffers_{};
-    std::array<unsigned, SOUND_KINDS> sources_{};
-    bool ready_ = false;
+private:
+    static void vibrate(const Cues& cues);
+
+    std::unique_ptr<Speaker> speaker_;
 };
 
 }  // namespace Tolvane
