@@ -10,6 +10,16 @@
 
 namespace Tolvane {
 
+namespace {
+
+// One source at a time: Emscripten's alSourceStopv (3.1.6, Debian's) fails on any source.
+void stopEach(const std::array<ALuint, SOUND_KINDS>& sources) {
+    for (ALuint source : sources)
+        alSourceStop(source);
+}
+
+}  // namespace
+
 // One source per sound, each with its buffer: a sound started again restarts.
 struct Speaker::Device {
     ALCdevice* device = nullptr;
@@ -20,7 +30,7 @@ struct Speaker::Device {
 
     ~Device() {
         if (loaded) {
-            alSourceStopv(SOUND_KINDS, sources.data());
+            stopEach(sources);
             alDeleteSources(SOUND_KINDS, sources.data());
             alDeleteBuffers(SOUND_KINDS, buffers.data());
         }
@@ -70,7 +80,7 @@ void Speaker::start(Sound sound) {
 }
 
 void Speaker::stopAll() {
-    alSourceStopv(SOUND_KINDS, device_->sources.data());
+    stopEach(device_->sources);
 }
 
 }  // namespace Tolvane
