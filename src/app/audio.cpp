@@ -4,15 +4,17 @@
 #include <emscripten/html5.h>
 #endif
 
-#include <iostream>
+#include <cstdio>
 
 #include "app/speaker.h"
 
 namespace Tolvane {
 
 Audio::Audio() : speaker_(Speaker::open()) {
+    // C's stdio rather than iostream, which would add a tenth of a megabyte to the page.
     if (!speaker_)
-        std::cerr << "ninemen: no sound (no audio device could be used); playing on in silence\n";
+        std::fputs("ninemen: no sound (no audio device could be used); playing on in silence\n",
+                   stderr);
 }
 
 Audio::~Audio() = default;
