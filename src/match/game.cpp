@@ -180,9 +180,10 @@ void Game::applyClick(int p) {
 }
 
 void Game::recordArrival(int side, int from, int to) {
+    lastChange_ = {lastChange_.serial + 1, side, from, to};
+    lastChange_.byPerson = isHuman(side);
     // Called once the click has decided whether a removal is due.
-    lastChange_ = {lastChange_.serial + 1,     side, from, to, -1, isHuman(side),
-                   state_->getRemoveOpponent()};
+    lastChange_.closedMill = state_->getRemoveOpponent();
 }
 
 void Game::endTurn(int side) {
