@@ -76,7 +76,11 @@ TEST(MatchStress, CreateAndDestroyWhileClicking) {
         const auto end = std::chrono::steady_clock::now() +
                          std::chrono::microseconds(i % 5 == 0 ? 0 : lifetime(rng));
         do {
-            next->soundCues(std::chrono::steady_clock::now(), rng() % 8 != 0);
+            {
+                // This thread and the clicker both stand for the event thread, one at a time.
+                std::lock_guard lock(handoff);
+                next->soundCues(std::chrono::steady_clock::now(), rng() % 8 != 0);
+            }
             const MatchView view = next->view();
             EXPECT_LE(view.state.count(Global::WHITE), 9);
             EXPECT_LE(view.state.count(Global::BLACK), 9);
