@@ -64,7 +64,7 @@ inline constexpr Layout WIDE_LAYOUT{
     {100, 240, 0.6},
     {{{100, 280, 1.2}, {100, 330, 1.2}, {100, 380, 1.2}, {100, 430, 1.2}}},
     {100, 475, 0.8},
-    {515, 397, 0.8},
+    {515, 399, 0.8},
 };
 
 // Below the board, the left column holds the title, whose side moves, White's count and the

@@ -200,7 +200,8 @@ TEST_F(BoardDrawTest, SidePanelShowsItsTextsWhereTheyBelong) {
         {"legend, played to", &fresh, "Last played to", 535, 310, 0.6, {534, 290, 699, 318}},
         {"legend, played from", &fresh, "Last played from", 535, 340, 0.6, {534, 320, 699, 348}},
         {"legend, removed", &fresh, "Last removed piece", 535, 370, 0.6, {534, 350, 699, 378}},
-        {"menu key", &fresh, "M: Main Menu", 515, 420, 0.8, {478, 380, 699, 430}},
+        {"sound key", &fresh, "S: Sound", 515, 399, 0.8, {478, 381, 699, 401}},
+        {"menu key", &fresh, "M: Main Menu", 515, 420, 0.8, {478, 402, 699, 430}},
         {"restart key", &fresh, "R: Restart", 515, 450, 0.8, {478, 431, 699, 455}},
         {"take-back key", &fresh, "U: Undo", 515, 480, 0.8, {478, 456, 699, 499}},
     };
@@ -237,7 +238,8 @@ TEST_F(BoardDrawTest, PanelIsBlankBetweenItsLines) {
         {"inside the first legend ring", {514, 299, 526, 311}},
         {"inside the second legend ring", {514, 329, 526, 341}},
         {"inside the third legend ring", {514, 359, 526, 371}},
-        {"between the legend and the key hints", {500, 380, 699, 400}},
+        {"between the legend and the sound key", {500, 379, 699, 381}},
+        {"between the sound key and the other keys", {500, 401, 699, 402}},
         {"below the key hints", {500, 486, 699, 499}},
     };
     const State state = position({0, 1, 2, 3, 4, 5, 6, 7, 8}, {21, 22, 23}, BLACK, true);
