@@ -60,7 +60,7 @@ function(ninemen_web_program target)
         # Debian's Emscripten fails in its HTML minifier otherwise.
         "SHELL:-s MINIFY_HTML=0"
         # What the page's script calls (src/app/main.cpp).
-        "SHELL:-s EXPORTED_FUNCTIONS=_main,_ninemen_key,_ninemen_resize,_ninemen_play,_ninemen_reduce_motion,_ninemen_moving"
+        "SHELL:-s EXPORTED_FUNCTIONS=_main,_ninemen_key,_ninemen_resize,_ninemen_play,_ninemen_reduce_motion,_ninemen_moving,_ninemen_sound_on"
         "SHELL:-s EXPORTED_RUNTIME_METHODS=ccall"
         "SHELL:-s INITIAL_MEMORY=64mb")
 

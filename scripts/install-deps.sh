@@ -9,6 +9,7 @@ packages=(
     cmake g++ make                     # toolchain
     libgtest-dev libbenchmark-dev      # tests and the search benchmark
     freeglut3-dev libgl-dev            # the window and OpenGL
+    libopenal-dev                      # sound, through OpenAL Soft
     xvfb xauth libx11-dev libxtst-dev  # a virtual display for the screen tests and their input
     desktop-file-utils dpkg-dev file   # checking the desktop entry; cpack's Debian package
     lintian appstream                  # checking the package and its metainfo

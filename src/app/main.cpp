@@ -36,7 +36,10 @@ void reshape(int width, int height) {
 void mouse(int button, int state, int x, int y) {
     nineMen->mouse(button, state, x, y);
 }
+// The speaker opens with the first key (or the page's button for it): a page may start sound
+// only from a person's key or click, and nothing sounds before a key has started a match.
 void keyboard(unsigned char key, int x, int y) {
+    nineMen->startAudio();
     nineMen->keyboard(key, x, y);
 }
 
@@ -61,6 +64,10 @@ void display2(int /*value*/) {
 extern "C" {
 EMSCRIPTEN_KEEPALIVE void ninemen_key(int key) {
     keyboard(static_cast<unsigned char>(key), 0, 0);
+}
+// For the page's Sound button, which shows whether sound is on.
+EMSCRIPTEN_KEEPALIVE int ninemen_sound_on() {
+    return nineMen->soundOn() ? 1 : 0;
 }
 EMSCRIPTEN_KEEPALIVE void ninemen_resize(int width, int height) {
     glutReshapeWindow(width, height);

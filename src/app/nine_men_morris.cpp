@@ -4,6 +4,7 @@
 #include <cctype>
 #include <chrono>
 
+#include "app/audio.h"
 #include "match/game.h"
 #include "rules/notation.h"
 #include "rules/point_names.h"
@@ -43,9 +44,10 @@ void drawEmptyMatchScreen() {
 NineMenMorris::NineMenMorris() : menu_(std::make_shared<Menu>()) {}
 
 NineMenMorris::~NineMenMorris() {
-    // The menu goes first, the match last.
+    // The menu goes first, the match last, then the speaker.
     menu_.reset();
     game_.reset();
+    audio_.reset();
 }
 
 void NineMenMorris::display() {
@@ -55,7 +57,7 @@ void NineMenMorris::display() {
         menu_->display();
     else if (game_) {
         game_->reduceMotion(reduceMotion_);
-        game_->display(std::chrono::steady_clock::now());
+        displayMatch(std::chrono::steady_clock::now());
     } else
         drawEmptyMatchScreen();
     narrate();
@@ -116,6 +118,23 @@ void NineMenMorris::narrate() {
     status_ = status;
 }
 
+void NineMenMorris::displayMatch(std::chrono::steady_clock::time_point now) {
+    game_->display(now);
+    hearMatch(now);  // after the frame that shows the moment of a sound
+}
+
+void NineMenMorris::hearMatch(std::chrono::steady_clock::time_point now) {
+    if (audio_ && game_) audio_->play(game_->soundCues(now, soundOn_));
+}
+
+void NineMenMorris::startAudio() {
+    if (!audio_) audio_ = std::make_unique<Audio>();
+}
+
+void NineMenMorris::stopSound() {
+    if (audio_) audio_->stopAll();
+}
+
 void NineMenMorris::reshape(int width, int height) {
     viewport_ = Viewport(width, height);
     if (game_) game_->endMotion();
@@ -133,7 +152,12 @@ void NineMenMorris::keyboard(unsigned char key, int /*x*/, int /*y*/) {
     const char k = static_cast<char>(std::toupper(key));
     // A key acts on the match as it is, not as the screen is still moving to show it.
     if (game_) game_->endMotion();
-    if (screen_ == MENU_SCREEN && menu_->chooseStrength(k)) {
+    if (k == 'S') {
+        // On every screen, so that the page's Sound button works on the menu as well; switched
+        // off, what still plays stops at once.
+        soundOn_ = !soundOn_;
+        hearMatch(std::chrono::steady_clock::now());
+    } else if (screen_ == MENU_SCREEN && menu_->chooseStrength(k)) {
         changed_ = true;  // the menu shows the new strength
     } else if (screen_ == MENU_SCREEN) {
         // Every other key leaves the menu; one that names no mode leads to an empty match screen.
@@ -150,10 +174,12 @@ void NineMenMorris::keyboard(unsigned char key, int /*x*/, int /*y*/) {
     } else if (k == DESCRIBE_KEY && game_) {
         announce(Spoken::board(game_->view().state));
     } else if (k == 'M') {
+        stopSound();
         screen_ = MENU_SCREEN;
         game_.reset();  // stops the match's workers before returning
         changed_ = true;
     } else if (k == 'R') {
+        stopSound();
         // The new match starts before the old one is stopped.
         game_ = menu_->lastGameMode();
         narrator_ = {};

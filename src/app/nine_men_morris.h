@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 
 namespace Tolvane {
 
+class Audio;
 class Game;
 class Menu;
 
@@ -50,8 +52,17 @@ public:
     void reduceMotion(bool on) { reduceMotion_ = on; }
     // Whether the screen shows a turn in motion now.
     bool moving() const;
+    // Opens the audio device the first time; until then the program is silent.
+    void startAudio();
+    // Whether sound is on; S switches it for the rest of the run.
+    bool soundOn() const { return soundOn_; }
 
 private:
+    void displayMatch(std::chrono::steady_clock::time_point now);
+    // Plays the sounds the match asks for at `now`.
+    void hearMatch(std::chrono::steady_clock::time_point now);
+    void stopSound();
+
     std::shared_ptr<Game> game_;
     std::shared_ptr<Menu> menu_;
     int screen_ = Global::MENU_SCREEN;
@@ -66,6 +77,8 @@ private:
     Narrator narrator_;   // of the current match
     std::string status_;  // the status last told
     bool reduceMotion_ = false;
+    std::unique_ptr<Audio> audio_;
+    bool soundOn_ = true;
 };
 
 }  // namespace Tolvane

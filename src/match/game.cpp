@@ -280,6 +280,8 @@ void Game::applyClick(int p) {
 
 void Game::recordArrival(int side, int from, int to) {
     lastChange_ = {lastChange_.serial + 1, side, from, to, -1, isHuman(side)};
+    // Called once the click has decided whether a removal is due.
+    lastChange_.closedMill = state_->getRemoveOpponent();
     current_ = {from, to, -1};
 }
 

@@ -18,6 +18,7 @@
 #include "rules/state.h"
 #include "ui/board.h"
 #include "ui/point_typing.h"
+#include "ui/sound_cues.h"
 
 namespace Tolvane {
 
@@ -104,6 +105,9 @@ public:
     void display(std::chrono::steady_clock::time_point now);
     // Shows every change made so far at its end, as after its motion (event thread).
     void endMotion();
+    // The sounds due at `now`, timed by the same motion that display shows; called after each
+    // frame (event thread). With `soundOn` false nothing starts, and what plays is stopped.
+    Cues soundCues(std::chrono::steady_clock::time_point now, bool soundOn);
     // The sides' player settings: HUMAN, or the computer's strength.
     int whitePlayer() const { return whitePlayer_; }
     int blackPlayer() const { return blackPlayer_; }
@@ -250,6 +254,7 @@ private:
     // The hint and the judge, when a person plays; made before the workers start, and ended
     // after they are joined.
     std::unique_ptr<Coach> coach_;
+    SoundCues soundCues_;  // what has been sounded of them, event thread only
 };
 
 }  // namespace Tolvane

@@ -34,6 +34,16 @@ void Game::endMotion() {
     motion_.finish();
 }
 
+Cues Game::soundCues(std::chrono::steady_clock::time_point now, bool soundOn) {
+    const MatchView match = view();
+    motion_.follow(match.lastChange, now);
+    // A person's win or loss has its own phrase; with two persons or none, neither is theirs.
+    const int personSide = isHuman(WHITE) == isHuman(BLACK) ? EMPTY
+                           : isHuman(WHITE)                 ? WHITE
+                                                            : BLACK;
+    return soundCues_.hear({match.lastChange, motion_.at(now), match.winner, personSide, soundOn});
+}
+
 void Game::display(std::chrono::steady_clock::time_point now) {
     // Cleared before anything is read, so a change made while this frame is drawn is drawn next.
     needsRedraw_ = false;

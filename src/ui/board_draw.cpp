@@ -270,6 +270,7 @@ void Board::draw(std::shared_ptr<State> state, const Highlight& highlight,
         print(layout.keys[j], keys[j]);
     for (std::size_t j = 0; j < learnKeys.size(); ++j)
         print(layout.learnKeys[j], learnKeys[j]);
+    print(layout.soundKey, "S: Sound");
 
     glTranslatef(static_cast<float>(-offsetX_), static_cast<float>(-offsetY_), 0);
 }

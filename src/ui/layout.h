@@ -50,6 +50,9 @@ struct Layout {
     std::array<Text, 4> menuModes;  // W, B, H and X
     Text menuStrength;
 
+    // The match screen's line for S, the sound switch.
+    Text soundKey;
+
     static constexpr int LEGEND_RING_DX = 15;
     static constexpr int LEGEND_RING_DY = 5;
 };
@@ -77,11 +80,12 @@ inline constexpr Layout WIDE_LAYOUT{
     {100, 240, 0.6},
     {{{100, 280, 1.2}, {100, 330, 1.2}, {100, 380, 1.2}, {100, 430, 1.2}}},
     {100, 475, 0.8},
+    {620, 486, 0.5},
 };
 
 // Below the board, the left column holds the title, whose side moves, the counts, the legend and
-// the hint; the right column the strength, the phase, the latest turns and the keys. "Morris"
-// starts where "Nine Men's " ends, so the title reads as one line.
+// the hint; the right column the strength, the phase, the latest turns and the keys, S beside Ctrl+Y.
+// "Morris" starts where "Nine Men's " ends, so the title reads as one line.
 inline constexpr Layout TALL_LAYOUT{
     500,
     700,
@@ -105,6 +109,7 @@ inline constexpr Layout TALL_LAYOUT{
     {35, 260, 0.6},
     {{{35, 320, 0.95}, {35, 380, 0.95}, {35, 440, 0.95}, {35, 500, 0.95}}},
     {35, 580, 0.8},
+    {400, 690, 0.55},
 };
 
 // The layout for a drawing area of width by height pixels: tall when it is taller than wide.

@@ -24,6 +24,7 @@ struct BoardChange {
     int to = -1;       // the point the piece went to; -1 for no piece at all (a take-back)
     int removed = -1;  // the point of the piece the turn removed, if any
     bool byPerson = false;
+    bool closedMill = false;  // the piece that arrived closed a mill
 };
 
 // What a frame shows of the motion under way; with the defaults, nothing.

@@ -232,7 +232,8 @@ TEST_F(BoardDrawTest, SidePanelShowsItsTextsWhereTheyBelong) {
         {"restart key", &fresh, "R: Restart", 620, 446, 0.5, {614, 432, 699, 453}},
         {"take-back key", &fresh, "U: Undo", 515, 466, 0.5, {478, 454, 612, 473}},
         {"hint key", &fresh, "H: Hint", 620, 466, 0.5, {614, 454, 699, 473}},
-        {"redo key", &fresh, "Ctrl+Y: Redo", 515, 486, 0.5, {478, 474, 699, 499}},
+        {"redo key", &fresh, "Ctrl+Y: Redo", 515, 486, 0.5, {478, 474, 612, 499}},
+        {"sound key", &fresh, "S: Sound", 620, 486, 0.5, {614, 474, 699, 499}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,7 +1,8 @@
 // Matches of every mode created and destroyed at random moments, the computer's search and
 // pause included, while another thread clicks at random window positions on whichever match is
 // current, as the window's mouse callback would, types keys of points' names and hands whole
-// turns of random points, as the keyboard and the page's "Your turn" field would.
+// turns of random points, as the keyboard and the page's "Your turn" field would, and the screen
+// asks for the turns' sounds.
 
 #include <gtest/gtest.h>
 
@@ -81,10 +82,16 @@ TEST(MatchStress, CreateAndDestroyWhileClicking) {
         }
         old.reset();  // destroyed here, outside the lock, often while it is mid-turn
 
-        // Read the match as the screen would while it lives for a random while.
+        // Read the match as the screen would while it lives for a random while, asking for its
+        // sounds with sound switched off (S) now and then.
         const auto end = std::chrono::steady_clock::now() +
                          std::chrono::microseconds(i % 5 == 0 ? 0 : lifetime(rng));
         do {
+            {
+                // This thread and the clicker both stand for the event thread, one at a time.
+                std::lock_guard lock(handoff);
+                next->soundCues(std::chrono::steady_clock::now(), rng() % 8 != 0);
+            }
             const MatchView view = next->view();
             EXPECT_LE(view.state.count(Global::WHITE), 9);
             EXPECT_LE(view.state.count(Global::BLACK), 9);

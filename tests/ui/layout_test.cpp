@@ -81,6 +81,7 @@ std::vector<Box> matchScreen(const Layout& l) {
     const std::vector<std::string> learnKeys{"H: Hint", "Ctrl+Y: Redo"};
     for (std::size_t i = 0; i < learnKeys.size(); ++i)
         boxes.push_back(textBox("key " + learnKeys[i], l.learnKeys[i], learnKeys[i]));
+    boxes.push_back(textBox("key S: Sound", l.soundKey, "S: Sound"));
     return boxes;
 }
 

@@ -60,7 +60,7 @@ class Page:
     with touch events and the page's own viewport rules."""
 
     def __init__(self, url, width=None, height=None, phone=False, wait=True,
-                 extra_flags=()):
+                 extra_flags=(), before_scripts=None):
         options = webdriver.ChromeOptions()
         options.binary_location = "/usr/bin/chromium"
         self._profile = tempfile.TemporaryDirectory()
@@ -80,6 +80,10 @@ class Page:
                 self.emulate_phone(*((width, height) if width else PHONE))
             else:
                 self.resize(*((width, height) if width else DESKTOP))
+            if before_scripts:
+                # Runs in every document of the page before the page's own scripts.
+                self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                            {"source": before_scripts})
             if url:
                 self.open(url, wait)
         except BaseException:

@@ -311,6 +311,111 @@ class PhoneTest(PageCase):
                     })))).then(done);""")
         self.assertEqual(sorted(sizes), [["192x192", "192x192"], ["512x512", "512x512"]])
 
+# Watches the page's sound from before its own scripts run: every audio source started (when,
+# how long its buffer is, whether it was stopped), every vibration asked for; `onStart`, if
+# set, runs once shortly after the next source starts.
+HEARING = """
+window.heard = {sources: [], vibrations: [], onStart: null};
+const startSource = AudioBufferSourceNode.prototype.start;
+AudioBufferSourceNode.prototype.start = function (...args) {
+    const source = {length: this.buffer ? this.buffer.duration : 0, stopped: false};
+    heard.sources.push(source);
+    const stopSource = this.stop;
+    this.stop = function (...stopArgs) {
+        source.stopped = true;
+        return stopSource.apply(this, stopArgs);
+    };
+    const then = heard.onStart;
+    heard.onStart = null;
+    if (then) setTimeout(then, 20);
+    return startSource.apply(this, args);
+};
+Navigator.prototype.vibrate = function (pattern) {
+    heard.vibrations.push(pattern);
+    return true;
+};
+"""
+
+
+class SoundCase(PageCase):
+    """A page whose sounds and vibrations are watched."""
+
+    def setUp(self):
+        self.page = Page(None, phone=self.phone, before_scripts=HEARING)
+        self.page.open(self.page_url())
+
+    def heard(self):
+        return self.page.driver.execute_script("return heard")
+
+    def sound_button(self):
+        return self.page.driver.execute_script(
+            "const b = document.getElementById('sound');"
+            "return [b.textContent, b.getAttribute('aria-pressed')]")
+
+    def place(self, point, colour, tap=False):
+        if tap:
+            self.page.tap_point(point)
+        else:
+            self.page.click_point(point)
+        self.wait_for_point(point, colour)
+
+
+class DesktopSoundTest(SoundCase):
+    page_url = staticmethod(lambda: URL)
+
+    def test_after_the_first_key_a_placement_sounds_and_s_stops_it(self):
+        self.wait_for_board_or_menu()
+        self.assertEqual(self.heard()["sources"], [], "sound before any key")
+        self.assertEqual(self.sound_button(), ["SSound on", "true"])
+        self.page.click_button("H")
+        self.wait_for_board()
+        self.place(0, WHITE)
+        self.page.wait_until("the placement's knock", lambda: len(self.heard()["sources"]) == 1)
+
+        # The Sound button switches sound off while Black's knock still plays.
+        self.page.driver.execute_script(
+            "heard.onStart = () => document.getElementById('sound').click()")
+        self.place(9, BLACK)
+        self.page.wait_until("sound off", lambda: self.sound_button() == ["SSound off", "false"])
+        sources = self.heard()["sources"]
+        self.assertEqual(len(sources), 2)
+        self.assertTrue(sources[1]["stopped"], "the knock played on after S")
+
+        # Off, a placement is silent; the S key switches sound on again, and the next sounds.
+        self.place(1, WHITE)
+        time.sleep(0.5)
+        self.assertEqual(len(self.heard()["sources"]), 2, "a sound with sound off")
+        self.page.press("s")
+        self.page.wait_until("sound on", lambda: self.sound_button() == ["SSound on", "true"])
+        self.place(10, BLACK)
+        self.page.wait_until("Black's knock", lambda: len(self.heard()["sources"]) == 3)
+
+    def wait_for_board_or_menu(self):
+        self.page.wait_until("the menu's title",
+                             lambda: self.page.dark_pixels(TITLE_BAND) > 500)
+
+
+class PhoneSoundTest(SoundCase):
+    page_url = staticmethod(lambda: PLAIN_URL)
+    phone = True
+
+    def test_a_mill_vibrates_the_phone_unless_sound_is_off(self):
+        self.page.tap_button("H")
+        self.wait_for_board()
+        # White closes the top row: one short vibration.
+        for point, colour in ((0, WHITE), (9, BLACK), (1, WHITE), (10, BLACK), (2, WHITE)):
+            self.place(point, colour, tap=True)
+        self.page.wait_until("a vibration", lambda: self.heard()["vibrations"] != [])
+        self.assertEqual(len(self.heard()["vibrations"]), 1)
+        # White takes 9; with sound off, Black's mill on the left column is felt no more.
+        self.place(9, EMPTY, tap=True)
+        self.page.tap_button("S")
+        self.page.wait_until("sound off", lambda: self.sound_button()[1] == "false")
+        for point, colour in ((11, BLACK), (21, WHITE), (9, BLACK)):
+            self.place(point, colour, tap=True)
+        time.sleep(0.5)
+        self.assertEqual(len(self.heard()["vibrations"]), 1, "a vibration with sound off")
+
 
 class Site:
     """A copy of the built site, served without the isolation headers by a server that the test
@@ -401,7 +506,8 @@ def main():
     started = time.monotonic()
     loader = unittest.defaultTestLoader
     suite = unittest.TestSuite(loader.loadTestsFromTestCase(case)
-                               for case in (DesktopTest, PhoneTest, KeptSiteTest))
+                               for case in (DesktopTest, PhoneTest, DesktopSoundTest, PhoneSoundTest,
+                                            KeptSiteTest))
     result = unittest.TextTestRunner(verbosity=2).run(suite)
     # A failed subtest counts its test as failed, once.
     failed = len({getattr(test, "test_case", test).id()
