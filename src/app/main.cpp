@@ -1,4 +1,5 @@
 #include <memory>
+#include <string>
 
 #include "app/nine_men_morris.h"
 #include "app/window_identity.h"
@@ -63,6 +64,19 @@ EMSCRIPTEN_KEEPALIVE void ninemen_key(int key) {
 }
 EMSCRIPTEN_KEEPALIVE void ninemen_resize(int width, int height) {
     glutReshapeWindow(width, height);
+}
+// The Hint and Redo buttons, which no plain key names on every screen (H on the menu is a mode).
+EMSCRIPTEN_KEEPALIVE void ninemen_hint() {
+    nineMen->hint();
+}
+EMSCRIPTEN_KEEPALIVE void ninemen_redo() {
+    nineMen->redo();
+}
+// The turns played, for the page's list; valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* ninemen_record() {
+    static std::string record;
+    record = nineMen->record();
+    return record.c_str();
 }
 }
 #endif
