@@ -3,7 +3,9 @@
 // strength, and times leaving a match, or taking back a person's turn, while the computer
 // searches at its deepest or waits before showing its turn. Prints its figures; not part of the
 // test run.
-//   build/default/bench/selfplay_benchmark [positions-file] [rounds]
+//   build/default/bench/selfplay_benchmark [positions-file] [rounds] [strengths]
+// With a third argument, `strengths`, it times only the strengths (as the browser's build does
+// under node, where the previous search's rounds would take minutes).
 // Each round plays every game's positions in order with one new agent per game, as a match
 // does; each position keeps its fastest time over the rounds. The strengths are timed in one
 // round: those with a budget search as deep as the time they get allows.
@@ -23,6 +25,7 @@
 #include "ai/strength.h"
 #include "baseline_agent.h"
 #include "match/game.h"
+#include "previous_agent.h"
 #include "rules/state.h"
 #include "ui/board.h"
 
@@ -181,27 +184,48 @@ std::pair<std::int64_t, std::int64_t> slowestWithATurnBefore(const std::vector<G
     return found;
 }
 
-// Every position's turn once at `strength`, one agent per game: the mean and slowest time, and
-// the mean depth limit of the deepest search that finished.
-void timeStrength(const std::vector<Game>& games, int strength) {
+// Every position's turn once at `strength`, one agent per game: the mean and slowest time, the
+// mean depth limit of the deepest search that finished, placing and moving apart, and the
+// states searched per second.
+template <class Player>
+void timeStrength(const std::vector<Game>& games, int strength, const char* label) {
     double total = 0;
     double slowest = 0;
-    double depths = 0;
-    std::size_t turns = 0;
+    double states = 0;
+    double depths[2] = {};
+    int turns[2] = {};
     for (const Game& game : games) {
-        Agent agent(SEED);
+        Player agent(SEED);
         for (const std::int64_t code : game) {
             const Clock::time_point start = Clock::now();
             agent.choose(code, Tolvane::strengthSettings(strength));
             const double ms = millisecondsSince(start);
             total += ms;
             slowest = std::max(slowest, ms);
-            depths += agent.depthReached();
-            ++turns;
+            states += static_cast<double>(agent.expandedStates() + agent.evaluatedStates());
+            const int phase = stateOf(code).isPlacingPhase() ? 0 : 1;
+            depths[phase] += agent.depthReached();
+            ++turns[phase];
         }
     }
-    const double count = static_cast<double>(turns);
-    std::printf("%-10d %14.3f %13.2f %12.1f\n", strength, total / count, slowest, depths / count);
+    const double count = turns[0] + turns[1];
+    std::printf("%-4s%-6d %14.3f %13.2f %12.1f %12.1f %12.2f\n", label, strength, total / count,
+                slowest, depths[0] / std::max(turns[0], 1), depths[1] / std::max(turns[1], 1),
+                states / total / 1000.0);
+}
+
+void printStrengths(const std::vector<Game>& games) {
+    std::printf("\n%-10s %14s %13s %12s %12s %12s\n", "strength", "ms per turn", "slowest ms",
+                "depth place", "depth move", "M states/s");
+    for (int strength = Tolvane::MIN_STRENGTH; strength <= Tolvane::MAX_STRENGTH; ++strength)
+        timeStrength<Agent>(games, strength, "");
+    // The previous player's strongest, which counted material alone.
+    for (const int strength : {4, 5})
+        timeStrength<Tolvane::PreviousAgent>(games, strength, "p");
+    std::printf(
+        "(a turn played at random, or the only turn there is, has depth 0; p: the "
+        "previous player)\n\n");
+    std::fflush(stdout);
 }
 
 }  // namespace
@@ -216,6 +240,11 @@ int main(int argc, char** argv) {
     if (turns == 0) {
         std::fprintf(stderr, "no positions in %s\n", path.c_str());
         return 1;
+    }
+
+    if (argc > 3 && std::string(argv[3]) == "strengths") {
+        printStrengths(games);
+        return 0;
     }
 
     const Timings none{std::vector<double>(turns, 1e300), std::vector<double>(turns, 0)};
@@ -236,10 +265,7 @@ int main(int argc, char** argv) {
     printRow("exact", after, turns);
     std::printf("\ntotal time, before / exact: %.1f times less\n", before.total / after.total);
 
-    std::printf("\n%-10s %14s %13s %12s\n", "strength", "ms per turn", "slowest ms", "mean depth");
-    for (int strength = Tolvane::MIN_STRENGTH; strength <= Tolvane::MAX_STRENGTH; ++strength)
-        timeStrength(games, strength);
-    std::printf("(a turn played at random, or the only turn there is, has depth 0)\n\n");
+    printStrengths(games);
 
     // Leaving a match from the position of the slowest turn, at several moments of its search
     // and of the pause that follows it, against the computer (mode X) and against a human.

@@ -1,25 +1,28 @@
-// Plays games between the computer's strengths with the match's own turn rules and no pauses,
-// and prints how each stronger side scored and how long each strength took per turn. Not part
-// of the test run; the full ladder takes many minutes.
-//   build/default/bench/strength_ladder [games per pair] [stronger:weaker ...]
-// Without pairs it plays each strength against the one below it, and 5 against 3. Colours
-// alternate from game to game, and each game has an agent of its own seed, shared by both
-// sides as in a match. A game that reaches 300 turns counts as a draw here; the match itself
-// knows no draw.
+// Plays games between the computer's strengths, and between today's strengths and those of the
+// previous player (bench/previous_agent.h), and prints how each first-named side scored, how
+// the games were lost, and how long and how deep each side searched. Not part of the test run;
+// the full ladder takes many minutes.
+//   build/default/bench/strength_ladder [games per pair] [first:second ...]
+// A side is a strength, 1 to 5, or p1 to p5 for the previous player at that strength. Without
+// pairs it plays each strength against the one below it, and 5 against 3. Colours alternate
+// from game to game, the first-named side playing White in even games; each side has an agent
+// of its own, seeded from the game's number. The games follow the rules' successors directly,
+// without a match or pauses, and a game that reaches 300 turns counts as a draw here (the match
+// itself knows no draw).
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ai/agent.h"
 #include "ai/strength.h"
-#include "match/game.h"
+#include "previous_agent.h"
 #include "rules/global.h"
 #include "rules/state.h"
 
@@ -27,71 +30,114 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using Tolvane::Agent;
-using Tolvane::Game;
-using Tolvane::MAX_STRENGTH;
-using Tolvane::MIN_STRENGTH;
+using Tolvane::PreviousAgent;
 using Tolvane::State;
+using Tolvane::Global::BLACK;
 using Tolvane::Global::EMPTY;
 using Tolvane::Global::WHITE;
 
 constexpr int DRAWN_AFTER = 300;  // turns
-constexpr auto POLL = std::chrono::milliseconds(1);
 
-struct Pair {
-    int stronger;
-    int weaker;
-};
-
-// The turns timed at one strength: from the end of the turn before to the end of this one, as
-// polled, so within a millisecond or so.
-struct TurnTimes {
-    int turns = 0;
-    double total = 0;
+// How one side searched over all its games, per phase: placing, then moving (flying included).
+struct Searches {
+    int turns[2] = {};
+    double milliseconds[2] = {};
     double slowest = 0;
+    long depth[2] = {};
+    int searched[2] = {};  // turns with a finished search, whose depth counts
 
-    void add(double ms) {
-        ++turns;
-        total += ms;
+    void add(bool placing, double ms, int depthReached) {
+        const int phase = placing ? 0 : 1;
+        ++turns[phase];
+        milliseconds[phase] += ms;
         slowest = std::max(slowest, ms);
+        if (depthReached > 0) {
+            depth[phase] += depthReached;
+            ++searched[phase];
+        }
     }
 };
+
+// One side of a game: today's player or the previous one, at a strength.
+class Side {
+public:
+    Side(const std::string& name, std::uint32_t seed)
+        : previous_(name.front() == 'p'), strength_(std::stoi(previous_ ? name.substr(1) : name)) {
+        if (previous_)
+            previous_agent_ = std::make_unique<PreviousAgent>(seed);
+        else
+            agent_ = std::make_unique<Agent>(seed);
+    }
+
+    // The canonical code of the successor chosen for `code`, and the depth reached.
+    std::int64_t choose(std::int64_t code, int& depth) {
+        const Tolvane::StrengthSettings& settings = Tolvane::strengthSettings(strength_);
+        if (previous_) {
+            const std::int64_t next = previous_agent_->choose(code, settings);
+            depth = previous_agent_->depthReached();
+            return next;
+        }
+        const std::int64_t next = agent_->choose(code, settings);
+        depth = agent_->depthReached();
+        return next;
+    }
+
+private:
+    bool previous_;
+    int strength_;
+    std::unique_ptr<Agent> agent_;
+    std::unique_ptr<PreviousAgent> previous_agent_;
+};
+
+struct Outcome {
+    int winner = EMPTY;
+    bool blocked = false;  // the loser had no turn left, rather than two pieces
+};
+
+Outcome playGame(const std::string& white, const std::string& black, std::uint32_t seed,
+                 std::map<std::string, Searches>& searches) {
+    Side sides[2] = {Side(white, seed), Side(black, seed + 1'000'000)};
+    State state;
+    for (int turn = 0; turn < DRAWN_AFTER; ++turn) {
+        const int mover = state.getTurn();
+        if (state.isTerminal()) {
+            const bool downToTwo = state.isMovingPhase() && state.count(mover) <= 2;
+            return {state.getNextTurn(), !downToTwo};
+        }
+        const bool placing = state.isPlacingPhase();
+        const Clock::time_point start = Clock::now();
+        int depth = 0;
+        const std::int64_t next = sides[mover == WHITE ? 0 : 1].choose(state.serialize(), depth);
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        searches[mover == WHITE ? white : black].add(placing, ms, depth);
+        state.deserialize(next);
+    }
+    return {};
+}
 
 struct Score {
-    int wins = 0;
-    int draws = 0;
-    int losses = 0;
+    int wins[2] = {};  // as White, as Black
+    int draws[2] = {};
+    int losses[2] = {};
+    int blockedWins = 0;    // games won by shutting the other side in
+    int blockedLosses = 0;  // games lost so
+
+    static double percent(int w, int d, int l) {
+        const int games = w + d + l;
+        return games == 0 ? 0 : 100.0 * (w + 0.5 * d) / games;
+    }
+    double percent(int colour) const {
+        return percent(wins[colour], draws[colour], losses[colour]);
+    }
     double percent() const {
-        const int games = wins + draws + losses;
-        return games == 0 ? 0 : 100.0 * (wins + 0.5 * draws) / games;
+        return percent(wins[0] + wins[1], draws[0] + draws[1], losses[0] + losses[1]);
     }
 };
 
-double millisecondsBetween(Clock::time_point from, Clock::time_point to) {
-    return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
-// Plays one game and gives its winner's colour, EMPTY for a draw; adds the time of each turn
-// to the strength that played it.
-int playGame(int white, int black, std::uint32_t seed,
-             std::array<TurnTimes, MAX_STRENGTH + 1>& times) {
-    auto agent = std::make_shared<Agent>(seed);
-    auto game = std::make_shared<Game>(white, black, State(), Game::NO_PAUSE, agent);
-    Clock::time_point turnStart = Clock::now();
-    int turns = 0;
-    for (;;) {
-        std::this_thread::sleep_for(POLL);
-        const Tolvane::MatchView view = game->view();
-        // Each turn counts for the side that played it; turns seen in one poll share its time.
-        const Clock::time_point now = Clock::now();
-        for (; turns < view.turns; ++turns) {
-            const int strength = turns % 2 == 0 ? white : black;
-            times[static_cast<std::size_t>(strength)].add(millisecondsBetween(turnStart, now));
-            turnStart = now;
-        }
-        if (view.winner != EMPTY) return view.winner;
-        if (view.turns >= DRAWN_AFTER) return EMPTY;
-    }
-}
+struct Pair {
+    std::string first;
+    std::string second;
+};
 
 std::vector<Pair> pairsFrom(int argc, char** argv) {
     std::vector<Pair> pairs;
@@ -99,9 +145,9 @@ std::vector<Pair> pairsFrom(int argc, char** argv) {
         const std::string arg = argv[i];
         const std::size_t colon = arg.find(':');
         if (colon == std::string::npos) continue;
-        pairs.push_back({std::stoi(arg.substr(0, colon)), std::stoi(arg.substr(colon + 1))});
+        pairs.push_back({arg.substr(0, colon), arg.substr(colon + 1)});
     }
-    if (pairs.empty()) pairs = {{2, 1}, {3, 2}, {4, 3}, {5, 4}, {5, 3}};
+    if (pairs.empty()) pairs = {{"2", "1"}, {"3", "2"}, {"4", "3"}, {"5", "4"}, {"5", "3"}};
     return pairs;
 }
 
@@ -110,37 +156,46 @@ std::vector<Pair> pairsFrom(int argc, char** argv) {
 int main(int argc, char** argv) {
     const int games = argc > 1 ? std::max(1, std::stoi(argv[1])) : 40;
     const std::vector<Pair> pairs = pairsFrom(argc, argv);
-    std::array<TurnTimes, MAX_STRENGTH + 1> times{};
+    std::map<std::string, Searches> searches;
 
     std::printf("%d games per pair, colours alternating, a draw after %d turns\n\n", games,
                 DRAWN_AFTER);
-    std::printf("%-10s %6s %6s %6s %8s\n", "pair", "wins", "draws", "losses", "score");
+    std::printf("%-9s %5s %6s %6s %7s %9s %9s %13s\n", "pair", "wins", "draws", "losses", "score",
+                "as White", "as Black", "blocked w/l");
     std::uint32_t seed = 1;
     for (const Pair& pair : pairs) {
         Score score;
         for (int game = 0; game < games; ++game, ++seed) {
-            // The stronger side plays White in even games, Black in odd ones.
-            const bool strongerWhite = game % 2 == 0;
-            const int white = strongerWhite ? pair.stronger : pair.weaker;
-            const int black = strongerWhite ? pair.weaker : pair.stronger;
-            const int winner = playGame(white, black, seed, times);
-            if (winner == EMPTY)
-                ++score.draws;
-            else if ((winner == WHITE) == strongerWhite)
-                ++score.wins;
-            else
-                ++score.losses;
+            const bool firstWhite = game % 2 == 0;
+            const Outcome outcome = firstWhite ? playGame(pair.first, pair.second, seed, searches)
+                                               : playGame(pair.second, pair.first, seed, searches);
+            const int colour = firstWhite ? 0 : 1;
+            if (outcome.winner == EMPTY) {
+                ++score.draws[colour];
+                continue;
+            }
+            const bool firstWon = (outcome.winner == WHITE) == firstWhite;
+            ++(firstWon ? score.wins : score.losses)[colour];
+            if (outcome.blocked) ++(firstWon ? score.blockedWins : score.blockedLosses);
         }
-        std::printf("%d v %d %8d %6d %6d %7.1f%%\n", pair.stronger, pair.weaker, score.wins,
-                    score.draws, score.losses, score.percent());
+        const std::string name = pair.first + " v " + pair.second;
+        std::printf("%-9s %5d %6d %6d %6.1f%% %8.1f%% %8.1f%% %7d/%d\n", name.c_str(),
+                    score.wins[0] + score.wins[1], score.draws[0] + score.draws[1],
+                    score.losses[0] + score.losses[1], score.percent(), score.percent(0),
+                    score.percent(1), score.blockedWins, score.blockedLosses);
         std::fflush(stdout);
     }
 
-    std::printf("\n%-10s %8s %10s %12s\n", "strength", "turns", "mean ms", "slowest ms");
-    for (int strength = MIN_STRENGTH; strength <= MAX_STRENGTH; ++strength) {
-        const TurnTimes& t = times[static_cast<std::size_t>(strength)];
-        if (t.turns == 0) continue;
-        std::printf("%-10d %8d %10.2f %12.1f\n", strength, t.turns, t.total / t.turns, t.slowest);
+    std::printf("\n%-6s %7s %9s %10s %11s %10s %11s\n", "side", "turns", "mean ms", "slowest ms",
+                "depth place", "depth move", "ms placing");
+    for (const auto& [name, s] : searches) {
+        const auto mean = [](double total, int n) { return n == 0 ? 0.0 : total / n; };
+        std::printf("%-6s %7d %9.2f %10.1f %11.1f %10.1f %11.2f\n", name.c_str(),
+                    s.turns[0] + s.turns[1],
+                    mean(s.milliseconds[0] + s.milliseconds[1], s.turns[0] + s.turns[1]), s.slowest,
+                    mean(static_cast<double>(s.depth[0]), s.searched[0]),
+                    mean(static_cast<double>(s.depth[1]), s.searched[1]),
+                    mean(s.milliseconds[0], s.turns[0]));
     }
     return 0;
 }

@@ -11,10 +11,17 @@ using Global::BLACK;
 
 namespace {
 
-constexpr int INFINITE = 1000;  // beyond any value
-// Values from here outwards are decided games, the rest material.
+constexpr int INFINITE = 30'000;  // beyond any value, and within the table's 16 bits
+// Values from here outwards are decided games, the rest evaluations.
 constexpr int DECIDED = Agent::WON - Agent::MAX_DEPTH;
-static_assert(DECIDED > 9, "a decided game must outweigh any material");
+static_assert(DECIDED > EVALUATION_BOUND && DECIDED > 9,
+              "a decided game must outweigh any evaluation");
+static_assert(INFINITE > Agent::WON && INFINITE < 32'768);
+
+// The table keeps the two evaluations' values apart: a whole-board search never reads a value
+// that material gave, when one agent plays both sides at different strengths. Codes fit in 43
+// bits.
+constexpr std::int64_t WHOLE_BOARD_KEY = std::int64_t{1} << 62;
 
 std::uint32_t secondsNow() {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
@@ -81,6 +88,9 @@ std::int64_t Agent::choose(std::int64_t code, const StrengthSettings& settings) 
         table_->nextSearch();
     else
         table_ = std::make_unique<TranspositionTable>(tableBucketBits_);
+    evaluation_ = settings.evaluation;
+    killers_ = {};
+    history_ = {};
 
     // 4. One search to the depth limit, or deeper and deeper ones within the budget.
     const int depth = std::clamp(settings.depth, 1, MAX_DEPTH);
@@ -134,12 +144,16 @@ std::int64_t Agent::deepen(std::vector<std::int64_t>& order, int maxDepth) {
 
 std::int64_t Agent::searchRoot(const std::vector<std::int64_t>& order, int limit) {
     limit_ = limit;
-    // The first successor of the highest value: a later one must do strictly better, so it is
-    // searched only for a value above the best so far.
+    // The first successor of the highest value: a later one must do strictly better, so a null
+    // window first asks only whether it does, and a search for its value follows if it does.
     std::int64_t chosen = -1;
     int bestValue = -INFINITE;
     for (const std::int64_t next : order) {
-        const int value = -valueOf(Position::fromCode(next), 1, -INFINITE, -bestValue);
+        const Position position = Position::fromCode(next);
+        int value = chosen == -1 ? -valueOf(position, 1, -INFINITE, INFINITE)
+                                 : -valueOf(position, 1, -bestValue - 1, -bestValue);
+        if (chosen != -1 && value > bestValue && !halted())
+            value = -valueOf(position, 1, -INFINITE, -bestValue);
         if (halted()) return -1;
         if (chosen == -1 || value > bestValue) {
             bestValue = value;
@@ -152,9 +166,15 @@ std::int64_t Agent::searchRoot(const std::vector<std::int64_t>& order, int limit
 
 int Agent::valueOf(const Position& position, int depth, int alpha, int beta) {
     if (depth == limit_) return valueAtLimit(position);
-    if (depth == limit_ - 1) return valueAboveLimit(position, depth);
+    // One turn above the limit, material needs no turn played out; the whole board plays each,
+    // but needs no table for turns that the evaluation scores at once.
+    if (depth == limit_ - 1)
+        return evaluation_ == Evaluation::MATERIAL ? valueAboveLimit(position, depth)
+                                                   : valueOfLeaves(position, depth, beta);
     const Canonical canon = canonical(position);
-    return search(canon.image, canon.code, depth, alpha, beta);
+    const std::int64_t key =
+        evaluation_ == Evaluation::WHOLE_BOARD ? canon.code | WHOLE_BOARD_KEY : canon.code;
+    return search(canon.image, key, depth, alpha, beta);
 }
 
 int Agent::search(const Position& position, std::int64_t code, int depth, int alpha, int beta) {
@@ -186,22 +206,36 @@ int Agent::search(const Position& position, std::int64_t code, int depth, int al
     const int count = position.turns(turns);
     countExpanded();
     if (count == 0) return lost;
-    std::array<std::uint16_t, MAX_TURNS>& order = order_[depth];
-    arrange(turns, count, hint, order.data());
+    std::uint16_t* order = order_[depth].data();
+    std::uint32_t* score = score_[depth].data();
+    arrange(turns, count, hint, depth, score);
+    for (int i = 0; i < count; ++i)
+        order[i] = static_cast<std::uint16_t>(i);
+    if (hint < count) std::swap(order[0], order[hint]);
 
-    // 4. Alpha-beta over the turns, best first.
+    // 4. Alpha-beta over the turns, best first: the first with the whole window, each later
+    // one with a null window that only asks whether it beats the best so far, and again with
+    // the whole window when it does.
     const int alphaBefore = alpha;
     int bestValue = -INFINITE;
     int best = TranspositionTable::NO_BEST;
     for (int i = 0; i < count; ++i) {
-        const Turn& turn = turns[order[i]];
-        const int value = -valueOf(position.after(turn), depth + 1, -beta, -alpha);
+        const Turn& turn =
+            turns[i == 0 && hint < count ? order[0] : takeBest(i, count, order, score)];
+        const Position next = position.after(turn);
+        int value = i == 0 ? -valueOf(next, depth + 1, -beta, -alpha)
+                           : -valueOf(next, depth + 1, -alpha - 1, -alpha);
+        if (i > 0 && value > alpha && value < beta && !halted())
+            value = -valueOf(next, depth + 1, -beta, -alpha);
         if (halted()) return 0;
         if (value > bestValue) {
             bestValue = value;
             best = order[i];
             alpha = std::max(alpha, value);
-            if (alpha >= beta) break;
+            if (alpha >= beta) {
+                rememberCutoff(turn, depth);
+                break;
+            }
         }
     }
 
@@ -232,8 +266,17 @@ int materialFor(int side, int white, int black, bool moving, int lostAtLimit) {
 
 int Agent::valueAtLimit(const Position& position) {
     countOne(evaluated_);
-    return materialFor(position.turn, std::popcount(position.white), std::popcount(position.black),
-                       position.isMoving(), WON - limit_);
+    if (evaluation_ == Evaluation::MATERIAL)
+        return materialFor(position.turn, bitCount(position.white), bitCount(position.black),
+                           position.isMoving(), WON - limit_);
+    // The rules decide before the evaluation: a side to move down to two pieces, or without a
+    // step, has lost; one whose opponent is down to two has won.
+    const int lost = -(WON - limit_);
+    if (position.isDownToTwo()) return lost;
+    if (position.isMoving() && bitCount(position.opponent()) <= 2) return -lost;
+    const Terms terms = countTerms(position);
+    if (terms.mover[static_cast<int>(Term::NO_STEP)] != 0) return lost;
+    return weigh(terms, weights_);
 }
 
 int Agent::valueAboveLimit(const Position& position, int depth) {
@@ -248,7 +291,7 @@ int Agent::valueAboveLimit(const Position& position, int depth) {
     const bool placing = !position.isMoving();
     const bool moving = position.placed + (placing ? 1 : 0) >= 18;
     const int mover = position.ownCount() + (placing ? 1 : 0);
-    const int other = std::popcount(position.opponent());
+    const int other = bitCount(position.opponent());
     const auto score = [&](int taken) {
         countOne(evaluated_);
         const int white = position.turn == BLACK ? other - taken : mover;
@@ -260,13 +303,70 @@ int Agent::valueAboveLimit(const Position& position, int depth) {
     return std::max(score(0), score(1));
 }
 
-void Agent::arrange(const Turn* turns, int count, int hint, std::uint16_t* order) {
-    int n = 0;
-    if (hint < count) order[n++] = static_cast<std::uint16_t>(hint);
-    for (const bool removal : {true, false})
-        for (int i = 0; i < count; ++i)
-            if ((turns[i].removed >= 0) == removal && i != hint)
-                order[n++] = static_cast<std::uint16_t>(i);
+namespace {
+
+bool sameTurn(const Turn& a, const Turn& b) {
+    return a.from == b.from && a.to == b.to && a.removed == b.removed;
+}
+
+}  // namespace
+
+int Agent::valueOfLeaves(const Position& position, int depth, int beta) {
+    countExpanded();
+    const int lost = -(WON - depth);
+    if (position.isDownToTwo()) return lost;
+    Turn* turns = turns_[depth].data();
+    const int count = position.turns(turns);
+    if (count == 0) return lost;
+    // Removals first: they most often settle the window at once.
+    int bestValue = -INFINITE;
+    for (const bool removal : {true, false}) {
+        for (int i = 0; i < count; ++i) {
+            if ((turns[i].removed >= 0) != removal) continue;
+            bestValue = std::max(bestValue, -valueAtLimit(position.after(turns[i])));
+            if (bestValue >= beta) return bestValue;
+        }
+    }
+    return bestValue;
+}
+
+void Agent::arrange(const Turn* turns, int count, int hint, int depth, std::uint32_t* score) {
+    // Scores above any history count: the table's turn, removals, then the killers.
+    constexpr std::uint32_t HINT = 0xFFFFFFFF;
+    constexpr std::uint32_t REMOVAL = 0xFFFFFFF0;
+    constexpr std::uint32_t FIRST_KILLER = 0xFFFFFFE1;
+    const std::array<Turn, 2>& killers = killers_[depth];
+    for (int i = 0; i < count; ++i) {
+        const Turn& t = turns[i];
+        score[i] = i == hint                 ? HINT
+                   : t.removed >= 0          ? REMOVAL
+                   : sameTurn(t, killers[0]) ? FIRST_KILLER
+                   : sameTurn(t, killers[1])
+                       ? FIRST_KILLER - 1
+                       : std::min(history_[t.from + 1][t.to], FIRST_KILLER - 2);
+    }
+}
+
+int Agent::takeBest(int i, int count, std::uint16_t* order, const std::uint32_t* score) {
+    // Most searches end after a few turns, so the order is found one turn at a time; the
+    // first of equal scores comes first, as in the candidate order.
+    int best = i;
+    for (int j = i + 1; j < count; ++j)
+        if (score[order[j]] > score[order[best]]) best = j;
+    std::rotate(order + i, order + best, order + best + 1);
+    return order[i];
+}
+
+void Agent::rememberCutoff(const Turn& turn, int depth) {
+    if (turn.removed >= 0) return;  // removals come early anyway
+    std::array<Turn, 2>& killers = killers_[depth];
+    if (!sameTurn(killers[0], turn)) {
+        killers[1] = killers[0];
+        killers[0] = turn;
+    }
+    const int draft = limit_ - depth;
+    std::uint32_t& count = history_[turn.from + 1][turn.to];
+    count = std::min<std::uint32_t>(count + static_cast<std::uint32_t>(draft * draft), 1u << 30);
 }
 
 State::Move Agent::chooseMove(State state, int strength) {

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "ai/evaluation_weights.h"
 #include "ai/position.h"
 #include "ai/strength.h"
 #include "ai/transposition_table.h"
@@ -26,15 +27,18 @@ namespace Tolvane {
 // Values are seen from the side to move at the root. A side that has lost below the root (two
 // pieces left while moving, or no turn) is worth WON less the depth it lost at, so that a
 // quicker win and a slower loss are preferred; at the depth limit a position is worth its
-// material, a side down to two pieces there counting as a loss at that depth.
+// evaluation (the strength's: material, or the whole board of evaluation.h), a side down to two
+// pieces there counting as a loss at that depth, and with the whole board also a side to move
+// that has no step.
 class Agent {
 public:
     static constexpr int DEFAULT_DEPTH = strengthSettings(DEFAULT_STRENGTH).depth;
     static constexpr int MAX_DEPTH = 30;
-    // A game decided at the root; far above any material, however deep the loss.
-    static constexpr int WON = 100;
-    // What one piece is worth in a value: a turn that costs this much costs a piece.
-    static constexpr int PIECE_VALUE = 1;
+    // A game decided at the root; far above any evaluation, however deep the loss.
+    static constexpr int WON = 10'000;
+    // What one piece is worth in a value of the whole-board evaluation (strengths 4 and 5, the
+    // hint and the judge): a turn that costs this much costs a piece. Material counts 1.
+    static constexpr int PIECE_VALUE = Tolvane::PIECE_VALUE;
     // The table of searched positions holds 2^bits buckets of four entries, 64 bytes a bucket.
     // The default, 2 MB, holds far more positions than a six-turn search stores, and deepening
     // within strength 5's budget reaches as deep as with twice as much; larger tables cost more
@@ -96,6 +100,10 @@ public:
         hook_ = std::move(hook);
     }
 
+    // For the tuning of the evaluation: the whole-board evaluation weighs its terms with
+    // `weights` instead of the program's own. Not while a search runs.
+    void setEvaluationWeights(const EvaluationWeights& weights) { weights_ = weights; }
+
     // Side to move at the root of the last turn searched.
     int player() const { return player_; }
     // The depth limit of the deepest search of the last turn that finished, and the root's
@@ -140,11 +148,18 @@ private:
     int search(const Position& position, std::int64_t code, int depth, int alpha, int beta);
     // The same one turn above the depth limit, from the kinds of turn alone.
     int valueAboveLimit(const Position& position, int depth);
-    // The same at the depth limit: material.
+    // The same one turn above the depth limit with the whole board: the best of the turns'
+    // evaluations, or the first found at or above `beta`.
+    int valueOfLeaves(const Position& position, int depth, int beta);
+    // The same at the depth limit: the evaluation.
     int valueAtLimit(const Position& position);
-    // The order to try `turns` in, as indices: the remembered best first, then the turns that
-    // remove a piece, then the rest.
-    static void arrange(const Turn* turns, int count, int hint, std::uint16_t* order);
+    // Scores the order to try `turns` in: the remembered best first, then the turns that
+    // remove a piece, then this depth's killers, then the rest by their history.
+    void arrange(const Turn* turns, int count, int hint, int depth, std::uint32_t* score);
+    // Brings the best scored of order[i..count) to order[i], and returns it.
+    static int takeBest(int i, int count, std::uint16_t* order, const std::uint32_t* score);
+    // A turn that cut the search off at `depth`: tried early at that depth from then on.
+    void rememberCutoff(const Turn& turn, int depth);
 
     // The states expanded between two looks at the clock: some tens of microseconds.
     static constexpr std::uint64_t CLOCK_EVERY = 1024;
@@ -155,8 +170,15 @@ private:
     // One list of turns and one order per depth, so that the search allocates nothing.
     std::array<std::array<Turn, MAX_TURNS>, MAX_DEPTH> turns_{};
     std::array<std::array<std::uint16_t, MAX_TURNS>, MAX_DEPTH> order_{};
+    std::array<std::array<std::uint32_t, MAX_TURNS>, MAX_DEPTH> score_{};
     std::deque<int> moves_;
-    int limit_ = DEFAULT_DEPTH;  // of the search running
+    int limit_ = DEFAULT_DEPTH;                     // of the search running
+    Evaluation evaluation_ = Evaluation::MATERIAL;  // of the search running
+    EvaluationWeights weights_ = EVALUATION_WEIGHTS;
+    // Per depth, the last two turns that cut the search off there; per step (from + 1, to),
+    // how much cutting off it has done in this turn's searches. Ordering only: never a value.
+    std::array<std::array<Turn, 2>, MAX_DEPTH> killers_{};
+    std::array<std::array<std::uint32_t, POINT_COUNT>, POINT_COUNT + 1> history_{};
     std::mt19937 rng_;
     int player_ = Global::WHITE;
     int depthReached_ = 0;

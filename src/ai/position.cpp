@@ -142,7 +142,7 @@ bool walkSteps(const Position& position, Step&& step) {
         return false;
     }
     // A side with exactly three pieces flies to any empty point.
-    const bool flying = std::popcount(mine) == 3;
+    const bool flying = bitCount(mine) == 3;
     for (Mask from = mine; from != 0; from &= from - 1) {
         const int f = lowestPoint(from);
         const Mask rest = mine & ~bitOf(f);

@@ -19,6 +19,19 @@ inline constexpr Mask bitOf(int point) {
     return Mask{1} << point;
 }
 
+// The number of points in `mask`. A processor's own instruction where the build may use it;
+// elsewhere a few shifts and adds, which beat the library call a generic x86-64 build makes
+// of std::popcount many times over in the search.
+inline constexpr int bitCount(Mask mask) {
+#if defined(__POPCNT__) || !(defined(__x86_64__) || defined(__i386__))
+    return std::popcount(mask);
+#else
+    mask = mask - ((mask >> 1) & 0x55555555u);
+    mask = (mask & 0x33333333u) + ((mask >> 2) & 0x33333333u);
+    return static_cast<int>((((mask + (mask >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24);
+#endif
+}
+
 namespace masks {
 
 inline constexpr Mask ALL = (Mask{1} << POINT_COUNT) - 1;
@@ -83,7 +96,7 @@ struct Position {
     Mask own() const { return turn == Global::WHITE ? white : black; }
     Mask opponent() const { return turn == Global::WHITE ? black : white; }
     Mask empty() const { return masks::ALL & ~(white | black); }
-    int ownCount() const { return std::popcount(own()); }
+    int ownCount() const { return bitCount(own()); }
     // The side to move has lost before it plays: two pieces left while moving.
     bool isDownToTwo() const { return isMoving() && ownCount() <= 2; }
 

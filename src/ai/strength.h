@@ -12,6 +12,12 @@ inline constexpr int MIN_STRENGTH = 1;
 inline constexpr int MAX_STRENGTH = 5;
 inline constexpr int DEFAULT_STRENGTH = 3;
 
+// What a position at the depth limit is worth.
+enum class Evaluation {
+    MATERIAL,     // the pieces on the board alone
+    WHOLE_BOARD,  // every term of evaluation.h: mobility, mills, twos, pieces in hand
+};
+
 // How the computer chooses a turn at one strength.
 struct StrengthSettings {
     // The depth limit, in turns of both sides. With a budget, the deepest search it may start.
@@ -22,17 +28,20 @@ struct StrengthSettings {
     std::chrono::milliseconds budget;
     // Turns in a hundred that are played uniformly at random among all of the position's turns.
     int randomPercent;
+    Evaluation evaluation = Evaluation::MATERIAL;
 };
 
 // Each strength wins most games against the one below it (bench/strength_ladder.cpp measures
 // it). The budgets end well inside the shortest pause before a computer's turn is shown, half
 // a second, which starts with the search, so no strength shows its turn later than another.
 inline constexpr std::array<StrengthSettings, MAX_STRENGTH> STRENGTHS = {{
-    {2, std::chrono::milliseconds{0}, 25},    // blunders, so that a beginner can win
-    {3, std::chrono::milliseconds{0}, 0},     // four turns would score too close to six
-    {6, std::chrono::milliseconds{0}, 0},     // the six-turn search the program always played
-    {8, std::chrono::milliseconds{150}, 0},   // eight turns fit the budget in all but a few
-    {30, std::chrono::milliseconds{250}, 0},  // some twelve turns, as deep as the time allows
+    {2, std::chrono::milliseconds{0}, 25},  // blunders, so that a beginner can win
+    {3, std::chrono::milliseconds{0}, 0},   // four turns would score too close to six
+    {6, std::chrono::milliseconds{0}, 0},   // the six-turn search the program always played
+    // The two strongest see the whole board; 4 stops at eight turns, 5 goes as deep as its time
+    // allows.
+    {8, std::chrono::milliseconds{150}, 0, Evaluation::WHOLE_BOARD},
+    {30, std::chrono::milliseconds{250}, 0, Evaluation::WHOLE_BOARD},
 }};
 
 // The settings of `strength`; a value below 1 plays as 1, above 5 as 5.

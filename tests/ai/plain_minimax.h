@@ -8,6 +8,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ai/evaluation.h"
+#include "ai/position.h"
+#include "ai/strength.h"
 #include "rules/global.h"
 #include "rules/state.h"
 
@@ -19,10 +22,13 @@ namespace Tolvane::testing {
 //
 // Values are seen from the side to move at the root. Below the root, a side to move that is
 // down to two pieces while moving, or has no turn, has lost: `won` (20 unless given) less the
-// depth. At the limit a state is worth its material, a loss there counting `won` less the limit.
+// depth. At the limit a state is worth its material, a loss there counting `won` less the limit;
+// or, with the whole board, the evaluation of its side to move, after the rules' verdicts: that
+// side lost when down to two pieces or without a successor, won when the other is down to two.
 class PlainMinimax {
 public:
-    PlainMinimax(int player, int limit, int won = 20) : player_(player), limit_(limit), won_(won) {}
+    PlainMinimax(int player, int limit, int won = 20, Evaluation evaluation = Evaluation::MATERIAL)
+        : player_(player), limit_(limit), won_(won), evaluation_(evaluation) {}
 
     int value(std::int64_t code, int depth) {
         if (depth == limit_) return valueAtLimit(code);
@@ -39,7 +45,7 @@ public:
             result = mover == player_ ? -(won_ - depth) : won_ - depth;
         } else {
             const bool maximising = mover == player_;
-            result = maximising ? -1000 : 1000;
+            result = maximising ? -BEYOND : BEYOND;
             for (const std::int64_t next : successors) {
                 const int v = value(next, depth + 1);
                 result = maximising ? std::max(result, v) : std::min(result, v);
@@ -65,7 +71,7 @@ public:
     // The first successor of the highest value in the shuffled order; the root if it has none.
     std::int64_t choose(std::int64_t root, std::mt19937& rng) {
         std::int64_t chosen = root;
-        int best = -1000;
+        int best = -BEYOND;
         for (const std::int64_t next : shuffledSuccessors(root, rng)) {
             const int v = value(next, 1);
             if (v > best) {
@@ -83,7 +89,7 @@ public:
 
     // The value of `root` itself: the highest of its successors'.
     int rootValue(std::int64_t root) {
-        int best = -1000;
+        int best = -BEYOND;
         for (const auto& [next, value] : successorValues(root))
             best = std::max(best, value);
         return best;
@@ -100,16 +106,49 @@ public:
     }
 
 private:
+    static constexpr int BEYOND = 1'000'000;  // beyond any value
+
     int valueAtLimit(std::int64_t code) const {
+        if (evaluation_ == Evaluation::WHOLE_BOARD) return wholeBoardAtLimit(code);
         State state;
         int v = state.stateValue1(code);  // from Black's side
         if (v == 20 || v == -20) v = v / 20 * (won_ - limit_);
         return player_ == Global::WHITE ? -v : v;
     }
 
+    // Whether the side to move has any turn: placing, flying, or a step to a free neighbour.
+    static bool hasStep(const State& state) {
+        const int mover = state.getTurn();
+        if (state.isPlacingPhase() || state.count(mover) == 3) return true;
+        for (int p = 0; p < POINT_COUNT; ++p)
+            for (int q = 0; q < POINT_COUNT; ++q)
+                if (state.getBoardAt(p) == mover && state.getBoardAt(q) == Global::EMPTY &&
+                    state.areAdjacent(p, q))
+                    return true;
+        return false;
+    }
+
+    int wholeBoardAtLimit(std::int64_t code) const {
+        State state;
+        state.deserialize(code);
+        const int mover = state.getTurn();
+        const bool moving = state.isMovingPhase();
+        int value = 0;
+        if (moving && state.count(mover) <= 2)
+            value = -(won_ - limit_);
+        else if (moving && state.count(state.getNextTurn()) <= 2)
+            value = won_ - limit_;
+        else if (!hasStep(state))
+            value = -(won_ - limit_);
+        else
+            value = evaluate(Position::fromCode(code));
+        return mover == player_ ? value : -value;
+    }
+
     int player_;
     int limit_;
     int won_;
+    Evaluation evaluation_;
     std::unordered_map<std::int64_t, int> known_;
 };
 

@@ -1,7 +1,8 @@
 // The search held to the plain minimax on the positions of games the computer played against
 // itself (bench/selfplay_positions.txt): at every depth limit a strength searches to, the
 // value of the root and the turn chosen, with one agent a game as in a match, so that its table
-// carries entries from search to search, from one depth limit to another and between the sides.
+// carries entries from search to search, from one depth limit to another and between the sides;
+// with material, as strengths 1 to 3 count, and with the whole board, as 4 and 5 do.
 
 #include <gtest/gtest.h>
 
@@ -59,14 +60,18 @@ std::vector<int> limitsAt(std::size_t index, const State& state) {
 // depends on the position, its depth and the limit alone.
 class PlainModels {
 public:
+    explicit PlainModels(Evaluation evaluation) : evaluation_(evaluation) {}
+
     PlainMinimax& of(int side, int limit) {
         const auto key = std::make_pair(side, limit);
         auto found = models_.find(key);
-        if (found == models_.end()) found = models_.try_emplace(key, side, limit, Agent::WON).first;
+        if (found == models_.end())
+            found = models_.try_emplace(key, side, limit, Agent::WON, evaluation_).first;
         return found->second;
     }
 
 private:
+    Evaluation evaluation_;
     std::map<std::pair<int, int>, PlainMinimax> models_;
 };
 
@@ -74,8 +79,8 @@ private:
 // searches one turn deeper with the entries of the steps before, and the last plays a best turn
 // of the plain minimax at its depth limit. Short of six turns only once a win is found.
 void expectDeepeningAsThePlainMinimax(Agent& agent, std::int64_t code, PlainModels& plain,
-                                      std::mt19937& rng) {
-    constexpr StrengthSettings DEEPENING{6, std::chrono::hours{1}, 0};
+                                      std::mt19937& rng, Evaluation evaluation) {
+    const StrengthSettings DEEPENING{6, std::chrono::hours{1}, 0, evaluation};
     const std::int64_t chosen = agent.choose(code, DEEPENING);
     PlainMinimax::shuffledSuccessors(code, rng);  // the agent's draws
     const int limit = agent.depthReached();
@@ -89,7 +94,7 @@ void expectDeepeningAsThePlainMinimax(Agent& agent, std::int64_t code, PlainMode
     }
 }
 
-TEST(PlayedGames, RootValueAndChoiceAsThePlainMinimaxAtEveryDepthLimit) {
+void expectAsThePlainMinimax(Evaluation evaluation) {
     const std::vector<std::vector<std::int64_t>> games = playedGames();
     ASSERT_EQ(games.size(), 6u);
     int searches = 0;
@@ -98,7 +103,7 @@ TEST(PlayedGames, RootValueAndChoiceAsThePlainMinimaxAtEveryDepthLimit) {
         const auto seed = static_cast<std::uint32_t>(g + 1);
         Agent agent(seed);
         std::mt19937 rng(seed);  // the agent's draws, in the same order
-        PlainModels plain;
+        PlainModels plain(evaluation);
         for (std::size_t i = 0; i < games[g].size(); ++i) {
             const std::int64_t code = games[g][i];
             State root = stateOf(code);
@@ -108,19 +113,28 @@ TEST(PlayedGames, RootValueAndChoiceAsThePlainMinimaxAtEveryDepthLimit) {
             for (const int limit : limits) {
                 SCOPED_TRACE(position + ", depth limit " + std::to_string(limit));
                 PlainMinimax& model = plain.of(root.getTurn(), limit);
-                EXPECT_EQ(agent.minimax(code, limit), model.choose(code, rng));
+                const StrengthSettings search{limit, std::chrono::milliseconds{0}, 0, evaluation};
+                EXPECT_EQ(agent.choose(code, search), model.choose(code, rng));
                 EXPECT_EQ(agent.rootValue(), model.rootValue(code));
                 ++searches;
             }
             if (limits.front() == 6 && root.getAllNextState().size() > 1) {
                 SCOPED_TRACE(position + ", deepening");
-                expectDeepeningAsThePlainMinimax(agent, code, plain, rng);
+                expectDeepeningAsThePlainMinimax(agent, code, plain, rng, evaluation);
                 ++deepenings;
             }
         }
     }
     EXPECT_GT(searches, 1500);
     EXPECT_GT(deepenings, 50);
+}
+
+TEST(PlayedGames, RootValueAndChoiceAsThePlainMinimaxAtEveryDepthLimit) {
+    expectAsThePlainMinimax(Evaluation::MATERIAL);
+}
+
+TEST(PlayedGames, WithTheWholeBoardRootValueAndChoiceAsThePlainMinimaxAtEveryDepthLimit) {
+    expectAsThePlainMinimax(Evaluation::WHOLE_BOARD);
 }
 
 }  // namespace

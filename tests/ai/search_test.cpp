@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -216,6 +217,26 @@ TEST(Search, LaterSearchesChooseAsAFreshSearchWithTheSameDraws) {
             Agent agent(seed, 0, bits);
             for (std::size_t i = 0; i < steps.size(); ++i)
                 EXPECT_EQ(agent.minimax(steps[i].code), expected[i]) << steps[i].name;
+        }
+    }
+}
+
+// One agent serves both sides of a match, which may play at strengths of either evaluation: a
+// value that one evaluation stored never answers a search of the other.
+TEST(Search, MaterialAndWholeBoardSearchesOfOneAgentKeepTheirValuesApart) {
+    const std::vector<std::int64_t> codes = {pos::MOVING_WHITE, pos::MOVING_BLACK, pos::PLACING_16,
+                                             pos::WHITE_CAN_BLOCKADE};
+    Agent agent(5);
+    for (const int limit : {2, 3, 4}) {
+        for (const std::int64_t code : codes) {
+            for (const Evaluation evaluation :
+                 {Evaluation::MATERIAL, Evaluation::WHOLE_BOARD, Evaluation::MATERIAL}) {
+                SCOPED_TRACE(describe(code, limit) +
+                             (evaluation == Evaluation::MATERIAL ? ", material" : ", whole board"));
+                PlainMinimax plain(stateOf(code).getTurn(), limit, Agent::WON, evaluation);
+                agent.choose(code, {limit, std::chrono::milliseconds{0}, 0, evaluation});
+                EXPECT_EQ(agent.rootValue(), plain.rootValue(code));
+            }
         }
     }
 }

@@ -22,14 +22,18 @@ namespace {
 namespace pos = positions;
 
 TEST(Strength, EachStrengthHasTheSettingsTheReadmeDocuments) {
+    constexpr Evaluation MATERIAL = Evaluation::MATERIAL;
+    constexpr Evaluation WHOLE_BOARD = Evaluation::WHOLE_BOARD;
     struct Case {
         int strength;
         int depth;
         int budgetMs;
         int randomPercent;
+        Evaluation evaluation;
     };
     const std::vector<Case> cases = {
-        {1, 2, 0, 25}, {2, 3, 0, 0}, {3, 6, 0, 0}, {4, 8, 150, 0}, {5, 30, 250, 0},
+        {1, 2, 0, 25, MATERIAL},     {2, 3, 0, 0, MATERIAL},       {3, 6, 0, 0, MATERIAL},
+        {4, 8, 150, 0, WHOLE_BOARD}, {5, 30, 250, 0, WHOLE_BOARD},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("strength " + std::to_string(c.strength));
@@ -37,6 +41,7 @@ TEST(Strength, EachStrengthHasTheSettingsTheReadmeDocuments) {
         EXPECT_EQ(settings.depth, c.depth);
         EXPECT_EQ(settings.budget, std::chrono::milliseconds(c.budgetMs));
         EXPECT_EQ(settings.randomPercent, c.randomPercent);
+        EXPECT_EQ(settings.evaluation, c.evaluation);
     }
     EXPECT_EQ(Agent::DEFAULT_DEPTH, strengthSettings(DEFAULT_STRENGTH).depth);
     EXPECT_LE(strengthSettings(MAX_STRENGTH).depth, Agent::MAX_DEPTH);

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "ai/evaluation.h"
+
+// The evaluation's weights, the one table of them: one piece on the board in the moving stage
+// is worth PIECE_VALUE. Fitted by bench/tune_evaluation.cpp (the README gives the command, the
+// games' seeds and the fit); paste its output here.
+namespace Tolvane {
+
+inline constexpr int PIECE_VALUE = 100;
+
+// Columns: pieces, mills, open twos, closable, dead twos, forks, mobility, blocked, no step,
+// shuttles, double mills.
+inline constexpr EvaluationWeights EVALUATION_WEIGHTS = {{
+    // placing
+    {{168, -41, 62, 62, -58, 13, 19, -10, -263, 46, 123},
+     {167, -55, -12, 65, -76, 4, 23, 9, 0, 39, 48},
+     61},
+    // moving
+    {{102, 104, -2, 104, -22, 0, -1, -42, 0, 6, 106},
+     {98, 87, -12, 95, -30, 0, -4, -37, 0, 3, 78},
+     -58},
+    // flying
+    {{117, -4, -11, 39, -6, 0, 4, 6, 0, 28, 639}, {106, 8, -13, 31, 3, 0, 6, 7, 0, 17, 228}, -28},
+}};
+
+}  // namespace Tolvane
