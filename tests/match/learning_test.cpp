@@ -123,7 +123,7 @@ TEST_F(Redo, ANewTurnDropsWhatWasTakenBack) {
     ASSERT_TRUE(game_.takeBack());
     ASSERT_NO_FATAL_FAILURE(play(game_, "g7"));
     EXPECT_FALSE(game_.redo());
-    EXPECT_EQ(game_.recordText(), "1. a7 b6 2. g7");
+    EXPECT_EQ(writeRecord(game_.view().played), "1. a7 b6 2. g7");
 }
 
 class Hint : public ::testing::Test {
