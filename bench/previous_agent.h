@@ -31,6 +31,21 @@ namespace Tolvane {
 // pieces left while moving, or no turn) is worth WON less the depth it lost at, so that a
 // quicker win and a slower loss are preferred; at the depth limit a position is worth its
 // material, a side down to two pieces there counting as a loss at that depth.
+// The strengths as the previous player played them, all counting pieces: the same as today's
+// but for strength 4, which searched up to eight turns.
+inline constexpr std::array<StrengthSettings, MAX_STRENGTH> PREVIOUS_STRENGTHS = {{
+    {2, std::chrono::milliseconds{0}, 25},
+    {3, std::chrono::milliseconds{0}, 0},
+    {6, std::chrono::milliseconds{0}, 0},
+    {8, std::chrono::milliseconds{150}, 0},
+    {30, std::chrono::milliseconds{250}, 0},
+}};
+
+constexpr const StrengthSettings& previousStrengthSettings(int strength) {
+    return PREVIOUS_STRENGTHS[static_cast<std::size_t>(
+        std::clamp(strength, MIN_STRENGTH, MAX_STRENGTH) - MIN_STRENGTH)];
+}
+
 class PreviousAgent {
 public:
     static constexpr int DEFAULT_DEPTH = strengthSettings(DEFAULT_STRENGTH).depth;

@@ -188,7 +188,8 @@ std::pair<std::int64_t, std::int64_t> slowestWithATurnBefore(const std::vector<G
 // mean depth limit of the deepest search that finished, placing and moving apart, and the
 // states searched per second.
 template <class Player>
-void timeStrength(const std::vector<Game>& games, int strength, const char* label) {
+void timeStrength(const std::vector<Game>& games, int strength,
+                  const Tolvane::StrengthSettings& settings, const char* label) {
     double total = 0;
     double slowest = 0;
     double states = 0;
@@ -198,7 +199,7 @@ void timeStrength(const std::vector<Game>& games, int strength, const char* labe
         Player agent(SEED);
         for (const std::int64_t code : game) {
             const Clock::time_point start = Clock::now();
-            agent.choose(code, Tolvane::strengthSettings(strength));
+            agent.choose(code, settings);
             const double ms = millisecondsSince(start);
             total += ms;
             slowest = std::max(slowest, ms);
@@ -218,10 +219,11 @@ void printStrengths(const std::vector<Game>& games) {
     std::printf("\n%-10s %14s %13s %12s %12s %12s\n", "strength", "ms per turn", "slowest ms",
                 "depth place", "depth move", "M states/s");
     for (int strength = Tolvane::MIN_STRENGTH; strength <= Tolvane::MAX_STRENGTH; ++strength)
-        timeStrength<Agent>(games, strength, "");
+        timeStrength<Agent>(games, strength, Tolvane::strengthSettings(strength), "");
     // The previous player's strongest, which counted material alone.
     for (const int strength : {4, 5})
-        timeStrength<Tolvane::PreviousAgent>(games, strength, "p");
+        timeStrength<Tolvane::PreviousAgent>(games, strength,
+                                             Tolvane::previousStrengthSettings(strength), "p");
     std::printf(
         "(a turn played at random, or the only turn there is, has depth 0; p: the "
         "previous player)\n\n");

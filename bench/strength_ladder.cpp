@@ -71,13 +71,13 @@ public:
 
     // The canonical code of the successor chosen for `code`, and the depth reached.
     std::int64_t choose(std::int64_t code, int& depth) {
-        const Tolvane::StrengthSettings& settings = Tolvane::strengthSettings(strength_);
         if (previous_) {
-            const std::int64_t next = previous_agent_->choose(code, settings);
+            const std::int64_t next =
+                previous_agent_->choose(code, Tolvane::previousStrengthSettings(strength_));
             depth = previous_agent_->depthReached();
             return next;
         }
-        const std::int64_t next = agent_->choose(code, settings);
+        const std::int64_t next = agent_->choose(code, Tolvane::strengthSettings(strength_));
         depth = agent_->depthReached();
         return next;
     }

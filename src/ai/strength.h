@@ -38,9 +38,9 @@ inline constexpr std::array<StrengthSettings, MAX_STRENGTH> STRENGTHS = {{
     {2, std::chrono::milliseconds{0}, 25},  // blunders, so that a beginner can win
     {3, std::chrono::milliseconds{0}, 0},   // four turns would score too close to six
     {6, std::chrono::milliseconds{0}, 0},   // the six-turn search the program always played
-    // The two strongest see the whole board; 4 stops at eight turns, 5 goes as deep as its time
-    // allows.
-    {8, std::chrono::milliseconds{150}, 0, Evaluation::WHOLE_BOARD},
+    // The two strongest see the whole board; 4 stops at six turns (at eight it draws too many
+    // games against 5), 5 goes as deep as its time allows.
+    {6, std::chrono::milliseconds{150}, 0, Evaluation::WHOLE_BOARD},
     {30, std::chrono::milliseconds{250}, 0, Evaluation::WHOLE_BOARD},
 }};
 

@@ -33,7 +33,7 @@ TEST(Strength, EachStrengthHasTheSettingsTheReadmeDocuments) {
     };
     const std::vector<Case> cases = {
         {1, 2, 0, 25, MATERIAL},     {2, 3, 0, 0, MATERIAL},       {3, 6, 0, 0, MATERIAL},
-        {4, 8, 150, 0, WHOLE_BOARD}, {5, 30, 250, 0, WHOLE_BOARD},
+        {4, 6, 150, 0, WHOLE_BOARD}, {5, 30, 250, 0, WHOLE_BOARD},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("strength " + std::to_string(c.strength));
