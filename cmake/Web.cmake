@@ -52,16 +52,17 @@ function(ninemen_web_program target)
                           LINK_DEPENDS "${shell}")
     # The page keeps running after main returns, in memory of a fixed size: its search tables
     # are small, and memory shared with threads that may grow slows the page's script. Its
-    # most threads are a match's two workers and those of the match it replaces (R).
+    # most threads are a match's two workers and its coach (hint and judge), and those of the
+    # match it replaces (R).
     set_property(TARGET ${target} PROPERTY LINK_OPTIONS ${NINEMEN_WEB_LINK}
-                 "SHELL:-s PTHREAD_POOL_SIZE=4")
+                 "SHELL:-s PTHREAD_POOL_SIZE=6")
     target_link_options(${target} PRIVATE
         "SHELL:--shell-file ${shell}"
         # Debian's Emscripten fails in its HTML minifier otherwise.
         "SHELL:-s MINIFY_HTML=0"
         # What the page's script calls (src/app/main.cpp).
-        "SHELL:-s EXPORTED_FUNCTIONS=_main,_ninemen_key,_ninemen_resize,_ninemen_play,_ninemen_reduce_motion,_ninemen_moving,_ninemen_sound_on"
-        "SHELL:-s EXPORTED_RUNTIME_METHODS=ccall"
+        "SHELL:-s EXPORTED_FUNCTIONS=_main,_ninemen_key,_ninemen_resize,_ninemen_play,_ninemen_reduce_motion,_ninemen_moving,_ninemen_sound_on,_ninemen_hint,_ninemen_redo,_ninemen_record"
+        "SHELL:-s EXPORTED_RUNTIME_METHODS=ccall,UTF8ToString"
         "SHELL:-s INITIAL_MEMORY=64mb")
 
     if(NOT NINEMEN_RSVG_CONVERT)

@@ -14,11 +14,16 @@ constexpr std::uint32_t SEED = 5;
 Advisor::Advisor(int fixedDepth)
     : agent_(SEED, 0), fixedDepth_(std::clamp(fixedDepth, 0, Agent::MAX_DEPTH)) {}
 
+StrengthSettings Advisor::settings(int depth) {
+    // Strength 5's evaluation always, so that every value compares with PIECE_VALUE.
+    const StrengthSettings& strongest = strengthSettings(MAX_STRENGTH);
+    return {depth, std::chrono::milliseconds{0}, 0, strongest.evaluation};
+}
+
 std::optional<Advisor::Advice> Advisor::best(const State& position) {
-    const StrengthSettings settings =
-        fixedDepth_ > 0 ? StrengthSettings{fixedDepth_, std::chrono::milliseconds{0}, 0}
-                        : strengthSettings(MAX_STRENGTH);
-    const std::int64_t chosen = agent_.choose(position.serialize(), settings);
+    const StrengthSettings search =
+        fixedDepth_ > 0 ? settings(fixedDepth_) : strengthSettings(MAX_STRENGTH);
+    const std::int64_t chosen = agent_.choose(position.serialize(), search);
     if (chosen == -1 || agent_.depthReached() == 0) return std::nullopt;
     State start = position;
     const State::Move clicks = start.getMove(chosen);
@@ -30,7 +35,8 @@ std::optional<Advisor::Advice> Advisor::best(const State& position) {
 std::optional<int> Advisor::valueOf(const State& position, const NotatedTurn& turn, int depth) {
     State after = afterTurn(position, turn);
     if (after.isTerminal()) return Agent::WON - 1;  // the opponent has lost one turn down
-    if (agent_.minimax(after.serialize(), std::max(1, depth - 1)) == -1) return std::nullopt;
+    if (agent_.choose(after.serialize(), settings(std::max(1, depth - 1))) == -1)
+        return std::nullopt;
     // The opponent's value one turn below: a decided game is decided one turn later from here.
     const int value = -agent_.rootValue();
     if (value >= PROVEN) return value - 1;

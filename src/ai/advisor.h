@@ -53,6 +53,9 @@ public:
 private:
     static constexpr int PROVEN = Agent::WON - Agent::MAX_DEPTH;
 
+    // One search to `depth` with strength 5's evaluation.
+    static StrengthSettings settings(int depth);
+
     Agent agent_;
     int fixedDepth_;
 };

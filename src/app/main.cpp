@@ -72,6 +72,19 @@ EMSCRIPTEN_KEEPALIVE int ninemen_sound_on() {
 EMSCRIPTEN_KEEPALIVE void ninemen_resize(int width, int height) {
     glutReshapeWindow(width, height);
 }
+// The Hint and Redo buttons, which no plain key names on every screen (H on the menu is a mode).
+EMSCRIPTEN_KEEPALIVE void ninemen_hint() {
+    nineMen->hint();
+}
+EMSCRIPTEN_KEEPALIVE void ninemen_redo() {
+    nineMen->redo();
+}
+// The turns played, for the page's list; valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* ninemen_record() {
+    static std::string record;
+    record = nineMen->record();
+    return record.c_str();
+}
 // The "Your turn" field: a whole turn in the notation; what is wrong with it, or "".
 EMSCRIPTEN_KEEPALIVE const char* ninemen_play(const char* text) {
     static std::string answer;

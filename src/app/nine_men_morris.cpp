@@ -184,13 +184,25 @@ void NineMenMorris::keyboard(unsigned char key, int /*x*/, int /*y*/) {
         game_ = menu_->lastGameMode();
         narrator_ = {};
         changed_ = true;
-    } else if (game_ && isRedo(key)) {
-        game_->redo();  // the match asks for its own redraw, as for the two below
+    } else if (isRedo(key)) {
+        redo();
     } else if ((k == 'U' || key == CTRL_Z) && game_) {
-        game_->takeBack();
-    } else if (k == 'H' && game_) {
-        game_->askHint();
+        game_->takeBack();  // the match asks for its own redraw, as for redo and the hint
+    } else if (k == 'H') {
+        hint();
     }
+}
+
+void NineMenMorris::hint() {
+    if (screen_ == GAME_SCREEN && game_) game_->askHint();
+}
+
+void NineMenMorris::redo() {
+    if (screen_ == GAME_SCREEN && game_) game_->redo();
+}
+
+std::string NineMenMorris::record() const {
+    return screen_ == GAME_SCREEN && game_ ? game_->recordText() : std::string();
 }
 
 bool NineMenMorris::needsRedraw() const {

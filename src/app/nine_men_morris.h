@@ -31,6 +31,11 @@ public:
     // Mouse position in window pixels.
     void mouse(int button, int state, int x, int y);
     void keyboard(unsigned char key, int x, int y);
+    // The hint for the person to move, and redo, as H and Ctrl+Y ask for them in a match.
+    void hint();
+    void redo();
+    // The turns played in the match shown, as a player writes them; empty on the menu.
+    std::string record() const;
     // True when the screen has changed since it was last drawn: a new match or screen, a new
     // window size, or a turn of the match, which may still be moving on it.
     bool needsRedraw() const;

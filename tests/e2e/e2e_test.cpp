@@ -657,5 +657,50 @@ TEST_F(Strength, TheStrongestPlaysItselfAtTheSamePace) {
     expectAFewTurnsAfterThreeSeconds(capture());
 }
 
+using Learning = LiveGame;
+
+// Two people play a mill and its removal; H marks a hint on the board in its own colour, and U
+// then Ctrl+Y puts the board back exactly as it was.
+TEST_F(Learning, TheHintShowsAndRedoRestoresTheBoard) {
+    constexpr int HINT_PIXEL = 0xE07000;
+    constexpr Region BOARD_SQUARE{0, 0, 500, 500};
+    typeKey(XK_h);
+    ASSERT_TRUE(waitForBoard("an empty board", emptyBoard));
+    BoardPicture expected{};
+    expected.fill(Piece::Empty);
+    const std::vector<std::pair<int, Piece>> clicks{
+        {0, Piece::White}, {9, Piece::Black}, {1, Piece::White}, {10, Piece::Black},
+        {2, Piece::White}, {9, Piece::Empty}, {3, Piece::Black}};
+    for (const auto& [point, colour] : clicks) {
+        SCOPED_TRACE("clicking point " + std::to_string(point));
+        clickPoint(point);
+        expected[point] = colour;
+        ASSERT_TRUE(waitForBoard("point " + std::to_string(point),
+                                 [&](const BoardPicture& b) { return b == expected; }));
+    }
+    Frame played;
+    ASSERT_TRUE(waitForSteadyFrame(&played));
+
+    const auto hinted = [&](const Frame& frame) {
+        for (int y = 0; y < 500; ++y)
+            for (int x = 0; x < 500; ++x)
+                if (frame.at(x, y) == HINT_PIXEL) return true;
+        return false;
+    };
+    EXPECT_FALSE(hinted(played)) << "a hint before H";
+    typeKey(XK_h);
+    ASSERT_TRUE(waitForFrame("the hint's mark", hinted));
+
+    typeKey(XK_u);
+    ASSERT_TRUE(waitForBoard("Black's piece on 3 taken back",
+                             [](const BoardPicture& b) { return b[3] == Piece::Empty; }));
+    typeChord(XK_Control_L, XK_y);
+    ASSERT_TRUE(waitForBoard("Black's piece on 3 again",
+                             [&](const BoardPicture& b) { return b == expected; }));
+    Frame redone;
+    ASSERT_TRUE(waitForSteadyFrame(&redone));
+    EXPECT_TRUE(redone.sameIn(played, BOARD_SQUARE)) << "the board differs after U and Ctrl+Y";
+}
+
 }  // namespace
 }  // namespace e2e

@@ -10,6 +10,7 @@ served without them.
 """
 
 import functools
+import re
 import http.server
 import os
 import shutil
@@ -20,6 +21,7 @@ import time
 import unittest
 import urllib.error
 import urllib.request
+from selenium.webdriver.common.by import By
 from browser import (BLACK, BOARD_BG, EMPTY, PHONE, WHITE, WIDE, Page, board_box, board_span,
                      point_layout)
 
@@ -103,8 +105,75 @@ class PageCase(unittest.TestCase):
         return span / image.width, span / image.height
 
 
-class DesktopTest(PageCase):
+HINT_ORANGE = (0xE0, 0x70, 0x00)
+# Two people play a mill and its removal: the list as it must read, the judge's marks aside.
+LEARNING_CLICKS = ((0, WHITE), (9, BLACK), (1, WHITE), (10, BLACK), (2, WHITE), (9, EMPTY),
+                   (3, BLACK))
+LEARNING_TURNS = "1. a7 a4 2. d7 b4 3. g7xa4 b6"
+
+
+class Learning:
+    """The turns played, Copy, Hint and Redo, for a page case that defines press_point,
+    press_call and start_two_player_match."""
+
+    def turns(self):
+        return self.page.driver.execute_script(
+            "return document.getElementById('turns').textContent")
+
+    def wait_for_turns(self, expected):
+        self.page.wait_until(f"the list to read {expected!r}",
+                             lambda: re.sub(r"\?+", "", self.turns()) == expected)
+
+    def hinted(self):
+        picture = self.page.picture().crop((0, 0, 500, 500))
+        return any(all(abs(a - b) <= 24 for a, b in zip(p, HINT_ORANGE))
+                   for p in picture.getdata())
+
+    def test_the_turns_copy_hint_and_redo(self):
+        self.start_two_player_match()
+        for point, colour in LEARNING_CLICKS:
+            self.press_point(point)
+            self.wait_for_point(point, colour)
+        self.wait_for_turns(LEARNING_TURNS)
+        self.assert_fits()
+
+        # Copy hands the whole list, as shown, to the clipboard.
+        self.page.driver.execute_script("""
+            window.copied = null;
+            navigator.clipboard.writeText = (text) => { window.copied = text;
+                                                        return Promise.resolve(); };""")
+        self.press_call("copy")
+        self.page.wait_until("the list copied", lambda: self.page.driver.execute_script(
+            "return window.copied") == self.turns())
+
+        self.assertFalse(self.hinted(), "a hint before the button")
+        self.press_call("hint")
+        self.page.wait_until("the hint's mark", self.hinted)
+
+        self.press_key_button("U")
+        self.wait_for_point(3, EMPTY)
+        self.wait_for_turns("1. a7 a4 2. d7 b4 3. g7xa4")
+        self.press_call("redo")
+        self.wait_for_point(3, BLACK)
+        self.wait_for_turns(LEARNING_TURNS)
+
+
+class DesktopTest(Learning, PageCase):
     page_url = staticmethod(lambda: URL)
+
+    def start_two_player_match(self):
+        self.wait_for_menu()
+        self.page.click_button("H")
+        self.wait_for_board()
+
+    def press_point(self, point):
+        self.page.click_point(point)
+
+    def press_call(self, name):
+        self.page.driver.find_element(By.ID, name).click()
+
+    def press_key_button(self, key):
+        self.page.click_button(key)
 
     def wait_for_menu(self):
         self.page.wait_until("the menu's title",
@@ -205,7 +274,7 @@ class DesktopTest(PageCase):
         self.page.wait_until("a new reply", lambda: self.black_points() == 1)
 
 
-class PhoneTest(PageCase):
+class PhoneTest(Learning, PageCase):
     """The page on a phone, from a host that sends no isolation headers."""
 
     page_url = staticmethod(lambda: PLAIN_URL)
@@ -214,6 +283,15 @@ class PhoneTest(PageCase):
     def start_two_player_match(self):
         self.page.tap_button("H")
         self.wait_for_board()
+
+    def press_point(self, point):
+        self.page.tap_point(point)
+
+    def press_call(self, name):
+        self.page.tap_element(f"#{name}")
+
+    def press_key_button(self, key):
+        self.page.tap_button(key)
 
     def test_the_page_fits_the_screen_in_portrait_and_landscape_with_a_large_board(self):
         self.start_two_player_match()

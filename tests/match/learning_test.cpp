@@ -1,0 +1,213 @@
+// What a match teaches: the turns played in notation, redo after a take-back, the hint and the
+// judge's marks, all without changing the match.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "match/game.h"
+#include "match_support.h"
+#include "rules/notation.h"
+
+namespace Tolvane {
+namespace {
+
+using namespace std::chrono_literals;
+using Global::BLACK;
+using Global::WHITE;
+using match_testing::describe;
+using match_testing::leftClick;
+using match_testing::makeState;
+using match_testing::marksOf;
+using match_testing::Position;
+using match_testing::waitUntil;
+
+constexpr int COMPUTER = 3;
+constexpr int ADVICE_DEPTH = 4;  // the same advice on any machine, quickly
+constexpr Pace FOREVER{1h, 1h};
+
+// Plays `text` (one turn in notation) by clicks and waits until the turn has ended.
+void play(Game& game, const char* text) {
+    const MatchView before = game.view();
+    const TurnReading reading = readTurn(text, before.state);
+    ASSERT_TRUE(reading.turn) << text << ": " << reading.error;
+    for (int p : clicksOf(*reading.turn)) {
+        leftClick(game, p);
+        // Each click lands before the next: the match takes a click at a time.
+        std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_TRUE(waitUntil(
+        game, [&](const MatchView& v) { return v.turns > before.turns; },
+        std::string("the turn ") + text));
+}
+
+void playAll(Game& game, const std::vector<const char*>& turns) {
+    for (const char* turn : turns)
+        ASSERT_NO_FATAL_FAILURE(play(game, turn));
+}
+
+// The match once the judge has marked every person's turn.
+MatchView judged(const Game& game) {
+    const auto view = waitUntil(
+        game, [](const MatchView& v) { return !v.judging; }, "the marks");
+    return view ? *view : game.view();
+}
+
+TEST(MatchRecord, ListsTheTurnsAndForgetsThoseTakenBack) {
+    Game game(Game::HUMAN, Game::HUMAN, State(), Game::NO_PAUSE, nullptr, ADVICE_DEPTH);
+    playAll(game, {"a7", "b6", "d7", "d6", "g7xd6", "f6"});
+    judged(game);
+    // Black's b6 and d6 let White close the top row: worth a piece.
+    EXPECT_EQ(game.recordText(), "1. a7 b6 2. d7 d6? 3. g7xd6 f6");
+    ASSERT_TRUE(game.takeBack());
+    EXPECT_EQ(game.recordText(), "1. a7 b6 2. d7 d6? 3. g7xd6");
+    ASSERT_TRUE(game.takeBack());
+    EXPECT_EQ(game.recordText(), "1. a7 b6 2. d7 d6?");
+}
+
+TEST(MatchRecord, BlackAgainstTheComputerStartsWithItsTurn) {
+    Game game(COMPUTER, Game::HUMAN, State(), Game::NO_PAUSE, nullptr, ADVICE_DEPTH);
+    const auto view = waitUntil(
+        game, [](const MatchView& v) { return v.turns == 1; }, "White");
+    ASSERT_TRUE(view);
+    const std::string white = writeTurn(view->played.at(0));
+    EXPECT_EQ(game.recordText(), "1. " + white);
+    const char* reply = white == "d2" ? "d6" : "d2";
+    ASSERT_NO_FATAL_FAILURE(play(game, reply));
+    // Black's reply joins White's number; the computer's next turn opens number 2.
+    EXPECT_EQ(game.recordText().rfind("1. " + white + " " + reply, 0), 0u) << game.recordText();
+}
+
+class Redo : public ::testing::Test {
+protected:
+    Game game_{Game::HUMAN, Game::HUMAN, State(), Game::NO_PAUSE, nullptr, ADVICE_DEPTH};
+};
+
+TEST_F(Redo, PutsBackExactlyWhatEachTakeBackRemoved) {
+    playAll(game_, {"a7", "b6", "d7", "d6", "g7xd6"});
+    const MatchView full = judged(game_);
+    ASSERT_TRUE(game_.takeBack());
+    const MatchView four = game_.view();
+    ASSERT_TRUE(game_.takeBack());
+    const MatchView three = game_.view();
+    ASSERT_TRUE(game_.takeBack());
+    ASSERT_EQ(game_.view().turns, 2);
+
+    const struct {
+        const char* name;
+        const MatchView& expected;
+    } steps[] = {{"the first redo", three}, {"the second redo", four}, {"the third redo", full}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        ASSERT_TRUE(game_.redo());
+        const MatchView view = game_.view();
+        EXPECT_EQ(describe(view.state), describe(step.expected.state));
+        EXPECT_EQ(describe(marksOf(view)), describe(marksOf(step.expected)));
+        EXPECT_EQ(view.turns, step.expected.turns);
+        EXPECT_EQ(view.played, step.expected.played);
+    }
+    EXPECT_EQ(game_.recordText(), "1. a7 b6 2. d7 d6? 3. g7xd6");
+    // Nothing left to redo: nothing happens.
+    EXPECT_FALSE(game_.redo());
+    EXPECT_EQ(game_.view().turns, 5);
+    // And play goes on from there.
+    ASSERT_NO_FATAL_FAILURE(play(game_, "f6"));
+}
+
+TEST_F(Redo, ANewTurnDropsWhatWasTakenBack) {
+    playAll(game_, {"a7", "b6", "d7"});
+    ASSERT_TRUE(game_.takeBack());
+    ASSERT_NO_FATAL_FAILURE(play(game_, "g7"));
+    EXPECT_FALSE(game_.redo());
+    EXPECT_EQ(writeRecord(game_.view().played), "1. a7 b6 2. g7");
+}
+
+class Hint : public ::testing::Test {
+protected:
+    // White to place g7 into a7-d7-g7 before Black closes a1-d1-g1.
+    const State mill_ = makeState({"W W . ... ... ...... ... ... B B .", WHITE, 4});
+};
+
+TEST_F(Hint, NamesTheMillAndNeverPlays) {
+    Game game(Game::HUMAN, Game::HUMAN, mill_, Game::NO_PAUSE, nullptr, ADVICE_DEPTH);
+    ASSERT_TRUE(game.askHint());
+    const auto view = waitUntil(
+        game, [](const MatchView& v) { return v.hint.has_value(); }, "hint");
+    ASSERT_TRUE(view);
+    const std::string turn = writeTurn(view->hint->turn);
+    EXPECT_TRUE(turn == "g7xa1" || turn == "g7xd1") << turn;
+    // It stays a hint: the match is as it was.
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(describe(game.view().state), describe(mill_));
+    EXPECT_EQ(game.view().turns, 0);
+}
+
+TEST_F(Hint, GoesWithATurnATakeBackAndARedo) {
+    Game game(Game::HUMAN, Game::HUMAN, mill_, Game::NO_PAUSE, nullptr, ADVICE_DEPTH);
+    const auto askAndWait = [&game] {
+        ASSERT_TRUE(game.askHint());
+        ASSERT_TRUE(waitUntil(
+            game, [](const MatchView& v) { return v.hint.has_value(); }, "hint"));
+    };
+    const struct {
+        const char* name;
+        std::function<void()> action;
+    } cases[] = {
+        {"a turn", [&game] { play(game, "g1"); }},
+        {"a take-back", [&game] { ASSERT_TRUE(game.takeBack()); }},
+        {"a redo", [&game] { ASSERT_TRUE(game.redo()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(askAndWait());
+        c.action();
+        EXPECT_FALSE(game.view().hint.has_value());
+    }
+}
+
+TEST_F(Hint, NothingOnTheComputersTurnOrWithNoPersonOrOnceDecided) {
+    Game computersTurn(COMPUTER, Game::HUMAN, State(), FOREVER, nullptr, ADVICE_DEPTH);
+    EXPECT_FALSE(computersTurn.askHint());
+    Game noPerson(COMPUTER, COMPUTER, State(), FOREVER, nullptr, ADVICE_DEPTH);
+    EXPECT_FALSE(noPerson.askHint());
+    // White closes g7-g4-g1 and takes Black down to two.
+    Game decided(Game::HUMAN, Game::HUMAN,
+                 makeState({"B . W ... B.. ....BW ... ... W . .", WHITE, 18}), Game::NO_PAUSE,
+                 nullptr, ADVICE_DEPTH);
+    ASSERT_NO_FATAL_FAILURE(play(decided, "a1-g1xa7"));
+    ASSERT_NE(decided.view().winner, Global::EMPTY);
+    EXPECT_FALSE(decided.askHint());
+}
+
+TEST(Judge, MarksATurnThatHandsOverAMillAndNotTheBlock) {
+    // White must block a4, or Black closes a7-a4-a1.
+    const State threat = makeState({"B W . . . W ... ...... ... ... B . .", WHITE, 4});
+    const struct {
+        const char* turn;
+        const char* record;
+    } cases[] = {{"g1", "1. g1?"}, {"a4", "1. a4"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.turn);
+        Game game(Game::HUMAN, Game::HUMAN, threat, Game::NO_PAUSE, nullptr, ADVICE_DEPTH);
+        ASSERT_NO_FATAL_FAILURE(play(game, c.turn));
+        judged(game);
+        EXPECT_EQ(game.recordText(), c.record);
+    }
+}
+
+TEST(Judge, LeavesTheComputersTurnsUnmarked) {
+    Game game(Game::HUMAN, COMPUTER, State(), Game::NO_PAUSE, nullptr, ADVICE_DEPTH);
+    // A first placement off the cross lines' middles hands Black nothing.
+    ASSERT_NO_FATAL_FAILURE(play(game, "d2"));
+    ASSERT_TRUE(waitUntil(
+        game, [](const MatchView& v) { return v.turns == 2; }, "Black"));
+    const MatchView view = judged(game);
+    EXPECT_EQ(view.marks, (std::vector<std::string>{"", ""}));
+}
+
+}  // namespace
+}  // namespace Tolvane
