@@ -56,7 +56,9 @@ echo "Saved docs/match.png"
 # White asks for a hint: its mark on the board and its line in the panel, in the hint's violet.
 has_hint() {
     import -window "$window" "$picture" 2>/dev/null &&
-        convert "$picture" -crop 180x16+515+414 txt:- | grep -qi '#8800FF'
+        # grep -c reads the whole picture: grep -q would leave convert writing to a closed pipe,
+        # which pipefail counts as a failure.
+        [ "$(convert "$picture" -crop 180x16+515+414 txt:- | grep -ci '#8800FF')" -gt 0 ]
 }
 xdotool key h
 wait_until "the hint's line" has_hint

@@ -662,7 +662,7 @@ using Learning = LiveGame;
 // Two people play a mill and its removal; H marks a hint on the board in its own colour, and U
 // then Ctrl+Y puts the board back exactly as it was.
 TEST_F(Learning, TheHintShowsAndRedoRestoresTheBoard) {
-    constexpr int HINT_PIXEL = 0xE07000;
+    constexpr int HINT_PIXEL = 0x8800FF;  // the palette's violet
     constexpr Region BOARD_SQUARE{0, 0, 500, 500};
     typeKey(XK_h);
     ASSERT_TRUE(waitForBoard("an empty board", emptyBoard));
