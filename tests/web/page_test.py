@@ -105,7 +105,7 @@ class PageCase(unittest.TestCase):
         return span / image.width, span / image.height
 
 
-HINT_ORANGE = (0xE0, 0x70, 0x00)
+HINT_VIOLET = (0x88, 0x00, 0xFF)
 # Two people play a mill and its removal: the list as it must read, the judge's marks aside.
 LEARNING_CLICKS = ((0, WHITE), (9, BLACK), (1, WHITE), (10, BLACK), (2, WHITE), (9, EMPTY),
                    (3, BLACK))
@@ -126,7 +126,7 @@ class Learning:
 
     def hinted(self):
         picture = self.page.picture().crop((0, 0, 500, 500))
-        return any(all(abs(a - b) <= 24 for a, b in zip(p, HINT_ORANGE))
+        return any(all(abs(a - b) <= 24 for a, b in zip(p, HINT_VIOLET))
                    for p in picture.getdata())
 
     def test_the_turns_copy_hint_and_redo(self):
@@ -137,14 +137,16 @@ class Learning:
         self.wait_for_turns(LEARNING_TURNS)
         self.assert_fits()
 
-        # Copy hands the whole list, as shown, to the clipboard.
+        # Copy hands the whole list to the clipboard, as the list reads; the judge's marks may
+        # come in between the copy and the look, so they are set aside here too.
         self.page.driver.execute_script("""
             window.copied = null;
             navigator.clipboard.writeText = (text) => { window.copied = text;
                                                         return Promise.resolve(); };""")
         self.press_call("copy")
-        self.page.wait_until("the list copied", lambda: self.page.driver.execute_script(
-            "return window.copied") == self.turns())
+        copied = lambda: self.page.driver.execute_script("return window.copied") or ""
+        self.page.wait_until("the list copied",
+                             lambda: re.sub(r"\?+", "", copied()) == LEARNING_TURNS)
 
         self.assertFalse(self.hinted(), "a hint before the button")
         self.press_call("hint")
@@ -584,8 +586,8 @@ def main():
     started = time.monotonic()
     loader = unittest.defaultTestLoader
     suite = unittest.TestSuite(loader.loadTestsFromTestCase(case)
-                               for case in (DesktopTest, PhoneTest, DesktopSoundTest, PhoneSoundTest,
-                                            KeptSiteTest))
+                               for case in (DesktopTest, PhoneTest, DesktopSoundTest,
+                                            PhoneSoundTest, KeptSiteTest))
     result = unittest.TextTestRunner(verbosity=2).run(suite)
     # A failed subtest counts its test as failed, once.
     failed = len({getattr(test, "test_case", test).id()
