@@ -18,9 +18,12 @@ source scripts/steps.sh
 scripts/web-build.sh
 # The browsers and their drivers (Firefox speaks WebDriver BiDi itself, over a WebSocket; Mesa
 # gives it WebGL in the virtual display), Selenium, Pillow to read the canvas's pixels, and npm
-# for axe-core.
-scripts/install-deps.sh chromium chromium-driver python3-selenium python3-pil \
-    firefox-esr python3-websocket libgl1-mesa-dri webkit2gtk-driver npm
+# for axe-core. A Node.js from outside Debian brings its own npm, and Debian's npm will not
+# install beside it, so npm is asked for only where there is none.
+browsers=(chromium chromium-driver python3-selenium python3-pil
+    firefox-esr python3-websocket libgl1-mesa-dri webkit2gtk-driver)
+command -v npm >/dev/null || browsers+=(npm)
+scripts/install-deps.sh "${browsers[@]}"
 export NODE_PATH=/usr/share/nodejs
 
 step "unit tests under node"
