@@ -365,16 +365,24 @@ void LiveGame::typeKey(KeySym key, bool shifted) {
 }
 
 void LiveGame::typeChord(KeySym modifier, KeySym key) {
-    // Without a window manager the keyboard follows the pointer, so rest it over the side
-    // panel's key hints, where it covers no point.
-    moveTo(600, 480);
-    const KeyCode held = modifier == NoSymbol ? 0 : XKeysymToKeycode(display_, modifier);
+    typeChord(modifier, NoSymbol, key);
+}
+
+void LiveGame::typeChord(KeySym first, KeySym second, KeySym key) {
+    // Without a window manager the keyboard follows the pointer, so rest it in the window, near
+    // the layout's bottom-right corner: the side panel's key hints, where it covers no point.
+    moveTo(mapping_.right() - 10, mapping_.bottom() - 10);
+    std::vector<KeyCode> held;
+    for (const KeySym modifier : {first, second})
+        if (modifier != NoSymbol) held.push_back(XKeysymToKeycode(display_, modifier));
     const KeyCode code = XKeysymToKeycode(display_, key);
     ASSERT_NE(code, 0) << "no key for keysym " << key;
-    if (held != 0) XTestFakeKeyEvent(display_, held, True, CurrentTime);
+    for (const KeyCode modifier : held)
+        XTestFakeKeyEvent(display_, modifier, True, CurrentTime);
     XTestFakeKeyEvent(display_, code, True, CurrentTime);
     XTestFakeKeyEvent(display_, code, False, CurrentTime);
-    if (held != 0) XTestFakeKeyEvent(display_, held, False, CurrentTime);
+    for (auto it = held.rbegin(); it != held.rend(); ++it)
+        XTestFakeKeyEvent(display_, *it, False, CurrentTime);
     XSync(display_, False);
 }
 

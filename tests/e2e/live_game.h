@@ -127,6 +127,8 @@ protected:
     void typeKey(KeySym key, bool shifted = false);
     // Presses and releases the key with `modifier` (a Shift or Control key) held.
     void typeChord(KeySym modifier, KeySym key);
+    // The same with two modifiers held, as Ctrl+Shift+Z.
+    void typeChord(KeySym first, KeySym second, KeySym key);
     // Moves the pointer to the window position and clicks the left button there.
     void clickAt(int x, int y);
     // Clicks where the window shows the point at the current window size.
