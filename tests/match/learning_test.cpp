@@ -4,10 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <unistd.h>
+#endif
 
 #include "match/game.h"
 #include "match_support.h"
@@ -207,6 +215,96 @@ TEST(Judge, LeavesTheComputersTurnsUnmarked) {
         game, [](const MatchView& v) { return v.turns == 2; }, "Black"));
     const MatchView view = judged(game);
     EXPECT_EQ(view.marks, (std::vector<std::string>{"", ""}));
+}
+
+// Every `every`-th position of the self-played games that is not over.
+std::vector<State> benchmarkPositions(int every) {
+    std::vector<State> positions;
+    std::ifstream in(NINEMEN_SELFPLAY_POSITIONS);
+    int line = 0;
+    for (std::string text; std::getline(in, text);) {
+        if (text.empty() || text[0] == '#' || line++ % every != 0) continue;
+        State position;
+        position.deserialize(std::stoll(text));
+        if (State probe = position; !probe.isTerminal()) positions.push_back(position);
+    }
+    return positions;
+}
+
+// How many threads of this process besides the caller are running or ready to run: what
+// the process asks of the processors at this moment, however busy the machine is. -1 where
+// the system does not tell.
+int runnableOthers() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    const std::string self = std::to_string(gettid());
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        if (task.path().filename() == self) continue;
+        std::ifstream stat(task.path() / "stat");
+        std::string text;
+        std::getline(stat, text);
+        // The state follows the thread's name, which ends with the last parenthesis.
+        const auto name = text.rfind(')');
+        if (name != std::string::npos && name + 2 < text.size() && text[name + 2] == 'R') ++count;
+    }
+    return count;
+#else
+    return -1;
+#endif
+}
+
+// The computer at strength 5 replies to a person's turn, once with the judge at work on that
+// turn with strength 5's budget (the match's own advice), and once with no judge. The judge
+// stands aside while the computer searches: one thread of the match runs meanwhile, not two,
+// and the computer reaches the same depth on the whole.
+TEST(Judge, TakesNoTimeNorDepthFromTheComputer) {
+    const std::vector<State> positions = benchmarkPositions(40);
+    ASSERT_GE(positions.size(), 8u);
+    Agent chooser(1);
+    long runnable = 0;
+    int samples = 0;
+    int withJudge = 0;
+    int withoutJudge = 0;
+    int replies = 0;
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        const State& start = positions[i];
+        SCOPED_TRACE("position " + std::to_string(i) + ": " + describe(start));
+        // The person's turn, as the page's "Your turn" field would hand it over.
+        const State::Move turn = chooser.chooseMove(start, 1);
+        const State afterIt = afterTurn(start, turnOfClicks(turn, !start.isMovingPhase()));
+        if (State probe = afterIt; probe.isTerminal()) continue;
+
+        const auto agent = std::make_shared<Agent>(7);
+        const bool whiteIsPerson = start.getTurn() == WHITE;
+        Game game(whiteIsPerson ? Game::HUMAN : 5, whiteIsPerson ? 5 : Game::HUMAN, start,
+                  Game::NO_PAUSE, agent);
+        game.playWholeTurn(turn);
+        const auto end = std::chrono::steady_clock::now() + 60s;
+        while (game.view().turns < 2) {
+            ASSERT_LT(std::chrono::steady_clock::now(), end) << "no reply from the computer";
+            if (const int others = runnableOthers(); others >= 0) {
+                runnable += others;
+                ++samples;
+            }
+            std::this_thread::sleep_for(1ms);
+        }
+        withJudge += agent->depthReached();
+
+        Agent alone(7);
+        alone.chooseMove(afterIt, 5);
+        withoutJudge += alone.depthReached();
+        ++replies;
+    }
+    ASSERT_GT(replies, 0);
+    std::printf("%d replies: mean depth %.1f with the judge, %.1f without\n", replies,
+                static_cast<double>(withJudge) / replies,
+                static_cast<double>(withoutJudge) / replies);
+    EXPECT_LE(std::abs(withJudge - withoutJudge), replies) << "more than one turn apart";
+    if (samples > 0) {
+        const double threads = static_cast<double>(runnable) / samples;
+        std::printf("threads running while the computer thought: %.2f\n", threads);
+        EXPECT_LT(threads, 1.5) << "the judge searched beside the computer";
+    }
 }
 
 }  // namespace
