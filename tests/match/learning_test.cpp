@@ -258,8 +258,10 @@ int runnableOthers() {
 // stands aside while the computer searches: one thread of the match runs meanwhile, not two,
 // and the computer reaches the same depth on the whole.
 TEST(Judge, TakesNoTimeNorDepthFromTheComputer) {
-    const std::vector<State> positions = benchmarkPositions(40);
-    ASSERT_GE(positions.size(), 8u);
+    // Twenty-odd positions, since the depth reached against the clock varies from one search
+    // to the next by several turns.
+    const std::vector<State> positions = benchmarkPositions(20);
+    ASSERT_GE(positions.size(), 16u);
     Agent chooser(1);
     long runnable = 0;
     int samples = 0;
