@@ -6,7 +6,9 @@
 # on an emulated phone, from a plain server without the isolation headers (which the service
 # worker then adds), the page within the screen in portrait and landscape with a large board,
 # taps off a point's centre, an opening by taps, touch comfort, installability, and play after
-# the host has stopped; and no error in the browser's console. Then, in a virtual display, the
+# the host has stopped; and no error in the browser's console. A storm of random keys, clicks,
+# taps, buttons, written turns and window sizes from a printed seed (tests/web/storm_test.py)
+# must leave the page playing, its console clean. Then, in a virtual display, the
 # same page in Firefox ESR and in WebKitGTK (tests/web/engines_test.py): a match, its reply and
 # the take-back; and the page's words where it cannot run (no WebGL, no SharedArrayBuffer, no
 # isolation, a file the host fails to give, a broken wasm), with a picture of each in
@@ -62,6 +64,10 @@ serve plain /usr/bin/python3 -u -m http.server 0 --bind 127.0.0.1 --directory bu
 plain=$url
 echo "Page served at $isolating, and at $plain without the isolation headers"
 (cd tests/web && /usr/bin/python3 page_test.py "$isolating" "$plain")
+
+step "a storm of random input on the page"
+# A new seed each run, printed with the command that replays it.
+(cd tests/web && /usr/bin/python3 storm_test.py "$isolating")
 
 step "the page for a screen reader and the keyboard, with axe-core"
 # axe-core from npm, into the build folder: injected into the page by the test.
