@@ -163,10 +163,15 @@ class Storm:
         name = self.rng.choice(NAMES)
         self.key(name.upper() if self.rng.random() < 0.3 else name)
 
+    def burst(self):
+        """Keys and points' names typed faster than any hand, in one go."""
+        keys = [self.rng.choice(KEYS + NAMES) for _ in range(self.rng.randrange(3, 12))]
+        self.key("".join(keys))
+
     def event(self):
         kind = self.rng.choices(
-            ["key", "name", "chord", "point", "anywhere", "button", "write", "resize", "pause"],
-            [28, 16, 6, 16, 6, 22, 10, 1, 3])[0]
+            ["key", "name", "chord", "point", "anywhere", "button", "write", "resize", "pause",
+             "burst"], [28, 16, 6, 16, 6, 22, 10, 1, 3, 3])[0]
         if kind == "key":
             self.key(self.rng.choice(KEYS))
         elif kind == "name":
