@@ -6,9 +6,12 @@
 # on an emulated phone, from a plain server without the isolation headers (which the service
 # worker then adds), the page within the screen in portrait and landscape with a large board,
 # taps off a point's centre, an opening by taps, touch comfort, installability, and play after
-# the host has stopped; and no error in the browser's console. Then, in a virtual display, the
-# same page in Firefox ESR and in WebKitGTK (tests/web/engines_test.py): a match, its reply and
-# the take-back; and the page's words where it cannot run (no WebGL, no SharedArrayBuffer, no
+# the host has stopped; and no error in the browser's console. A storm of random keys, clicks,
+# taps, buttons, written turns and window sizes from a printed seed (tests/web/storm_test.py)
+# must leave the page playing, its console clean. Then, in a virtual display, the same page in
+# Firefox ESR and in WebKitGTK (tests/web/engines_test.py): a match, its reply and the take-back,
+# and a whole match written in the "Your turn" field, told turn by turn in the live region; and
+# the page's words where it cannot run (no WebGL, no SharedArrayBuffer, no
 # isolation, a file the host fails to give, a broken wasm), with a picture of each in
 # build/web/cannot-run/.
 set -euo pipefail
@@ -63,6 +66,10 @@ plain=$url
 echo "Page served at $isolating, and at $plain without the isolation headers"
 (cd tests/web && /usr/bin/python3 page_test.py "$isolating" "$plain")
 
+step "a storm of random input on the page"
+# A new seed each run, printed with the command that replays it.
+(cd tests/web && /usr/bin/python3 storm_test.py "$isolating")
+
 step "the page for a screen reader and the keyboard, with axe-core"
 # axe-core from npm, into the build folder: injected into the page by the test.
 axe=build/web/node/node_modules/axe-core/axe.min.js
@@ -77,9 +84,10 @@ engines() {
         ../../build/web/cannot-run "$@")
 }
 step "the page in Firefox ESR"
-engines PlayTest.test_firefox
+engines PlayTest.test_firefox SpokenMatchTest.test_firefox
 step "the page in WebKitGTK"
-engines PlayTest.test_webkitgtk_with_shared_array_buffer
+engines PlayTest.test_webkitgtk_with_shared_array_buffer \
+    SpokenMatchTest.test_webkitgtk_with_shared_array_buffer
 step "the page's words where it cannot run"
 engines CannotRunTest
 step "done"

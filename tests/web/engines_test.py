@@ -1,11 +1,12 @@
 """The game's page in the three browser engines people open it in, and its words where it cannot
 run. Firefox ESR (Gecko, through WebDriver BiDi) and WebKitGTK (WebKit, with SharedArrayBuffer
 on as Safari has it) each play: the menu, W, a click, the computer's reply, the take-back
-button, an empty status line. Where the page cannot run, it says why on its status line, names
-the missing feature or file, and stays so: Chromium without WebGL, WebKitGTK as Debian ships it
-(no SharedArrayBuffer), a host without the isolation headers or the service worker, a host
-missing one of the game's files, and a wasm the browser cannot compile. A picture of each of
-these pages is saved to OUT.
+button, an empty status line; and a whole match written in the "Your turn" field, each turn told
+in the live region, bad text answered without a change, the winner on the status. Where the page
+cannot run, it says why on its status line, names the missing feature or file, and stays so:
+Chromium without WebGL, WebKitGTK as Debian ships it (no SharedArrayBuffer), a host without the
+isolation headers or the service worker, a host missing one of the game's files, and a wasm the
+browser cannot compile. A picture of each of these pages is saved to OUT.
 Needs an X display (Firefox has WebGL only there, not headless).
 Usage: engines_test.py URL SITE OUT [TEST...]: the page served with its headers
 (scripts/web-serve.sh), its folder (build/web/site), the folder for the pictures, and the tests
@@ -23,6 +24,7 @@ import unittest
 from PIL import Image
 
 import webkit
+from access_test import BLACK_POINTS, NAMES, WHITE_POINTS
 from browser import (BLACK, BOARD_BG, EMPTY, WHITE, Page, layout_frame, point_layout,
                      wait_until)
 from driven import Driven
@@ -30,6 +32,9 @@ from firefox import Firefox
 
 URL = SITE = OUT = None
 TITLE_BAND = (120, 60, 580, 105)  # "Nine Men's Morris" on the menu
+ENTER = "\ue007"  # WebDriver's Enter key
+FIELD = "document.getElementById('your-turn').value"
+TURNS = "document.getElementById('turns').textContent"
 
 
 class Chromium(Driven, Page):
@@ -128,6 +133,88 @@ class PlayTest(unittest.TestCase):
             engine.close()
         if errors is not None:
             self.assertEqual(errors, [], "errors in the browser's console")
+
+    def test_firefox(self):
+        self.play(Firefox())
+
+    def test_webkitgtk_with_shared_array_buffer(self):
+        self.play(webkit.WebKit(shared_array_buffer=True))
+
+
+class SpokenMatchTest(unittest.TestCase):
+    """A whole two-player match written in the "Your turn" field alone, as a screen reader's
+    user plays, in each engine besides Chromium (whose own is access_test.py): each turn told in
+    the live region, bad text answered without a change, the winner on the status. These
+    engines give no accessibility tree to a test, so the live region is read from the page."""
+
+    def play(self, engine):
+        game = Game(engine)
+        try:
+            engine.get(URL)
+            game.wait_until("the game to start", lambda: engine.script("running"))
+            game.wait_until("the menu's words", lambda: self.spoken_status(engine).startswith(
+                "Main menu"))
+            # WebKitWebDriver keeps no console: the page's own uncaught errors are caught here.
+            engine.script("(() => { window.caught = []; window.addEventListener('error',"
+                          " (event) => caught.push(String(event.message))); })()")
+            engine.press("h")
+            game.wait_until("a two-player match", lambda: self.spoken_status(engine).startswith(
+                "White's turn. Placing phase."))
+            for i, (white, black) in enumerate(zip(WHITE_POINTS, BLACK_POINTS)):
+                for side, point in (("White", white), ("Black", black)):
+                    words = f"{side} places a piece on {NAMES[point]}."
+                    if i == len(WHITE_POINTS) - 1 and side == "Black":
+                        words += " Black wins."
+                    self.write_turn(engine, NAMES[point])
+                    game.wait_until(f'the live region to say "{words}"',
+                                    lambda: self.announced(engine) == words)
+                    self.assertEqual(engine.script(FIELD), "", "the field emptied")
+                if i == 0:
+                    self.bad_text_changes_nothing(engine, game)
+            game.wait_until("the winner in the status", lambda: self.spoken_status(
+                engine).startswith("Black won."))
+            self.assertEqual(game.status(), "")
+            self.assertEqual(engine.script("caught"), [], "uncaught errors in the page")
+            errors = engine.errors()
+        finally:
+            engine.close()
+        if errors is not None:
+            self.assertEqual(errors, [], "errors in the browser's console")
+
+    def bad_text_changes_nothing(self, engine, game):
+        """A point taken, a point that is none and words: each answered, the text kept to be
+        corrected, the match as it was."""
+        before = (self.spoken_status(engine), engine.script(TURNS))
+        for text, answer in (("e5", "e5 is taken"), ("d4", "d4 is no point"),
+                             ("hello", "cannot read")):
+            with self.subTest(text=text):
+                self.write_turn(engine, text)
+                game.wait_until(f"an answer to {text!r}", lambda: self.announced(engine) != "")
+                self.assertIn(answer, self.announced(engine).lower())
+                self.assertNotIn("places", self.announced(engine))
+                self.assertEqual(engine.script(FIELD), text, "the text stays to be corrected")
+                time.sleep(0.3)  # the list of turns follows the game a few times a second
+                self.assertEqual((self.spoken_status(engine), engine.script(TURNS)), before)
+        engine.script("document.getElementById('your-turn').value = ''")
+
+    @staticmethod
+    def write_turn(engine, text):
+        """Writes `text` in the field, key by key, and presses Enter, the live region cleared
+        first so that the next words in it are the answer."""
+        engine.script("(() => { document.getElementById('announcer').textContent = '';"
+                      " const field = document.getElementById('your-turn');"
+                      " field.value = ''; field.focus(); })()")
+        engine.press(text + ENTER)
+
+    @staticmethod
+    def announced(engine):
+        """The live region's words; a space that makes the same words twice new is no word."""
+        return engine.script("document.getElementById('announcer').textContent") \
+            .replace("\u00a0", "").strip()
+
+    @staticmethod
+    def spoken_status(engine):
+        return engine.script("document.getElementById('game-status').textContent")
 
     def test_firefox(self):
         self.play(Firefox())

@@ -107,10 +107,13 @@ class Firefox:
             raise RuntimeError(f"{expression}: {result['exceptionDetails']['text']}")
         return _plain(result["result"])
 
-    def press(self, key):
+    def press(self, keys):
+        """Presses each key of `keys` in turn (a character, or WebDriver's code for a key such
+        as Enter), as Selenium's send_keys does."""
         self.command("input.performActions", {"context": self.context, "actions": [{
             "type": "key", "id": "keyboard",
-            "actions": [{"type": "keyDown", "value": key}, {"type": "keyUp", "value": key}]}]})
+            "actions": [action for key in keys for action in (
+                {"type": "keyDown", "value": key}, {"type": "keyUp", "value": key})]}]})
 
     def click(self, x, y):
         """A mouse click at (x, y) in CSS pixels of the viewport."""
