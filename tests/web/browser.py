@@ -156,6 +156,13 @@ class Page:
         self.driver.set_window_size(width, height)
         inner = self.driver.execute_script("return [window.innerWidth, window.innerHeight]")
         self.driver.set_window_size(2 * width - inner[0], 2 * height - inner[1])
+        # The page sizes itself to the viewport on each resize event, the first of which may
+        # have come for the window's first, smaller size: wait for its last.
+        self.wait_until("the page to fit its new viewport", lambda: self.driver.execute_script("""
+            const body = document.body, root = document.documentElement;
+            return !body || !body.style.height
+                || (body.style.width === root.clientWidth + 'px'
+                    && body.style.height === root.clientHeight + 'px');"""))
 
     def canvas(self):
         return self.driver.find_element(By.ID, "canvas")
