@@ -14,8 +14,8 @@
 // A storm of random input on the real window: keys of every meaning (points' names, modes,
 // strengths, take-back, redo, hint, sound, describe), clicks on points and anywhere, and new
 // window sizes, at random moments of matches of every mode. Afterwards the game must still
-// answer and close cleanly; the sanitizer builds' games end with an error status on any fault
-// they find.
+// answer and close cleanly; the AddressSanitizer build's game ends with an error status on any
+// fault it finds.
 namespace e2e {
 namespace {
 
