@@ -112,12 +112,7 @@ TEST_F(MatchScreen, TwoHumansAlternateAndAMillRemovesAPiece) {
     ASSERT_TRUE(waitForBoard("an empty board", emptyBoard));
 
     // White closes the top row while Black builds on the left.
-    const std::vector<std::pair<int, Piece>> placements{{0, Piece::White},
-                                                        {9, Piece::Black},
-                                                        {1, Piece::White},
-                                                        {10, Piece::Black},
-                                                        {2, Piece::White}};
-    for (const auto& [point, colour] : placements) {
+    for (const auto& [point, colour] : MILL_OPENING) {
         SCOPED_TRACE("placing on point " + std::to_string(point));
         clickPoint(point);
         expected[point] = colour;

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Drives the real game executable in an X display as a person would: key presses and mouse
@@ -74,6 +75,14 @@ enum class Piece { Empty, White, Black };
 using BoardPicture = std::array<Piece, 24>;
 
 int countOf(const BoardPicture& board, Piece piece);
+
+// An opening of two people in which White closes the top row (points 0, 1 and 2) with its third
+// piece while Black builds on the left.
+inline constexpr std::array<std::pair<int, Piece>, 5> MILL_OPENING{{{0, Piece::White},
+                                                                    {9, Piece::Black},
+                                                                    {1, Piece::White},
+                                                                    {10, Piece::Black},
+                                                                    {2, Piece::White}}};
 
 // The window's content at one moment.
 class Frame {

@@ -88,12 +88,7 @@ TEST_F(Heard, APlacementKnocksAndAMillRingsWhenTheyLandAndRestIsSilent) {
     BoardPicture expected{};
     expected.fill(Piece::Empty);
     std::vector<double> clicks;
-    const std::vector<std::pair<int, Piece>> placements{{0, Piece::White},
-                                                        {9, Piece::Black},
-                                                        {1, Piece::White},
-                                                        {10, Piece::Black},
-                                                        {2, Piece::White}};
-    for (const auto& [point, colour] : placements) {
+    for (const auto& [point, colour] : MILL_OPENING) {
         clicks.push_back(place(point, colour, expected, start));
         std::this_thread::sleep_for(600ms);
     }
