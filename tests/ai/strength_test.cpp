@@ -130,16 +130,21 @@ TEST(Strength, ABudgetEndsTheDeepeningWithATurnOfItsLastFinishedSearch) {
     {
         // The search is held at a state until its budget has passed for certain; the clock is
         // read every 1,024 states, so it ends soon after. The state comes before the first look
-        // at the clock, so a slow machine cannot end the search before it.
+        // at the clock within a search, and the budget is long enough that no estimate between
+        // the first shallow searches gives up before it, even on a machine busy with others.
         SCOPED_TRACE("a budget that passes within a search");
         constexpr std::uint64_t AT = 1'000;
-        const StrengthSettings settings{Agent::MAX_DEPTH, std::chrono::milliseconds{50}, 0};
+        const StrengthSettings settings{Agent::MAX_DEPTH, std::chrono::seconds{1}, 0};
         Agent agent(1);
-        agent.setExpansionHook(AT,
-                               [&settings] { std::this_thread::sleep_for(2 * settings.budget); });
+        int finishedWhenHeld = 0;
+        agent.setExpansionHook(AT, [&] {
+            finishedWhenHeld = agent.depthReached();
+            std::this_thread::sleep_for(settings.budget);
+        });
         const std::int64_t chosen = agent.choose(code, settings);
         EXPECT_TRUE(successors.contains(chosen));
-        EXPECT_GE(agent.depthReached(), 1);
+        EXPECT_GE(finishedWhenHeld, 1);
+        EXPECT_EQ(agent.depthReached(), finishedWhenHeld);
         EXPECT_GE(agent.expandedStates(), AT);
         EXPECT_LE(agent.expandedStates(), AT + 1'024);
         EXPECT_FALSE(agent.isStopped());
