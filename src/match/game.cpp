@@ -308,8 +308,8 @@ void Game::mainLoop() {
 void Game::workerLoop(Signal& turnSignal, int player) {
     while (running_) {
         turnSignal.wait();
+        // Each change the turn makes asks for its frame where it is made, under the lock.
         makeMove(sideToMove(), player);
-        if (running_) needsRedraw_ = true;
     }
 }
 

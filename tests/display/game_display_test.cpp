@@ -366,6 +366,9 @@ TEST_F(GameDisplayTest, AStepCarriesThePieceAlongItsWayAndItsRingsComeAtTheEnd) 
             return v.state.getBoardAt(1) == WHITE && v.state.getTurn() == BLACK;
         });
         ASSERT_TRUE(end) << "White never stepped";
+        // The person's step is judged in the background, and its mark asks for a frame of its
+        // own: it must come before the frames below, which would count that frame as theirs.
+        judged(game);
 
         // Each frame of the motion asks for the next, up to the one that shows its end.
         const Clock::time_point t0 = Clock::now();
