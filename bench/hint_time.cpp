@@ -7,25 +7,21 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <string>
 
 #include "ai/advisor.h"
 #include "rules/state.h"
+#include "selfplay_games.h"
 
 int main(int argc, char** argv) {
     using Clock = std::chrono::steady_clock;
     const int every = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    std::ifstream file(NINEMEN_SELFPLAY_POSITIONS);
     Tolvane::Advisor advisor;
     double total = 0;
     double slowest = 0;
     int count = 0;
-    int line = 0;
-    for (std::string text; std::getline(file, text);) {
-        if (text.empty() || text[0] == '#' || line++ % every != 0) continue;
+    for (const std::int64_t code : Tolvane::selfplayPositions(every)) {
         Tolvane::State position;
-        position.deserialize(std::stoll(text));
+        position.deserialize(code);
         if (Tolvane::State probe = position; probe.isTerminal()) continue;
         const Clock::time_point start = Clock::now();
         if (!advisor.best(position)) return 1;

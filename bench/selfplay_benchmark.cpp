@@ -14,7 +14,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -27,6 +26,7 @@
 #include "match/game.h"
 #include "previous_agent.h"
 #include "rules/state.h"
+#include "selfplay_games.h"
 #include "ui/board.h"
 
 namespace {
@@ -40,21 +40,6 @@ constexpr std::uint32_t SEED = 1;
 constexpr int COMPUTER = Tolvane::MAX_STRENGTH;  // the deepest search, for leaving a match
 
 using Game = std::vector<std::int64_t>;  // the positions of one game's computer turns
-
-std::vector<Game> readGames(const std::string& path) {
-    std::vector<Game> games;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty()) continue;
-        if (line[0] == '#') {
-            games.emplace_back();
-        } else if (!games.empty()) {
-            games.back().push_back(std::stoll(line));
-        }
-    }
-    return games;
-}
 
 State stateOf(std::int64_t code) {
     State state;
@@ -235,7 +220,7 @@ void printStrengths(const std::vector<Game>& games) {
 int main(int argc, char** argv) {
     const std::string path = argc > 1 ? argv[1] : NINEMEN_SELFPLAY_POSITIONS;
     const int rounds = argc > 2 ? std::max(1, std::stoi(argv[2])) : 3;
-    const std::vector<Game> games = readGames(path);
+    const std::vector<Game> games = Tolvane::readSelfplayGames(path);
     std::size_t turns = 0;
     for (const Game& game : games)
         turns += game.size();

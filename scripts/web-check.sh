@@ -11,9 +11,8 @@
 # must leave the page playing, its console clean. Then, in a virtual display, the same page in
 # Firefox ESR and in WebKitGTK (tests/web/engines_test.py): a match, its reply and the take-back,
 # and a whole match written in the "Your turn" field, told turn by turn in the live region; and
-# the page's words where it cannot run (no WebGL, no SharedArrayBuffer, no
-# isolation, a file the host fails to give, a broken wasm), with a picture of each in
-# build/web/cannot-run/.
+# the page's words where it cannot run (no WebGL, no SharedArrayBuffer, no isolation, a file the
+# host fails to give, a broken wasm), with a picture of each in build/web/cannot-run/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/steps.sh

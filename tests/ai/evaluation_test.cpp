@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "ai/evaluation.h"
 #include "ai/position.h"
 #include "positions.h"
+#include "selfplay_games.h"
 
 namespace Tolvane::testing {
 namespace {
@@ -91,10 +91,8 @@ TEST(Evaluation, CountsEachTermOnSmallPositions) {
 // Positions from every stage: random games, and the games the benchmarks time.
 std::vector<std::int64_t> positionsOfEveryStage() {
     std::vector<std::int64_t> codes = randomGamePositions(11, 30, 3);
-    std::ifstream in(NINEMEN_SELFPLAY_POSITIONS);
-    std::string line;
-    while (std::getline(in, line))
-        if (!line.empty() && line[0] != '#') codes.push_back(std::stoll(line));
+    const std::vector<std::int64_t> played = selfplayPositions();
+    codes.insert(codes.end(), played.begin(), played.end());
     return codes;
 }
 

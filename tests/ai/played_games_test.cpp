@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <fstream>
 #include <map>
 #include <random>
 #include <string>
@@ -18,27 +17,13 @@
 #include "ai/agent.h"
 #include "plain_minimax.h"
 #include "positions.h"
+#include "selfplay_games.h"
 
 namespace Tolvane::testing {
 namespace {
 
 using Global::BLACK;
 using Global::WHITE;
-
-// The positions of each game's turns, in the order they were played.
-std::vector<std::vector<std::int64_t>> playedGames() {
-    std::vector<std::vector<std::int64_t>> games;
-    std::ifstream in(NINEMEN_SELFPLAY_POSITIONS);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty()) continue;
-        if (line[0] == '#')
-            games.emplace_back();
-        else if (!games.empty())
-            games.back().push_back(std::stoll(line));
-    }
-    return games;
-}
 
 bool isFlying(const State& state) {
     return state.isMovingPhase() && (state.count(WHITE) == 3 || state.count(BLACK) == 3);
@@ -95,7 +80,7 @@ void expectDeepeningAsThePlainMinimax(Agent& agent, std::int64_t code, PlainMode
 }
 
 void expectAsThePlainMinimax(Evaluation evaluation) {
-    const std::vector<std::vector<std::int64_t>> games = playedGames();
+    const std::vector<std::vector<std::int64_t>> games = readSelfplayGames();
     ASSERT_EQ(games.size(), 6u);
     int searches = 0;
     int deepenings = 0;

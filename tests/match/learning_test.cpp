@@ -20,6 +20,7 @@
 #include "match/game.h"
 #include "match_support.h"
 #include "rules/notation.h"
+#include "selfplay_games.h"
 
 namespace Tolvane {
 namespace {
@@ -220,12 +221,9 @@ TEST(Judge, LeavesTheComputersTurnsUnmarked) {
 // Every `every`-th position of the self-played games that is not over.
 std::vector<State> benchmarkPositions(int every) {
     std::vector<State> positions;
-    std::ifstream in(NINEMEN_SELFPLAY_POSITIONS);
-    int line = 0;
-    for (std::string text; std::getline(in, text);) {
-        if (text.empty() || text[0] == '#' || line++ % every != 0) continue;
+    for (const std::int64_t code : selfplayPositions(every)) {
         State position;
-        position.deserialize(std::stoll(text));
+        position.deserialize(code);
         if (State probe = position; !probe.isTerminal()) positions.push_back(position);
     }
     return positions;

@@ -74,8 +74,7 @@ class Storm:
     def turns_played(self):
         """The number of turns on the page's list: a number and a dot start each pair."""
         text = self.script("return document.getElementById('turns').textContent")
-        pairs = text.split()
-        return sum(1 for word in pairs if not word.endswith("."))
+        return sum(1 for word in text.split() if not word.endswith("."))
 
     def leave_field(self):
         self.script("if (document.activeElement) document.activeElement.blur()")
