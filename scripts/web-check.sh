@@ -69,6 +69,9 @@ step "a storm of random input on the page"
 # A new seed each run, printed with the command that replays it.
 (cd tests/web && /usr/bin/python3 storm_test.py "$isolating")
 
+step "the page by the keyboard alone: Tab, the focus ring, Enter and Space, a match by Tab"
+(cd tests/web && /usr/bin/python3 keyboard_test.py "$isolating")
+
 step "the page for a screen reader and the keyboard, with axe-core"
 # axe-core from npm, into the build folder: injected into the page by the test.
 axe=build/web/node/node_modules/axe-core/axe.min.js
@@ -84,9 +87,11 @@ engines() {
 }
 step "the page in Firefox ESR"
 engines PlayTest.test_firefox SpokenMatchTest.test_firefox
+(cd tests/web && /usr/bin/python3 keyboard_test.py "$isolating" ForeignEnginesTest.test_firefox)
 step "the page in WebKitGTK"
 engines PlayTest.test_webkitgtk_with_shared_array_buffer \
     SpokenMatchTest.test_webkitgtk_with_shared_array_buffer
+(cd tests/web && /usr/bin/python3 keyboard_test.py "$isolating" ForeignEnginesTest.test_webkitgtk)
 step "the page's words where it cannot run"
 engines CannotRunTest
 step "done"

@@ -21,6 +21,10 @@ class Driven:
     def press(self, key):
         ActionChains(self.driver).send_keys(key).perform()
 
+    def chord(self, modifier, key):
+        """`key` pressed while `modifier` (WebDriver's code for Shift, say) is held."""
+        ActionChains(self.driver).key_down(modifier).send_keys(key).key_up(modifier).perform()
+
     def click(self, x, y):
         """A mouse click at (x, y) in CSS pixels of the viewport."""
         actions = ActionBuilder(self.driver)
