@@ -46,6 +46,8 @@ set(NINEMEN_TEST_SUITES rules ai match)
 # copy and the isolation headers for hosts that cannot send them), the web app manifest and its
 # icons, the player's guide and the licence, and packs ninemen-<version>-web.zip.
 find_program(NINEMEN_RSVG_CONVERT rsvg-convert)
+find_program(NINEMEN_GZIP gzip)
+find_program(NINEMEN_BROTLI brotli)
 function(ninemen_web_program target)
     set(shell "${PROJECT_SOURCE_DIR}/packaging/web/index.html")
     set_target_properties(${target} PROPERTIES OUTPUT_NAME index SUFFIX ".html"
@@ -60,11 +62,20 @@ function(ninemen_web_program target)
         "SHELL:--shell-file ${shell}"
         # Debian's Emscripten fails in its HTML minifier otherwise.
         "SHELL:-s MINIFY_HTML=0"
+        # A page and its workers only: no glue for node or a shell to fetch and parse.
+        "SHELL:-s ENVIRONMENT=web,worker"
+        # The page makes the board's WebGL context while the game's files arrive (one context
+        # is slow to make on a phone), and the game takes it over.
+        "SHELL:-s GL_PREINITIALIZED_CONTEXT=1"
         # What the page's script calls (src/app/main.cpp).
         "SHELL:-s EXPORTED_FUNCTIONS=_main,_ninemen_key,_ninemen_resize,_ninemen_play,_ninemen_reduce_motion,_ninemen_moving,_ninemen_sound_on,_ninemen_hint,_ninemen_redo,_ninemen_record"
         "SHELL:-s EXPORTED_RUNTIME_METHODS=ccall,UTF8ToString"
         "SHELL:-s INITIAL_MEMORY=64mb")
 
+    if(NOT NINEMEN_GZIP OR NOT NINEMEN_BROTLI)
+        message(FATAL_ERROR "The site's files are sent compressed, made by gzip and brotli "
+                            "(Debian's gzip and brotli; scripts/web-build.sh installs them).")
+    endif()
     if(NOT NINEMEN_RSVG_CONVERT)
         message(FATAL_ERROR "The web app's icons are drawn from packaging/ninemen.svg by "
                             "rsvg-convert (Debian's librsvg2-bin; scripts/web-build.sh "
@@ -95,6 +106,19 @@ function(ninemen_web_program target)
     set(service_worker "${CMAKE_BINARY_DIR}/service-worker.js")
     configure_file("${web}/service-worker.js.in" "${service_worker}" @ONLY)
 
+    # Each file that compresses also goes as FILE.gz and FILE.br beside it, made once here at
+    # the strongest settings, for hosts that send a compressed file where the browser accepts
+    # one (scripts/web-serve.sh does; the README tells other hosts how). The PNG icons are
+    # compressed already.
+    set(compressed_files index.html index.js index.wasm index.worker.js service-worker.js
+                         manifest.webmanifest icon.svg README.txt LICENSE.txt)
+    set(compress_commands)
+    foreach(file IN LISTS compressed_files)
+        list(APPEND compress_commands
+             COMMAND "${NINEMEN_GZIP}" -9 -n -k -f "${CMAKE_BINARY_DIR}/site/${file}"
+             COMMAND "${NINEMEN_BROTLI}" -q 11 -k -f "${CMAKE_BINARY_DIR}/site/${file}")
+    endforeach()
+
     set(name "ninemen-${PROJECT_VERSION}-web")
     set(site "${CMAKE_BINARY_DIR}/site")
     set(zip "${CMAKE_BINARY_DIR}/${name}.zip")
@@ -110,6 +134,7 @@ function(ninemen_web_program target)
                 ${icon_files} "${guide}" "${site}"
         COMMAND ${CMAKE_COMMAND} -E copy "${PROJECT_SOURCE_DIR}/LICENSE" "${site}/LICENSE.txt"
         COMMAND ${CMAKE_COMMAND} -E copy "${svg}" "${site}/icon.svg"
+        ${compress_commands}
         COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/zip"
         COMMAND ${CMAKE_COMMAND} -E copy_directory "${site}" "${CMAKE_BINARY_DIR}/zip/${name}"
         COMMAND ${CMAKE_COMMAND} -E chdir "${CMAKE_BINARY_DIR}/zip"

@@ -16,9 +16,9 @@ source scripts/steps.sh
 mkdir -p "$out"
 
 step "packages"
-# Emscripten, dpkg-dev to unpack freeglut's source, GoogleTest's source, and rsvg-convert to
-# draw the web app's icons.
-scripts/install-deps.sh emscripten dpkg-dev googletest librsvg2-bin
+# Emscripten, dpkg-dev to unpack freeglut's source, GoogleTest's source, rsvg-convert to draw
+# the web app's icons, and brotli (with gzip) for the site's compressed files.
+scripts/install-deps.sh emscripten dpkg-dev googletest librsvg2-bin brotli gzip
 # Debian's emcc finds its Node modules only here.
 export NODE_PATH=/usr/share/nodejs
 
@@ -50,6 +50,7 @@ cp -r "$out/game/site" "$out/site"
 zip=$out/$(basename "${zips[0]}")
 step "done"
 for file in index.wasm index.js; do
-    echo "$file: $(stat -c %s "$out/site/$file") bytes ($(gzip -9c "$out/site/$file" | wc -c) gzipped)"
+    echo "$file: $(stat -c %s "$out/site/$file") bytes ($(stat -c %s "$out/site/$file.gz")" \
+         "gzipped, $(stat -c %s "$out/site/$file.br") with Brotli)"
 done
 echo "Web package: ${zip#"$root"/} ($(stat -c %s "$zip") bytes); the site: ${out#"$root"/}/site"

@@ -10,10 +10,12 @@ served without them.
 """
 
 import functools
+import gzip
 import re
 import http.server
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import threading
@@ -580,6 +582,56 @@ class KeptSiteTest(PageCase):
         self.assertEqual(self.page.driver.title, "Nine Men's Morris next")
 
 
+class CompressedHostTest(unittest.TestCase):
+    """The served site (scripts/web-serve.sh) sends each file as its Brotli or gzip copy where
+    the request accepts that encoding, and as it is otherwise: the same bytes once decoded, its
+    own type, and a 304 for a copy the browser has as it is."""
+
+    FILES = (("index.html", "text/html"), ("index.js", "text/javascript"),
+             ("index.wasm", "application/wasm"), ("index.worker.js", "text/javascript"),
+             ("service-worker.js", "text/javascript"))
+    ENCODINGS = (("br, gzip, deflate", "br"), ("gzip", "gzip"), ("", None),
+                 ("identity", None))
+
+    @staticmethod
+    def get(name, headers):
+        try:
+            with urllib.request.urlopen(urllib.request.Request(URL + name, headers=headers),
+                                        timeout=10) as answer:
+                return answer.status, answer.headers, answer.read()
+        except urllib.error.HTTPError as error:
+            return error.code, error.headers, b""
+
+    def test_each_file_goes_compressed_where_accepted_and_is_the_same_decoded(self):
+        decode = {"br": lambda body: subprocess.run(["brotli", "-d", "-c"], input=body,
+                                                    capture_output=True, check=True).stdout,
+                  "gzip": gzip.decompress, None: lambda body: body}
+        for name, kind in self.FILES:
+            with open(os.path.join(SITE, name), "rb") as file:
+                original = file.read()
+            for accepted, encoding in self.ENCODINGS:
+                with self.subTest(file=name, accepted=accepted):
+                    status, headers, body = self.get(name, {"Accept-Encoding": accepted})
+                    self.assertEqual(status, 200)
+                    self.assertEqual(headers.get("Content-Encoding"), encoding)
+                    self.assertEqual(headers.get("Content-Type").split(";")[0], kind)
+                    self.assertEqual(headers.get("Vary"), "Accept-Encoding")
+                    self.assertEqual(headers.get("Cross-Origin-Embedder-Policy"), "require-corp")
+                    self.assertEqual(decode[encoding](body), original)
+                    if encoding:
+                        self.assertLess(len(body), len(original) * 0.6, "compressed")
+            with self.subTest(file=name, revalidated=True):
+                _, headers, _ = self.get(name, {"Accept-Encoding": "br"})
+                status, _, body = self.get(name, {"Accept-Encoding": "br", "If-Modified-Since":
+                                                  headers.get("Last-Modified")})
+                self.assertEqual((status, body), (304, b""))
+
+    def test_a_file_that_is_not_there_is_not_found(self):
+        for name in ("missing.js", "index.wasm.zst", "../CMakeLists.txt"):
+            with self.subTest(file=name):
+                self.assertEqual(self.get(name, {"Accept-Encoding": "br, gzip"})[0], 404)
+
+
 def main():
     global URL, PLAIN_URL
     URL, PLAIN_URL = sys.argv[1], sys.argv[2]
@@ -587,7 +639,7 @@ def main():
     loader = unittest.defaultTestLoader
     suite = unittest.TestSuite(loader.loadTestsFromTestCase(case)
                                for case in (DesktopTest, PhoneTest, DesktopSoundTest,
-                                            PhoneSoundTest, KeptSiteTest))
+                                            PhoneSoundTest, KeptSiteTest, CompressedHostTest))
     result = unittest.TextTestRunner(verbosity=2).run(suite)
     # A failed subtest counts its test as failed, once.
     failed = len({getattr(test, "test_case", test).id()

@@ -1,0 +1,146 @@
+"""Prints the figures of a first visit to the page on a mid-range phone as Chromium emulates one:
+a processor four times slower than this machine's, 1.6 Mbit/s down and 750 kbit/s up with
+150 ms of latency, and nothing cached (a fresh browser each visit). For each visit: the seconds
+from the start of the navigation until the game runs, the bytes the host sent until then, file by
+file (as sent: compressed where the host compressed them), and the bytes of the whole visit,
+its service worker's copy of the site included. The bytes are counted by a proxy in front of the
+host, which sees the page's, its workers' and its service worker's requests alike. Any version
+of the page will do, so that the figures before and after a change can be compared.
+Usage: first_visit.py URL [VISITS]"""
+
+import http.client
+import http.server
+import statistics
+import sys
+import threading
+import time
+import urllib.parse
+
+from browser import Page
+
+DOWN_BITS, UP_BITS, LATENCY_MS, CPU_SLOWDOWN = 1.6e6, 750e3, 150, 4
+QUIET = 3  # seconds without a request after which a visit has fetched all it will
+
+# When the game started running, in milliseconds from the navigation's start, noted by the page
+# itself at the first look after it did (every 5 ms), whatever version of the page it is.
+NOTE_RUNNING = """
+    const look = setInterval(() => {
+      if (typeof running !== 'undefined' && running) {
+        window.firstVisitRunningAt = performance.now();
+        clearInterval(look);
+      }
+    }, 5);"""
+HOP_BY_HOP = {"connection", "keep-alive", "transfer-encoding", "te", "trailer", "upgrade",
+              "proxy-connection"}
+
+
+class CountingProxy:
+    """Passes GET requests on to the host at `upstream` and counts the bytes of each answer,
+    status line and headers included, with the time it was sent."""
+
+    def __init__(self, upstream):
+        target = urllib.parse.urlparse(upstream)
+        self.sent = []  # (the time in seconds since the epoch, path, bytes)
+        self.lock = threading.Lock()
+        proxy = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            protocol_version = "HTTP/1.1"
+
+            def do_GET(self):
+                connection = http.client.HTTPConnection(target.hostname, target.port, timeout=30)
+                headers = {name: value for name, value in self.headers.items()
+                           if name.lower() not in HOP_BY_HOP}
+                connection.request("GET", self.path, headers=headers)
+                answer = connection.getresponse()
+                body = answer.read()
+                connection.close()
+                head = f"HTTP/1.1 {answer.status} {answer.reason}\r\n"
+                self.send_response_only(answer.status, answer.reason)
+                for name, value in answer.getheaders():
+                    if name.lower() not in HOP_BY_HOP | {"content-length"}:
+                        self.send_header(name, value)
+                        head += f"{name}: {value}\r\n"
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+                with proxy.lock:
+                    proxy.sent.append((time.time(), self.path.split("?")[0],
+                                       len(head) + len(body)))
+
+            def log_message(self, *args):
+                pass
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.url = f"http://127.0.0.1:{self.server.server_address[1]}/"
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+    def by_file(self, until=None):
+        with self.lock:
+            sizes = {}
+            for when, path, size in self.sent:
+                if until is None or when <= until:
+                    name = path.rsplit("/", 1)[-1] or "(page)"
+                    sizes[name] = sizes.get(name, 0) + size
+            return sizes
+
+    def last_request(self):
+        with self.lock:
+            return self.sent[-1][0] if self.sent else 0
+
+
+def visit(upstream):
+    """One first visit in a fresh browser: seconds to running, {file: bytes} sent until then,
+    and the bytes of the whole visit."""
+    proxy = CountingProxy(upstream)
+    page = Page(None, phone=True, before_scripts=NOTE_RUNNING)
+    try:
+        driver = page.driver
+        driver.execute_cdp_cmd("Network.enable", {})
+        driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
+            "offline": False, "latency": LATENCY_MS, "downloadThroughput": DOWN_BITS / 8,
+            "uploadThroughput": UP_BITS / 8})
+        driver.execute_cdp_cmd("Emulation.setCPUThrottlingRate", {"rate": CPU_SLOWDOWN})
+        page.open(proxy.url, wait=False)
+        page.wait_until("the game to run", lambda: driver.execute_script(
+            "return window.firstVisitRunningAt !== undefined"), timeout=120)
+        started, seconds = (value / 1000 for value in driver.execute_script(
+            "return [performance.timeOrigin, window.firstVisitRunningAt]"))
+        running = started + seconds
+        # Until the service worker has made its copy of the site.
+        deadline = running + 30
+        while time.time() < deadline and time.time() - max(running, proxy.last_request()) < QUIET:
+            time.sleep(0.2)
+        return seconds, proxy.by_file(until=running), sum(proxy.by_file().values())
+    finally:
+        page.close()
+        proxy.close()
+
+
+def main():
+    url = sys.argv[1]
+    visits = int(sys.argv[2]) if len(sys.argv) > 2 else 3
+    print(f"First visits of {url} on an emulated phone: CPU {CPU_SLOWDOWN} times slower, "
+          f"{DOWN_BITS / 1e6:g} Mbit/s down, {UP_BITS / 1e3:g} kbit/s up, {LATENCY_MS} ms "
+          "latency, nothing cached")
+    times, until_running, whole = [], [], []
+    for number in range(1, visits + 1):
+        seconds, sizes, total = visit(url)
+        times.append(seconds)
+        until_running.append(sum(sizes.values()))
+        whole.append(total)
+        files = ", ".join(f"{name} {size / 1000:.1f}" for name, size in sorted(
+            sizes.items(), key=lambda item: -item[1]))
+        print(f"visit {number}: running after {seconds:.2f} s, {until_running[-1] / 1000:.1f} kB "
+              f"sent until then ({files}); {total / 1000:.1f} kB in the whole visit")
+    print(f"median: running after {statistics.median(times):.2f} s, "
+          f"{statistics.median(until_running) / 1000:.1f} kB sent until then, "
+          f"{statistics.median(whole) / 1000:.1f} kB in the whole visit")
+
+
+if __name__ == "__main__":
+    main()
