@@ -626,6 +626,24 @@ class CompressedHostTest(unittest.TestCase):
                                                   headers.get("Last-Modified")})
                 self.assertEqual((status, body), (304, b""))
 
+    def test_the_next_visit_runs_from_the_copy_of_the_compressed_files(self):
+        page = Page(URL)
+        try:
+            page.wait_until("the site's copy", lambda: page.driver.execute_script(
+                "return navigator.serviceWorker.controller !== null"))
+            # Reading a body by the wrong length fails some of the time, not always.
+            for visit in range(2, 5):
+                with self.subTest(visit=visit):
+                    page.open(URL)
+                    self.assertEqual(page.driver.execute_script("""
+                        return performance.getEntriesByType('resource')
+                            .filter((e) => e.name.endsWith('/index.wasm'))
+                            .map((e) => [e.workerStart > 0, e.decodedBodySize]);"""),
+                        [[True, os.path.getsize(os.path.join(SITE, "index.wasm"))]],
+                        "the wasm whole, from the service worker")
+        finally:
+            page.close()
+
     def test_a_file_that_is_not_there_is_not_found(self):
         for name in ("missing.js", "index.wasm.zst", "../CMakeLists.txt"):
             with self.subTest(file=name):
