@@ -28,10 +28,15 @@ public:
         int smaller;
     };
     static constexpr std::array<Group, 4> GROUPS{{{3, 3}, {4, 3}, {5, 3}, {4, 4}}};
-    // The groups the game makes for itself: every position of seven pieces or fewer, 27
-    // million entries of one byte, made in seconds. The larger groups (bench/endgame_tables)
-    // take minutes and some 130 MB more, too much for a page.
+    // The groups the game makes for itself. On the desktop all of them, every position of
+    // eight pieces or fewer: 161 million entries of one byte, some 25 s of one core. A page
+    // makes those of seven pieces or fewer, 27 MB in a few seconds, since a browser's tab
+    // should not hold the rest (bench/endgame_tables times them).
+#ifdef __EMSCRIPTEN__
     static constexpr int GAME_GROUPS = 2;
+#else
+    static constexpr int GAME_GROUPS = 4;
+#endif
 
     // Tables of the first `groups` groups, none made yet.
     explicit EndgameTables(int groups = GAME_GROUPS);
