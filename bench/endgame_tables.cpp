@@ -33,7 +33,7 @@ void describe(const EndgameTable& table) {
     }
     const double all = static_cast<double>(table.size());
     std::printf(
-        "  %dv%d  %11zu positions  %7.1f MB  won %5.1f%%  drawn %5.1f%%  lost %5.1f%%  "
+        "  %dv%d  %11zu positions  %7.1f MB  won %6.2f%%  drawn %6.2f%%  lost %6.2f%%  "
         "longest win %3d plies, longest loss %3d\n",
         table.mover(), table.opponent(), table.size(), all / 1e6, 100.0 * won / all,
         100.0 * (table.size() - won - lost) / all, 100.0 * lost / all, longestWin, longestLoss);
