@@ -3,7 +3,9 @@
 // the games were lost, and how long and how deep each side searched. Not part of the test run;
 // the full ladder takes many minutes.
 //   build/default/bench/strength_ladder [games per pair] [first:second ...]
-// A side is a strength, 1 to 5, or p1 to p5 for the previous player at that strength. Without
+// A side is a strength, 1 to 5, or p1 to p5 for the previous player at that strength, or n4
+// and n5 for today's 4 and 5 without the endgame tables (which the others read, made before
+// the first game). Without
 // pairs it plays each strength against the one below it, and 5 against 3. Colours alternate
 // from game to game, the first-named side playing White in even games; each side has an agent
 // of its own, seeded from the game's number. The games follow the rules' successors directly,
@@ -11,6 +13,7 @@
 // itself knows no draw).
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -62,11 +65,14 @@ struct Searches {
 class Side {
 public:
     Side(const std::string& name, std::uint32_t seed)
-        : previous_(name.front() == 'p'), strength_(std::stoi(previous_ ? name.substr(1) : name)) {
-        if (previous_)
+        : previous_(name.front() == 'p'),
+          strength_(std::stoi(std::isdigit(name.front()) ? name : name.substr(1))) {
+        if (previous_) {
             previous_agent_ = std::make_unique<PreviousAgent>(seed);
-        else
+        } else {
             agent_ = std::make_unique<Agent>(seed);
+            if (name.front() != 'n') agent_->setEndgameTables(&Tolvane::EndgameTables::shared());
+        }
     }
 
     // The canonical code of the successor chosen for `code`, and the depth reached.
@@ -157,6 +163,8 @@ int main(int argc, char** argv) {
     const int games = argc > 1 ? std::max(1, std::stoi(argv[1])) : 40;
     const std::vector<Pair> pairs = pairsFrom(argc, argv);
     std::map<std::string, Searches> searches;
+    // The games play back to back, with no pause in which the tables could be made aside.
+    Tolvane::EndgameTables::shared().build();
 
     std::printf("%d games per pair, colours alternating, a draw after %d turns\n\n", games,
                 DRAWN_AFTER);

@@ -11,13 +11,16 @@ constexpr std::uint32_t SEED = 5;
 
 }  // namespace
 
-Advisor::Advisor(int fixedDepth)
-    : agent_(SEED, 0), fixedDepth_(std::clamp(fixedDepth, 0, Agent::MAX_DEPTH)) {}
+Advisor::Advisor(int fixedDepth, EndgameTables* tables)
+    : agent_(SEED, 0), fixedDepth_(std::clamp(fixedDepth, 0, Agent::MAX_DEPTH)) {
+    agent_.setEndgameTables(tables);
+}
 
 StrengthSettings Advisor::settings(int depth) {
-    // Strength 5's evaluation always, so that every value compares with PIECE_VALUE.
+    // Strength 5's evaluation always, so that every value compares with PIECE_VALUE, and its
+    // tables, so that every table position has its exact value.
     const StrengthSettings& strongest = strengthSettings(MAX_STRENGTH);
-    return {depth, std::chrono::milliseconds{0}, 0, strongest.evaluation};
+    return {depth, std::chrono::milliseconds{0}, 0, strongest.evaluation, strongest.endgameTables};
 }
 
 std::optional<Advisor::Advice> Advisor::best(const State& position) {

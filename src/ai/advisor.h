@@ -29,7 +29,8 @@ public:
 
     // `fixedDepth` 0 searches with strength 5's budget; 1 to Agent::MAX_DEPTH one search to that
     // depth, for tests that need the same answer on any machine.
-    explicit Advisor(int fixedDepth = 0);
+    // `tables` are the endgame tables read, as for Agent::setEndgameTables.
+    explicit Advisor(int fixedDepth = 0, EndgameTables* tables = nullptr);
 
     // The best turn of `position` (between turns, its side to move not lost); empty once stopped.
     std::optional<Advice> best(const State& position);
@@ -51,7 +52,7 @@ public:
     void resume() { agent_.resume(); }
 
 private:
-    static constexpr int PROVEN = Agent::WON - Agent::MAX_DEPTH;
+    static constexpr int PROVEN = Agent::DECIDED;
 
     // One search to `depth` with strength 5's evaluation.
     static StrengthSettings settings(int depth);

@@ -12,8 +12,7 @@ using Global::BLACK;
 namespace {
 
 constexpr int INFINITE = 30'000;  // beyond any value, and within the table's 16 bits
-// Values from here outwards are decided games, the rest evaluations.
-constexpr int DECIDED = Agent::WON - Agent::MAX_DEPTH;
+constexpr int DECIDED = Agent::DECIDED;
 static_assert(DECIDED > EVALUATION_BOUND && DECIDED > 9,
               "a decided game must outweigh any evaluation");
 static_assert(INFINITE > Agent::WON && INFINITE < 32'768);
@@ -22,6 +21,10 @@ static_assert(INFINITE > Agent::WON && INFINITE < 32'768);
 // that material gave, when one agent plays both sides at different strengths. Codes fit in 43
 // bits.
 constexpr std::int64_t WHOLE_BOARD_KEY = std::int64_t{1} << 62;
+
+// A root in the moving stage with this many pieces or fewer on the board is a few removals
+// from the endgame tables: the first search there asks for them to be made.
+constexpr int NEAR_TABLES = 10;
 
 std::uint32_t secondsNow() {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
@@ -84,6 +87,17 @@ std::int64_t Agent::choose(std::int64_t code, const StrengthSettings& settings) 
     if (settings.randomPercent > 0 && randomIndex(100) < settings.randomPercent)
         return order.front();
 
+    // 4. The endgame tables, at the strengths that read them: asked for once a game nears them
+    // (made on a thread of their own, never waited for), and read once finished. A root in
+    // them is played from them.
+    useTables_ = settings.endgameTables && tables_ != nullptr;
+    const EndgameTables::Searching searching(useTables_ ? tables_ : nullptr);
+    if (useTables_) {
+        if (root.isMovingPhase() && root.count(Global::WHITE) + root.count(BLACK) <= NEAR_TABLES)
+            tables_->startBuilding();
+        if (const std::optional<std::int64_t> chosen = playFromTables(code, order)) return *chosen;
+    }
+
     if (table_)
         table_->nextSearch();
     else
@@ -92,7 +106,7 @@ std::int64_t Agent::choose(std::int64_t code, const StrengthSettings& settings) 
     killers_ = {};
     history_ = {};
 
-    // 4. One search to the depth limit, or deeper and deeper ones within the budget.
+    // 5. One search to the depth limit, or deeper and deeper ones within the budget.
     const int depth = std::clamp(settings.depth, 1, MAX_DEPTH);
     if (settings.budget.count() == 0) {
         const std::int64_t chosen = searchRoot(order, depth);
@@ -133,11 +147,12 @@ std::int64_t Agent::deepen(std::vector<std::int64_t>& order, int maxDepth) {
         beforeLast = last;
         last = Clock::now() - start;
 
-        // 3. The next search tries this choice first. A win found now is the quickest there
-        // is: deeper searches could only find slower ones.
+        // 3. The next search tries this choice first. A win found within this depth is the
+        // quickest there is: deeper searches could only find slower ones (a win the tables
+        // found beyond it may yet be beaten).
         const auto first = std::find(order.begin(), order.end(), chosen);
         std::rotate(order.begin(), first, first + 1);
-        if (rootValue_ >= DECIDED) break;
+        if (rootValue_ >= DECIDED && WON - rootValue_ <= limit) break;
     }
     return chosen;
 }
@@ -166,6 +181,8 @@ std::int64_t Agent::searchRoot(const std::vector<std::int64_t>& order, int limit
 
 int Agent::valueOf(const Position& position, int depth, int alpha, int beta) {
     if (depth == limit_) return valueAtLimit(position);
+    if (useTables_)
+        if (const std::optional<int> exact = tableValue(position, depth)) return *exact;
     // One turn above the limit, material needs no turn played out; the whole board plays each,
     // but needs no table for turns that the evaluation scores at once.
     if (depth == limit_ - 1)
@@ -266,6 +283,8 @@ int materialFor(int side, int white, int black, bool moving, int lostAtLimit) {
 
 int Agent::valueAtLimit(const Position& position) {
     countOne(evaluated_);
+    if (useTables_)
+        if (const std::optional<int> exact = tableValue(position, limit_)) return *exact;
     if (evaluation_ == Evaluation::MATERIAL)
         return materialFor(position.turn, bitCount(position.white), bitCount(position.black),
                            position.isMoving(), WON - limit_);
@@ -328,6 +347,47 @@ int Agent::valueOfLeaves(const Position& position, int depth, int beta) {
         }
     }
     return bestValue;
+}
+
+std::optional<int> Agent::tableValue(const Position& position, int depth) const {
+    const std::optional<TableValue> value = tables_->probe(position);
+    if (!value) return std::nullopt;
+    switch (value->result) {
+        case TableResult::WON:
+            return WON - (depth + value->plies);
+        case TableResult::LOST:
+            return -(WON - (depth + value->plies));
+        case TableResult::DRAWN:
+            break;
+    }
+    return 0;
+}
+
+std::optional<std::int64_t> Agent::playFromTables(std::int64_t code,
+                                                  const std::vector<std::int64_t>& order) {
+    if (!tables_->probe(Position::fromCode(code))) return std::nullopt;
+    // The highest value of the successors: the quickest win, a draw, or the slowest loss. Of
+    // equal draws, the one the evaluation likes best, which leaves the opponent the most room
+    // to go wrong; of equal wins or losses, the first in the shuffled order.
+    std::int64_t chosen = -1;
+    int bestValue = -INFINITE;
+    int bestEvaluation = -INFINITE;
+    for (const std::int64_t next : order) {
+        const Position position = Position::fromCode(next);
+        const std::optional<int> exact =
+            position.isDownToTwo() ? std::optional<int>(-(WON - 1)) : tableValue(position, 1);
+        if (!exact) return std::nullopt;  // a larger table than those finished
+        const int value = -*exact;
+        const int evaluation = value == 0 ? -weigh(countTerms(position), weights_) : 0;
+        if (value > bestValue || (value == bestValue && evaluation > bestEvaluation)) {
+            chosen = next;
+            bestValue = value;
+            bestEvaluation = evaluation;
+        }
+    }
+    rootValue_ = bestValue;
+    depthReached_ = 1;
+    return chosen;
 }
 
 void Agent::arrange(const Turn* turns, int count, int hint, int depth, std::uint32_t* score) {

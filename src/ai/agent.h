@@ -7,10 +7,12 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <utility>
 #include <vector>
 
+#include "ai/endgame_tables.h"
 #include "ai/evaluation_weights.h"
 #include "ai/position.h"
 #include "ai/strength.h"
@@ -29,13 +31,18 @@ namespace Tolvane {
 // quicker win and a slower loss are preferred; at the depth limit a position is worth its
 // evaluation (the strength's: material, or the whole board of evaluation.h), a side down to two
 // pieces there counting as a loss at that depth, and with the whole board also a side to move
-// that has no step.
+// that has no step. At the strengths that read the endgame tables, a position in a finished
+// table is worth its exact value at any depth, its distance counted on from that depth, and a
+// root in one is played from the tables: the quickest win, the slowest loss, or a draw held.
 class Agent {
 public:
     static constexpr int DEFAULT_DEPTH = strengthSettings(DEFAULT_STRENGTH).depth;
     static constexpr int MAX_DEPTH = 30;
     // A game decided at the root; far above any evaluation, however deep the loss.
     static constexpr int WON = 10'000;
+    // Values from here outwards are decided games: found within the search, or in the endgame
+    // tables as far beyond its depth limit as their longest distance.
+    static constexpr int DECIDED = WON - MAX_DEPTH - EndgameTable::MAX_PLIES;
     // What one piece is worth in a value of the whole-board evaluation (strengths 4 and 5, the
     // hint and the judge): a turn that costs this much costs a piece. Material counts 1.
     static constexpr int PIECE_VALUE = Tolvane::PIECE_VALUE;
@@ -104,6 +111,10 @@ public:
     // `weights` instead of the program's own. Not while a search runs.
     void setEvaluationWeights(const EvaluationWeights& weights) { weights_ = weights; }
 
+    // The tables read at the strengths that read them, none (nullptr) unless set; the match
+    // gives the program's shared ones. Not while a search runs.
+    void setEndgameTables(EndgameTables* tables) { tables_ = tables; }
+
     // Side to move at the root of the last turn searched.
     int player() const { return player_; }
     // The depth limit of the deepest search of the last turn that finished, and the root's
@@ -153,6 +164,12 @@ private:
     int valueOfLeaves(const Position& position, int depth, int beta);
     // The same at the depth limit: the evaluation.
     int valueAtLimit(const Position& position);
+    // The exact value of `position`, `depth` turns below the root, from a finished table.
+    std::optional<int> tableValue(const Position& position, int depth) const;
+    // The successor to play from a root in a finished table, with rootValue_ its exact value;
+    // empty when the root, or a successor, has no finished table.
+    std::optional<std::int64_t> playFromTables(std::int64_t code,
+                                               const std::vector<std::int64_t>& order);
     // Scores the order to try `turns` in: the remembered best first, then the turns that
     // remove a piece, then this depth's killers, then the rest by their history.
     void arrange(const Turn* turns, int count, int hint, int depth, std::uint32_t* score);
@@ -175,6 +192,8 @@ private:
     int limit_ = DEFAULT_DEPTH;                     // of the search running
     Evaluation evaluation_ = Evaluation::MATERIAL;  // of the search running
     EvaluationWeights weights_ = EVALUATION_WEIGHTS;
+    EndgameTables* tables_ = nullptr;
+    bool useTables_ = false;  // in the search running
     // Per depth, the last two turns that cut the search off there; per step (from + 1, to),
     // how much cutting off it has done in this turn's searches. Ordering only: never a value.
     std::array<std::array<Turn, 2>, MAX_DEPTH> killers_{};

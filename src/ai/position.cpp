@@ -65,21 +65,6 @@ std::int64_t withTurnAndPlacements(std::int64_t boardDigits, int turn, int place
     return (boardDigits * 2 + (turn - 1)) * 10 + placed / 2;
 }
 
-bool closesMill(Mask ownAfter, int to) {
-    for (Mask partners : masks::MILL_PARTNERS[to])
-        if ((ownAfter & partners) == partners) return true;
-    return false;
-}
-
-// Pieces in a mill are protected while their side has any other piece.
-Mask removableOf(Mask pieces) {
-    Mask inMill = 0;
-    for (Mask line : masks::LINES)
-        if ((pieces & line) == line) inMill |= line;
-    const Mask unprotected = pieces & ~inMill;
-    return unprotected != 0 ? unprotected : pieces;
-}
-
 int lowestPoint(Mask mask) {
     return std::countr_zero(mask);
 }
@@ -125,7 +110,7 @@ Position Position::after(const Turn& t) const {
 }
 
 Mask Position::removable() const {
-    return removableOf(opponent());
+    return masks::removableOf(opponent());
 }
 
 namespace {
@@ -164,7 +149,7 @@ int Position::turns(Turn* out) const {
             out[n++] = Turn{static_cast<std::int8_t>(from), static_cast<std::int8_t>(to),
                             static_cast<std::int8_t>(removed)};
         };
-        if (!closesMill(mineAfter, to))
+        if (!masks::closesMill(mineAfter, to))
             turn(-1);
         else
             for (Mask r = takeable; r != 0; r &= r - 1)
@@ -179,7 +164,7 @@ Position::TurnKinds Position::turnKinds() const {
     TurnKinds kinds;
     // Stops once nothing more can be learnt.
     walkSteps(*this, [&](int, int to, Mask mineAfter) {
-        if (closesMill(mineAfter, to))
+        if (masks::closesMill(mineAfter, to))
             kinds.removal = kinds.removal || canRemove;
         else
             kinds.plain = true;

@@ -68,6 +68,23 @@ inline constexpr std::array<Mask, 16> LINES = deriveLines();
 inline constexpr std::array<Mask, POINT_COUNT> NEIGHBOURS = deriveNeighbours();
 inline constexpr std::array<std::array<Mask, 2>, POINT_COUNT> MILL_PARTNERS = deriveMillPartners();
 
+// Whether a side that holds `pieces` has a mill through point `to`.
+inline bool closesMill(Mask pieces, int to) {
+    for (Mask partners : MILL_PARTNERS[to])
+        if ((pieces & partners) == partners) return true;
+    return false;
+}
+
+// The pieces of `pieces` that a mill of the other side may take: those in no mill, or all of
+// them when every one stands in a mill.
+inline Mask removableOf(Mask pieces) {
+    Mask inMill = 0;
+    for (Mask line : LINES)
+        if ((pieces & line) == line) inMill |= line;
+    const Mask unprotected = pieces & ~inMill;
+    return unprotected != 0 ? unprotected : pieces;
+}
+
 }  // namespace masks
 
 // One turn of the side to move: a placement (from -1) or a step, and the removal it earns.

@@ -29,6 +29,9 @@ struct StrengthSettings {
     // Turns in a hundred that are played uniformly at random among all of the position's turns.
     int randomPercent;
     Evaluation evaluation = Evaluation::MATERIAL;
+    // Whether the search reads the endgame tables (endgame_tables.h): a position in a finished
+    // table is played from it, and is worth its exact value wherever the search meets it.
+    bool endgameTables = false;
 };
 
 // Each strength wins most games against the one below it (bench/strength_ladder.cpp measures
@@ -38,10 +41,10 @@ inline constexpr std::array<StrengthSettings, MAX_STRENGTH> STRENGTHS = {{
     {2, std::chrono::milliseconds{0}, 25},  // blunders, so that a beginner can win
     {3, std::chrono::milliseconds{0}, 0},   // four turns would score too close to six
     {6, std::chrono::milliseconds{0}, 0},   // the six-turn search the program always played
-    // The two strongest see the whole board; 4 stops at six turns (at eight it draws too many
-    // games against 5), 5 goes as deep as its time allows.
-    {6, std::chrono::milliseconds{150}, 0, Evaluation::WHOLE_BOARD},
-    {30, std::chrono::milliseconds{250}, 0, Evaluation::WHOLE_BOARD},
+    // The two strongest see the whole board and play the endgame tables; 4 stops at six turns (at
+    // eight it draws too many games against 5), 5 goes as deep as its time allows.
+    {6, std::chrono::milliseconds{150}, 0, Evaluation::WHOLE_BOARD, true},
+    {30, std::chrono::milliseconds{250}, 0, Evaluation::WHOLE_BOARD, true},
 }};
 
 // The settings of `strength`; a value below 1 plays as 1, above 5 as 5.

@@ -6,7 +6,7 @@
 namespace Tolvane {
 
 Coach::Coach(HintDone hintDone, MarkDone markDone, int fixedDepth)
-    : advisor_(fixedDepth),
+    : advisor_(fixedDepth, &EndgameTables::shared()),
       hintDone_(std::move(hintDone)),
       markDone_(std::move(markDone)),
       thread_(&Coach::run, this) {}

@@ -28,6 +28,9 @@ Game::Game(int whitePlayer, int blackPlayer, const State& start, Pace pace,
       blackPlayer_(blackPlayer),
       pace_(pace),
       firstSide_(start.getTurn()) {
+    // The program's endgame tables, asked for by the computer's search once the game nears
+    // them; until they are finished it plays without them.
+    agent_->setEndgameTables(&EndgameTables::shared());
     // The computer against itself has no one to teach, and no thread to spare for it.
     if (whitePlayer == HUMAN || blackPlayer == HUMAN)
         coach_ = std::make_unique<Coach>(

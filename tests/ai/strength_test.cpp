@@ -30,10 +30,12 @@ TEST(Strength, EachStrengthHasTheSettingsTheReadmeDocuments) {
         int budgetMs;
         int randomPercent;
         Evaluation evaluation;
+        bool endgameTables;
     };
     const std::vector<Case> cases = {
-        {1, 2, 0, 25, MATERIAL},     {2, 3, 0, 0, MATERIAL},       {3, 6, 0, 0, MATERIAL},
-        {4, 6, 150, 0, WHOLE_BOARD}, {5, 30, 250, 0, WHOLE_BOARD},
+        {1, 2, 0, 25, MATERIAL, false},     {2, 3, 0, 0, MATERIAL, false},
+        {3, 6, 0, 0, MATERIAL, false},      {4, 6, 150, 0, WHOLE_BOARD, true},
+        {5, 30, 250, 0, WHOLE_BOARD, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("strength " + std::to_string(c.strength));
@@ -42,6 +44,7 @@ TEST(Strength, EachStrengthHasTheSettingsTheReadmeDocuments) {
         EXPECT_EQ(settings.budget, std::chrono::milliseconds(c.budgetMs));
         EXPECT_EQ(settings.randomPercent, c.randomPercent);
         EXPECT_EQ(settings.evaluation, c.evaluation);
+        EXPECT_EQ(settings.endgameTables, c.endgameTables);
     }
     EXPECT_EQ(Agent::DEFAULT_DEPTH, strengthSettings(DEFAULT_STRENGTH).depth);
     EXPECT_LE(strengthSettings(MAX_STRENGTH).depth, Agent::MAX_DEPTH);

@@ -1,0 +1,266 @@
+// The endgame tables: their numbering of positions, every value against the values of its
+// successors as the rules give them, against the plain minimax where it proves a result, on
+// every image of the board and with the colours exchanged, and known positions.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ai/agent.h"
+#include "ai/endgame_table.h"
+#include "endgame_tables.h"
+#include "plain_minimax.h"
+#include "positions.h"
+#include "rules/point_names.h"
+
+namespace Tolvane::testing {
+namespace {
+
+using Global::BLACK;
+using Global::WHITE;
+
+std::string describe(const EndgameTable& table, std::size_t index) {
+    return std::to_string(table.mover()) + "v" + std::to_string(table.opponent()) + " index " +
+           std::to_string(index);
+}
+
+std::string describe(TableValue value) {
+    const char* result = value.result == TableResult::WON    ? "won"
+                         : value.result == TableResult::LOST ? "lost"
+                                                             : "drawn";
+    return std::string(result) + " in " + std::to_string(value.plies);
+}
+
+// Every table of the program's groups up to the tested ones, with the tables themselves.
+std::vector<const EndgameTable*> testedTables() {
+    std::vector<const EndgameTable*> tables;
+    for (const EndgameTables::Group group : EndgameTables::GROUPS)
+        for (const auto& [mover, opponent] :
+             {std::pair{group.larger, group.smaller}, std::pair{group.smaller, group.larger}})
+            if (const EndgameTable* table = testTables().table(mover, opponent);
+                table != nullptr && std::find(tables.begin(), tables.end(), table) == tables.end())
+                tables.push_back(table);
+    return tables;
+}
+
+// The image of `mask` under symmetry k of the board.
+Mask imageOf(Mask mask, int k) {
+    Mask image = 0;
+    for (int p = 0; p < POINT_COUNT; ++p)
+        if (mask >> State::swaps_[static_cast<std::size_t>(k)][p] & 1) image |= bitOf(p);
+    return image;
+}
+
+TEST(EndgameTable, NumbersEveryPositionOnceInTheOrderItWalksThem) {
+    const EndgameTable table(3, 3);
+    EXPECT_EQ(table.size(), std::size_t{2024} * 1330);  // C(24, 3) C(21, 3)
+    std::size_t walked = 0;
+    int wrong = 0;
+    table.forEach([&](std::size_t index, Mask own, Mask other) {
+        const bool right = index == walked && bitCount(own) == 3 && bitCount(other) == 3 &&
+                           (own & other) == 0 && table.index(own, other) == index;
+        if (!right && ++wrong <= 3) ADD_FAILURE() << describe(table, index);
+        ++walked;
+    });
+    EXPECT_EQ(walked, table.size());
+}
+
+TEST(EndgameTable, FindsThePositionOfEachIndex) {
+    for (const auto& [mover, opponent] : {std::pair{3, 3}, std::pair{4, 3}, std::pair{3, 5}}) {
+        const EndgameTable table(mover, opponent);
+        int wrong = 0;
+        for (std::size_t index = 0; index < table.size(); index += 101) {
+            const EndgameTable::Points points = table.pointsAt(index);
+            const bool right =
+                bitCount(points.own) == mover && bitCount(points.other) == opponent &&
+                (points.own & points.other) == 0 && table.index(points.own, points.other) == index;
+            if (!right && ++wrong <= 3) ADD_FAILURE() << describe(table, index);
+        }
+    }
+}
+
+// Per table, the positions of every `stride`-th index, and their value from the successors
+// that the rules' own State gives: a win one turn sooner than the quickest loss among them, a
+// loss one turn later than the slowest of them when they all win, a draw otherwise.
+TEST(EndgameTables, EveryValueFollowsFromTheRulesSuccessors) {
+    const std::vector<const EndgameTable*> tables = testedTables();
+    ASSERT_FALSE(tables.empty());
+    for (const EndgameTable* table : tables) {
+        const std::size_t stride = table->size() / 20'000 + 1;
+        int wrong = 0;
+        for (std::size_t index = 0; index < table->size() && wrong < 3; index += stride) {
+            const EndgameTable::Points points = table->pointsAt(index);
+            const int turn = index % 2 == 0 ? WHITE : BLACK;
+            State state;
+            state.deserialize(codeOfMasks(points.own, points.other, turn));
+            int quickestLoss = -1;  // of the successors lost for the opponent
+            int slowestWin = -1;    // of the successors won for the opponent
+            bool anyDrawn = false;
+            bool outside = false;
+            for (const std::int64_t next : state.getAllNextState()) {
+                const std::optional<TableValue> value = tableValueOf(testTables(), next);
+                if (!value) {
+                    outside = true;
+                } else if (value->result == TableResult::LOST) {
+                    if (quickestLoss < 0 || value->plies < quickestLoss)
+                        quickestLoss = value->plies;
+                } else if (value->result == TableResult::WON) {
+                    slowestWin = std::max(slowestWin, value->plies);
+                } else {
+                    anyDrawn = true;
+                }
+            }
+            const TableValue expected = quickestLoss >= 0
+                                            ? TableValue{TableResult::WON, quickestLoss + 1}
+                                        : anyDrawn ? TableValue{}
+                                                   : TableValue{TableResult::LOST, slowestWin + 1};
+            const TableValue found = table->at(index);
+            if (outside || found != expected) {
+                ++wrong;
+                ADD_FAILURE() << describe(*table, index) << ": " << describe(found)
+                              << ", successors say " << describe(expected)
+                              << (outside ? ", a successor outside the tables" : "");
+            }
+        }
+    }
+}
+
+TEST(EndgameTables, EveryImageAndTheOtherColourHaveTheSameValue) {
+    for (const EndgameTable* table : testedTables()) {
+        const std::size_t stride = table->size() / 5'000 + 1;
+        int wrong = 0;
+        for (std::size_t index = 0; index < table->size() && wrong < 3; index += stride) {
+            const EndgameTable::Points points = table->pointsAt(index);
+            const TableValue value = table->at(index);
+            for (int k = 0; k < 8; ++k)
+                for (const int turn : {WHITE, BLACK}) {
+                    const std::int64_t code =
+                        codeOfMasks(imageOf(points.own, k), imageOf(points.other, k), turn);
+                    const std::optional<TableValue> image = tableValueOf(testTables(), code);
+                    if (image != value && ++wrong <= 3)
+                        ADD_FAILURE() << describe(*table, index) << ", image " << k << ", "
+                                      << (turn == WHITE ? "White" : "Black") << " to move";
+                }
+        }
+    }
+}
+
+// Where the plain minimax of three turns proves a result, the tables hold it, and they hold
+// no result that near which it does not prove. The positions are the first few of each result
+// and distance within three turns, and of the rest, that a walk through each table meets.
+TEST(EndgameTables, AgreeWithThePlainMinimaxWhereItProvesAResult) {
+    constexpr int LIMIT = 3;
+    constexpr int EACH = 3;
+    for (const EndgameTable* table : testedTables()) {
+        // Kinds: won in 1, 2, 3 (2 never occurs), lost in 2, and anything beyond the limit.
+        std::vector<std::size_t> chosen;
+        int kinds[LIMIT + 3] = {};
+        for (std::size_t index = 0; index < table->size() && chosen.size() < 5 * EACH;
+             index += 997) {
+            const TableValue value = table->at(index);
+            const int kind = value.result == TableResult::DRAWN || value.plies > LIMIT ? LIMIT + 1
+                             : value.result == TableResult::WON                        ? value.plies
+                             : value.plies == 0 ? LIMIT + 2  // no turn at all
+                                                : 0;
+            if (kind == LIMIT + 2 || kinds[kind] >= EACH) continue;
+            ++kinds[kind];
+            chosen.push_back(index);
+        }
+        for (const std::size_t index : chosen) {
+            const EndgameTable::Points points = table->pointsAt(index);
+            const std::int64_t code = codeOfMasks(points.own, points.other, WHITE);
+            const TableValue value = table->at(index);
+            SCOPED_TRACE(describe(*table, index) + ", " + describe(value));
+            PlainMinimax plain(WHITE, LIMIT, Agent::WON);
+            const int found = plain.rootValue(code);
+            const bool provenByPlain = std::abs(found) >= Agent::WON - LIMIT;
+            const bool nearInTable = value.result != TableResult::DRAWN && value.plies <= LIMIT;
+            ASSERT_EQ(provenByPlain, nearInTable) << "plain value " << found;
+            if (!nearInTable) continue;
+            const int exact = Agent::WON - value.plies;
+            EXPECT_EQ(found, value.result == TableResult::WON ? exact : -exact);
+        }
+    }
+}
+
+int at(const char* name) {
+    return pointFromName(name);
+}
+
+Mask pointsOf(std::initializer_list<const char*> names) {
+    Mask mask = 0;
+    for (const char* name : names)
+        mask |= bitOf(at(name));
+    return mask;
+}
+
+TEST(EndgameTables, KnownPositions) {
+    const struct {
+        const char* name;
+        std::initializer_list<const char*> own;  // the side to move's pieces
+        std::initializer_list<const char*> other;
+        TableValue value;
+    } cases[] = {
+        // g7 is free: a flight there closes a7-d7-g7, and Black is down to two.
+        {"a mill closed by flying", {"a7", "d7", "b2"}, {"d1", "f4", "c3"}, {TableResult::WON, 1}},
+        // The opponent threatens a7-d7-g7 and a7-a4-a1; no two of the side to move's pieces
+        // share a line, so it closes no mill of its own, blocks one threat and loses a piece
+        // to the other.
+        {"two threats of the opponent",
+         {"c3", "e5", "b6"},
+         {"a7", "d7", "a4"},
+         {TableResult::LOST, 2}},
+        {"two threats of its own", {"a7", "d7", "a4"}, {"c3", "e5", "b6"}, {TableResult::WON, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::int64_t code = codeOfMasks(pointsOf(c.own), pointsOf(c.other), BLACK);
+        const std::optional<TableValue> value = tableValueOf(testTables(), code);
+        ASSERT_TRUE(value);
+        EXPECT_EQ(*value, c.value) << describe(*value);
+    }
+}
+
+// The longest win of three against three, played out by the rules with both sides following
+// the tables: the loser, choosing the slowest loss, is down to two or without a turn exactly
+// when the tables said.
+TEST(EndgameTables, TheLongestWinEndsWhenTheTablesSay) {
+    const EndgameTable* table = testTables().table(3, 3);
+    ASSERT_NE(table, nullptr);
+    std::size_t longest = 0;
+    for (std::size_t index = 0; index < table->size(); ++index)
+        if (table->at(index).result == TableResult::WON &&
+            table->at(index).plies > table->at(longest).plies)
+            longest = index;
+    const TableValue start = table->at(longest);
+    ASSERT_EQ(start.result, TableResult::WON);
+    EXPECT_GT(start.plies, 9);  // further than the searches see
+    const EndgameTable::Points points = table->pointsAt(longest);
+    State state;
+    state.deserialize(codeOfMasks(points.own, points.other, WHITE));
+    int plies = 0;
+    while (!state.isTerminal() && plies <= start.plies) {
+        // The winner takes the quickest win, the loser the slowest loss: the successor whose
+        // value, for the opponent, is the lowest.
+        const auto score = [&](std::int64_t next) {
+            const TableValue value = *tableValueOf(testTables(), next);
+            return value.result == TableResult::LOST  ? -1000 + value.plies
+                   : value.result == TableResult::WON ? 1000 - value.plies
+                                                      : 0;
+        };
+        const std::set<std::int64_t> successors = state.getAllNextState();
+        state.deserialize(
+            *std::min_element(successors.begin(), successors.end(),
+                              [&](std::int64_t a, std::int64_t b) { return score(a) < score(b); }));
+        ++plies;
+    }
+    EXPECT_EQ(plies, start.plies);
+    EXPECT_TRUE(state.isTerminal());
+    EXPECT_NE(state.getTurn(), WHITE);  // White, who began, has won
+}
+
+}  // namespace
+}  // namespace Tolvane::testing
