@@ -45,6 +45,7 @@ EndgameTables& EndgameTables::shared() {
 }
 
 void EndgameTables::startBuilding() {
+    if (groups_ == 0) return;
     std::call_once(started_, [this] { maker_ = std::thread([this] { make(); }); });
 }
 

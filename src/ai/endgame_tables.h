@@ -29,11 +29,12 @@ public:
     };
     static constexpr std::array<Group, 4> GROUPS{{{3, 3}, {4, 3}, {5, 3}, {4, 4}}};
     // The groups the game makes for itself. On the desktop all of them, every position of
-    // eight pieces or fewer: 161 million entries of one byte, some 25 s of one core. A page
-    // makes those of seven pieces or fewer, 27 MB in a few seconds, since a browser's tab
-    // should not hold the rest (bench/endgame_tables times them).
+    // eight pieces or fewer: 161 million entries of one byte, some 25 s of one core
+    // (bench/endgame_tables times them). A page makes none yet: its memory is fixed at 64 MB,
+    // and its threads come from a pool sized for the matches, where one more thread started
+    // from a search would wait for the page's main thread, which may be waiting for that search.
 #ifdef __EMSCRIPTEN__
-    static constexpr int GAME_GROUPS = 2;
+    static constexpr int GAME_GROUPS = 0;
 #else
     static constexpr int GAME_GROUPS = 4;
 #endif
@@ -49,8 +50,8 @@ public:
     // thread may read them until the process ends.
     static EndgameTables& shared();
 
-    // Starts making the tables on a thread of their own, unless already started; returns at
-    // once.
+    // Starts making the tables on a thread of their own, unless already started or there are
+    // none to make; returns at once.
     void startBuilding();
     // Makes the tables on this thread, unless another has started; returns whether every one
     // is finished. For tests and the benchmark.
