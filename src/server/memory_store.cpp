@@ -18,7 +18,9 @@ bool MemoryStore::addGame(const GameRecord& game) {
 bool MemoryStore::seat(std::string_view code, int side, std::string_view hash) {
     GameRecord* game = find(code);
     if (game == nullptr) return false;
-    (side == Global::WHITE ? game->whiteHash : game->blackHash) = hash;
+    std::string& seat = side == Global::WHITE ? game->whiteHash : game->blackHash;
+    if (!seat.empty()) return false;
+    seat = hash;
     return true;
 }
 
