@@ -37,11 +37,11 @@ enum class ClientKind {
 
 struct ClientMessage {
     ClientKind kind = ClientKind::CREATE;
-    std::string code;                      // every kind but create
-    std::string token;                     // resume and every action of a seat
+    std::string code{};                    // every kind but create
+    std::string token{};                   // resume and every action of a seat
     SideChoice side = SideChoice::EITHER;  // create
     int number = 0;                        // turn
-    std::string turn;                      // turn, in the notation of the record
+    std::string turn{};                    // turn, in the notation of the record
     bool accept = false;                   // the answers
 
     friend bool operator==(const ClientMessage&, const ClientMessage&) = default;
@@ -52,8 +52,8 @@ std::string_view kindName(ClientKind kind);
 std::string writeClient(const ClientMessage& message);
 
 struct ClientReading {
-    std::optional<ClientMessage> message;
-    std::string error;  // empty when `message` holds the message read
+    std::optional<ClientMessage> message{};
+    std::string error{};  // empty when `message` holds the message read
 };
 
 // Reads one message; anything too long, malformed, of an unknown kind, missing a field, with a

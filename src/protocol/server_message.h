@@ -49,21 +49,21 @@ struct OpenOffer {
 
 struct ServerMessage {
     ServerKind kind = ServerKind::REFUSED;
-    std::string code;                        // every kind but refused
+    std::string code{};                      // every kind but refused
     int side = 0;                            // created, joined: the seat; presence, offer: whose
-    std::string token;                       // created, joined
+    std::string token{};                     // created, joined
     int number = 0;                          // turn, from 1
-    std::string turn;                        // turn, in the notation of the record
-    std::vector<std::string> turns;          // game: turn i + 1 at i
+    std::string turn{};                      // turn, in the notation of the record
+    std::vector<std::string> turns{};        // game: turn i + 1 at i
     bool started = false;                    // game: both seats are taken
     bool whitePresent = false;               // game
     bool blackPresent = false;               // game
-    std::optional<Ending> ending;            // game (when over), result
-    std::optional<OpenOffer> offer;          // game (when one is open), offer
+    std::optional<Ending> ending{};          // game (when over), result
+    std::optional<OpenOffer> offer{};        // game (when one is open), offer
     OfferStatus status = OfferStatus::OPEN;  // offer
     bool present = false;                    // presence
-    std::string reason;                      // refused
-    std::string asked;                       // refused: the kind of the request, when it was read
+    std::string reason{};                    // refused
+    std::string asked{};                     // refused: the kind of the request, when it was read
 
     friend bool operator==(const ServerMessage&, const ServerMessage&) = default;
 };
@@ -74,8 +74,8 @@ std::string_view endReasonName(EndReason reason);
 std::string writeServer(const ServerMessage& message);
 
 struct ServerReading {
-    std::optional<ServerMessage> message;
-    std::string error;  // empty when `message` holds the message read
+    std::optional<ServerMessage> message{};
+    std::string error{};  // empty when `message` holds the message read
 };
 
 // Reads one message as writeServer writes it; anything else is refused with the reason. Never
