@@ -76,6 +76,8 @@ struct Server::Impl {
     net::signal_set signals_{ioc_};
     std::unordered_map<ConnectionId, std::weak_ptr<Connection>> connections_;
     ConnectionId nextId_ = 1;
+    // Read by port() from any thread, written once by start().
+    unsigned short port_ = 0;
 
     void accept();
     void expireLater();
@@ -327,6 +329,7 @@ bool Server::start(std::string& error) {
         s.acceptor_.set_option(net::socket_base::reuse_address(true));
         s.acceptor_.bind(endpoint);
         s.acceptor_.listen(net::socket_base::max_listen_connections);
+        s.port_ = s.acceptor_.local_endpoint().port();
     } catch (const std::exception& e) {
         error = e.what();
         return false;
@@ -343,8 +346,7 @@ bool Server::start(std::string& error) {
 }
 
 unsigned short Server::port() const {
-    beast::error_code ec;
-    return impl_->acceptor_.local_endpoint(ec).port();
+    return impl_->port_;
 }
 
 void Server::run() {
