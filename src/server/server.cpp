@@ -73,6 +73,7 @@ struct Server::Impl {
     std::optional<ssl::context> tls_;
     tcp::acceptor acceptor_{ioc_};
     net::steady_timer expiry_{ioc_};
+    net::steady_timer acceptPause_{ioc_};
     net::signal_set signals_{ioc_};
     std::unordered_map<ConnectionId, std::weak_ptr<Connection>> connections_;
     ConnectionId nextId_ = 1;
@@ -227,17 +228,25 @@ private:
         if (file) body.open(file->path.c_str(), beast::file_mode::scan, opened);
         if (!file || opened) return plain(request, http::status::not_found, "not found\n");
 
+        // A HEAD request gets the same header and no body.
+        const auto header = [&](auto& response) {
+            isolate(response);
+            response.set(http::field::content_type, beastView(file->contentType));
+            response.set(http::field::vary, "Accept-Encoding");
+            if (!file->encoding.empty())
+                response.set(http::field::content_encoding, beastView(file->encoding));
+            response.keep_alive(request.keep_alive());
+            response.content_length(body.size());
+        };
+        if (request.method() == http::verb::head) {
+            http::response<http::empty_body> response{http::status::ok, request.version()};
+            header(response);
+            return send(std::move(response));
+        }
         http::response<http::file_body> response{http::status::ok, request.version()};
-        isolate(response);
-        response.set(http::field::content_type, beastView(file->contentType));
-        response.set(http::field::vary, "Accept-Encoding");
-        if (!file->encoding.empty())
-            response.set(http::field::content_encoding, beastView(file->encoding));
-        response.keep_alive(request.keep_alive());
-        const std::uint64_t size = body.size();
-        if (request.method() == http::verb::get) response.body() = std::move(body);
-        response.content_length(size);
-        send(std::move(response), request.method() == http::verb::head);
+        header(response);
+        response.body() = std::move(body);
+        send(std::move(response));
     }
 
     void plain(const http::request<http::string_body>& request, http::status status,
@@ -248,26 +257,18 @@ private:
         response.keep_alive(request.keep_alive());
         response.body() = std::string(text);
         response.prepare_payload();
-        send(std::move(response), false);
+        send(std::move(response));
     }
 
     template <class Body>
-    void send(http::response<Body>&& response, bool headOnly) {
+    void send(http::response<Body>&& response) {
         auto held = std::make_shared<http::response<Body>>(std::move(response));
-        const bool close = held->need_eof();
-        const auto done = [self = this->shared_from_this(), held, close](beast::error_code ec,
-                                                                         std::size_t) {
-            if (ec || close) return closeTransport(self->stream_);
-            self->read();
-        };
-        if (headOnly) {
-            auto serializer = std::make_shared<http::response_serializer<Body>>(*held);
-            http::async_write_header(
-                stream_, *serializer,
-                [done, serializer](beast::error_code ec, std::size_t n) { done(ec, n); });
-        } else {
-            http::async_write(stream_, *held, done);
-        }
+        http::async_write(
+            stream_, *held,
+            [self = this->shared_from_this(), held](beast::error_code ec, std::size_t) {
+                if (ec || held->need_eof()) return closeTransport(self->stream_);
+                self->read();
+            });
     }
 
     Stream stream_;
@@ -281,7 +282,15 @@ private:
 void Server::Impl::accept() {
     acceptor_.async_accept([this](beast::error_code ec, tcp::socket socket) {
         if (ec == net::error::operation_aborted) return;
-        if (!ec) {
+        if (ec) {
+            // Out of descriptors, most likely: try again shortly rather than spin.
+            acceptPause_.expires_after(std::chrono::milliseconds(100));
+            acceptPause_.async_wait([this](beast::error_code waited) {
+                if (!waited) accept();
+            });
+            return;
+        }
+        {
             if (tls_) {
                 auto stream = std::make_shared<SecureStream>(std::move(socket), *tls_);
                 beast::get_lowest_layer(*stream).expires_after(HTTP_TIMEOUT);
