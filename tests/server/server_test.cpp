@@ -6,10 +6,18 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <openssl/ec.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +39,7 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 namespace websocket = beast::websocket;
 namespace net = boost::asio;
+namespace ssl = net::ssl;
 using tcp = net::ip::tcp;
 using protocol::ClientKind;
 using protocol::ClientMessage;
@@ -62,11 +71,10 @@ private:
 // The server on its own thread, on a port the system chose, with its database in `folder`.
 class RunningServer {
 public:
-    explicit RunningServer(const Folder& folder) {
+    explicit RunningServer(const Folder& folder, ServerOptions options = {}) {
         std::string error;
         store_ = SqliteStore::open((folder.path() / "games.sqlite").string(), error);
         EXPECT_TRUE(store_) << error;
-        ServerOptions options;
         options.port = 0;
         options.site = folder.path() / "site";
         server_ = std::make_unique<Server>(options, *store_, random_);
@@ -305,6 +313,92 @@ TEST(ServerOverLoopback, TwoPlayersAndAWatcherPlayAndTheGameOutlivesARestart) {
     EXPECT_FALSE(game.blackPresent);
     alice.send(turn(white, 5, "b6"));
     EXPECT_EQ(alice.next(ServerKind::TURN).number, 5);
+}
+
+// A self-signed certificate and its key as PEM files, for a server on 127.0.0.1.
+void writeSelfSigned(const std::filesystem::path& cert, const std::filesystem::path& key) {
+    EVP_PKEY* pkey = EVP_EC_gen("P-256");
+    X509* x509 = X509_new();
+    ASN1_INTEGER_set(X509_get_serialNumber(x509), 1);
+    X509_gmtime_adj(X509_getm_notBefore(x509), 0);
+    X509_gmtime_adj(X509_getm_notAfter(x509), 3600);
+    X509_set_pubkey(x509, pkey);
+    X509_NAME* name = X509_get_subject_name(x509);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                               reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+    X509_set_issuer_name(x509, name);
+    ASSERT_GT(X509_sign(x509, pkey, EVP_sha256()), 0);
+    FILE* certFile = std::fopen(cert.c_str(), "w");
+    FILE* keyFile = std::fopen(key.c_str(), "w");
+    ASSERT_TRUE(certFile && keyFile);
+    PEM_write_X509(certFile, x509);
+    PEM_write_PrivateKey(keyFile, pkey, nullptr, nullptr, 0, nullptr, nullptr);
+    std::fclose(certFile);
+    std::fclose(keyFile);
+    X509_free(x509);
+    EVP_PKEY_free(pkey);
+}
+
+TEST(ServerOverLoopback, WithACertificateItServesHttpsAndSecureWebSockets) {
+    Folder folder;
+    folder.write("site/index.html", "<!doctype html>");
+    ServerOptions options;
+    options.certFile = (folder.path() / "cert.pem").string();
+    options.keyFile = (folder.path() / "key.pem").string();
+    writeSelfSigned(options.certFile, options.keyFile);
+    RunningServer server(folder, options);
+    const tcp::endpoint endpoint(net::ip::make_address("127.0.0.1"), server.port());
+
+    net::io_context ioc;
+    ssl::context tls(ssl::context::tls_client);
+    tls.set_verify_mode(ssl::verify_none);  // self-signed
+    // HTTPS: the page with its headers.
+    beast::ssl_stream<beast::tcp_stream> https(ioc, tls);
+    beast::get_lowest_layer(https).expires_after(PATIENCE);
+    http::request<http::empty_body> request{http::verb::get, "/", 11};
+    request.set(http::field::host, "127.0.0.1");
+    http::response<http::string_body> response;
+    beast::flat_buffer buffer;
+    beast::get_lowest_layer(https).async_connect(endpoint, [&](beast::error_code ec) {
+        if (ec) return;
+        https.async_handshake(ssl::stream_base::client, [&](beast::error_code shaken) {
+            if (shaken) return;
+            http::async_write(https, request, [&](beast::error_code, std::size_t) {
+                http::async_read(https, buffer, response, [](beast::error_code, std::size_t) {});
+            });
+        });
+    });
+    ioc.run();
+    EXPECT_EQ(response.result_int(), 200u);
+    EXPECT_EQ(response.body(), "<!doctype html>");
+    EXPECT_EQ(response["Cross-Origin-Embedder-Policy"], "require-corp");
+
+    // A secure WebSocket: a game created.
+    websocket::stream<beast::ssl_stream<beast::tcp_stream>> wss(ioc, tls);
+    beast::get_lowest_layer(wss).expires_after(PATIENCE);
+    const std::string create = protocol::writeClient({.kind = ClientKind::CREATE});
+    std::string answer;
+    beast::flat_buffer read;
+    beast::get_lowest_layer(wss).async_connect(endpoint, [&](beast::error_code ec) {
+        if (ec) return;
+        wss.next_layer().async_handshake(ssl::stream_base::client, [&](beast::error_code shaken) {
+            if (shaken) return;
+            beast::get_lowest_layer(wss).expires_never();
+            wss.async_handshake("127.0.0.1", "/ws", [&](beast::error_code upgraded) {
+                if (upgraded) return;
+                wss.async_write(net::buffer(create), [&](beast::error_code, std::size_t) {
+                    wss.async_read(read, [&](beast::error_code, std::size_t) {
+                        answer = beast::buffers_to_string(read.data());
+                    });
+                });
+            });
+        });
+    });
+    ioc.restart();
+    ioc.run_for(PATIENCE);
+    const protocol::ServerReading reading = protocol::readServer(answer);
+    ASSERT_TRUE(reading.message) << answer;
+    EXPECT_EQ(reading.message->kind, ServerKind::CREATED);
 }
 
 }  // namespace
