@@ -14,6 +14,9 @@ packages=(
     desktop-file-utils dpkg-dev file   # checking the desktop entry; cpack's Debian package
     lintian appstream                  # checking the package and its metainfo
     x11-utils                          # xwininfo and xprop: the installed game's window
+    libboost-dev libboost-system-dev   # the game server's HTTP and WebSocket (Beast on Asio)
+    nlohmann-json3-dev                 # the server's messages as JSON
+    libsqlite3-dev libssl-dev          # the server's database; HTTPS and secure WebSockets
     "$@"
 )
 

@@ -1,0 +1,42 @@
+#include "protocol/json_fields.h"
+
+#include "protocol/client_message.h"
+#include "rules/global.h"
+
+namespace Tolvane::protocol::detail {
+
+ObjectReading readObject(std::string_view text) {
+    ObjectReading out;
+    if (text.size() > MAX_MESSAGE_BYTES) {
+        out.error = "message too long: over " + std::to_string(MAX_MESSAGE_BYTES) + " bytes";
+        return out;
+    }
+    out.object = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (out.object.is_discarded())
+        out.error = "not JSON";
+    else if (!out.object.is_object())
+        out.error = "a message is a JSON object";
+    else if (!out.object.contains("kind") || !out.object["kind"].is_string())
+        out.error = "missing kind";
+    return out;
+}
+
+std::string writeObject(const Json& object) {
+    return object.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::string quotedText(std::string_view text) {
+    constexpr std::size_t LONGEST = 24;
+    if (text.size() <= LONGEST) return '"' + std::string(text) + '"';
+    return '"' + std::string(text.substr(0, LONGEST)) + "...\"";
+}
+
+std::string_view sideName(int side) {
+    return side == Global::WHITE ? "white" : side == Global::BLACK ? "black" : "";
+}
+
+int sideOfName(std::string_view name) {
+    return name == "white" ? Global::WHITE : name == "black" ? Global::BLACK : 0;
+}
+
+}  // namespace Tolvane::protocol::detail

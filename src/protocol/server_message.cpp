@@ -1,0 +1,253 @@
+#include "protocol/server_message.h"
+
+#include <array>
+
+#include "protocol/client_message.h"
+#include "protocol/game_code.h"
+#include "protocol/json_fields.h"
+#include "protocol/seat_token.h"
+#include "rules/global.h"
+
+namespace Tolvane::protocol {
+
+using detail::Json;
+using detail::sideName;
+using detail::sideOfName;
+
+namespace {
+
+constexpr std::array<std::string_view, 8> KIND_NAMES{"created", "joined",   "game",  "turn",
+                                                     "refused", "presence", "offer", "result"};
+constexpr std::array<std::string_view, 5> END_NAMES{"blocked", "two-pieces", "resigned", "agreed",
+                                                    "abandoned"};
+constexpr std::array<std::string_view, 2> OFFER_NAMES{"take-back", "draw"};
+constexpr std::array<std::string_view, 3> STATUS_NAMES{"open", "accepted", "declined"};
+
+template <class Enum, std::size_t N>
+std::optional<Enum> enumOfName(const std::array<std::string_view, N>& names,
+                               std::string_view name) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (names[i] == name) return static_cast<Enum>(i);
+    return std::nullopt;
+}
+
+template <class Enum, std::size_t N>
+std::string_view nameOf(const std::array<std::string_view, N>& names, Enum value) {
+    return names[static_cast<std::size_t>(value)];
+}
+
+Json endingObject(const Ending& ending) {
+    const std::string_view winner =
+        ending.winner == Global::EMPTY ? "none" : sideName(ending.winner);
+    return {{"winner", winner}, {"reason", nameOf(END_NAMES, ending.reason)}};
+}
+
+Json offerObject(const OpenOffer& offer) {
+    return {{"offer", nameOf(OFFER_NAMES, offer.offer)}, {"side", sideName(offer.side)}};
+}
+
+// Reads the fields of one object, keeping the first thing wrong; a missing or bad field reads
+// as an empty value.
+class Fields {
+public:
+    explicit Fields(const Json& object) : object_(object) {}
+
+    const std::string& error() const { return error_; }
+
+    const Json* find(std::string_view name) {
+        const auto it = object_.find(name);
+        if (it == object_.end()) fail(std::string(name) + " is missing");
+        return it == object_.end() ? nullptr : &*it;
+    }
+    std::string text(std::string_view name) {
+        const Json* value = find(name);
+        if (value != nullptr && value->is_string()) return value->get<std::string>();
+        fail(std::string(name) + " is not text");
+        return {};
+    }
+    int number(std::string_view name) {
+        const Json* value = find(name);
+        if (value != nullptr && value->is_number_integer() && value->get<std::int64_t>() >= 1 &&
+            value->get<std::int64_t>() <= MAX_TURN_NUMBER)
+            return value->get<int>();
+        fail(std::string(name) + " is no turn's number");
+        return 0;
+    }
+    bool flag(std::string_view name) {
+        const Json* value = find(name);
+        if (value != nullptr && value->is_boolean()) return value->get<bool>();
+        fail(std::string(name) + " is not true or false");
+        return false;
+    }
+    int side(std::string_view name) {
+        const int side = sideOfName(text(name));
+        if (side == 0) fail(std::string(name) + " is no side");
+        return side;
+    }
+    std::string code() {
+        std::string code = text("code");
+        if (!isGameCode(code)) fail("code is no game code");
+        return code;
+    }
+    template <class Enum, std::size_t N>
+    Enum choice(std::string_view name, const std::array<std::string_view, N>& names) {
+        const std::optional<Enum> value = enumOfName<Enum>(names, text(name));
+        if (!value) fail(std::string(name) + " is not known");
+        return value.value_or(Enum{});
+    }
+    Ending ending(std::string_view name) {
+        const Json* value = find(name);
+        if (value == nullptr || !value->is_object())
+            return fail(std::string(name) + " is no object"), Ending{};
+        Fields inner(*value);
+        Ending ending;
+        const std::string winner = inner.text("winner");
+        ending.winner = winner == "none" ? Global::EMPTY : inner.side("winner");
+        ending.reason = inner.choice<EndReason>("reason", END_NAMES);
+        fail(inner.error());
+        return ending;
+    }
+    OpenOffer offer(std::string_view name) {
+        const Json* value = find(name);
+        if (value == nullptr || !value->is_object())
+            return fail(std::string(name) + " is no object"), OpenOffer{};
+        Fields inner(*value);
+        OpenOffer offer{inner.choice<Offer>("offer", OFFER_NAMES), inner.side("side")};
+        fail(inner.error());
+        return offer;
+    }
+    std::vector<std::string> turns(std::string_view name) {
+        std::vector<std::string> turns;
+        const Json* value = find(name);
+        if (value == nullptr || !value->is_array())
+            return fail(std::string(name) + " is no list"), turns;
+        for (const Json& item : *value) {
+            if (!item.is_object()) return fail("a turn is no object"), turns;
+            Fields inner(item);
+            const int number = inner.number("number");
+            std::string turn = inner.text("turn");
+            fail(inner.error());
+            if (number != static_cast<int>(turns.size()) + 1) fail("turns out of order");
+            if (!error_.empty()) return turns;
+            turns.push_back(std::move(turn));
+        }
+        return turns;
+    }
+
+private:
+    void fail(const std::string& error) {
+        if (error_.empty()) error_ = error;
+    }
+
+    const Json& object_;
+    std::string error_;
+};
+
+}  // namespace
+
+std::string_view kindName(ServerKind kind) {
+    return nameOf(KIND_NAMES, kind);
+}
+
+std::string_view endReasonName(EndReason reason) {
+    return nameOf(END_NAMES, reason);
+}
+
+std::string writeServer(const ServerMessage& m) {
+    Json object{{"kind", kindName(m.kind)}};
+    if (m.kind != ServerKind::REFUSED) object["code"] = m.code;
+    switch (m.kind) {
+        case ServerKind::CREATED:
+        case ServerKind::JOINED:
+            object["side"] = sideName(m.side);
+            object["token"] = m.token;
+            break;
+        case ServerKind::GAME: {
+            Json turns = Json::array();
+            for (std::size_t i = 0; i < m.turns.size(); ++i)
+                turns.push_back({{"number", i + 1}, {"turn", m.turns[i]}});
+            object["turns"] = std::move(turns);
+            object["started"] = m.started;
+            object["whitePresent"] = m.whitePresent;
+            object["blackPresent"] = m.blackPresent;
+            if (m.ending) object["ending"] = endingObject(*m.ending);
+            if (m.offer) object["offer"] = offerObject(*m.offer);
+            break;
+        }
+        case ServerKind::TURN:
+            object["number"] = m.number;
+            object["turn"] = m.turn;
+            break;
+        case ServerKind::REFUSED:
+            object["reason"] = m.reason;
+            if (!m.asked.empty()) object["asked"] = m.asked;
+            if (!m.code.empty()) object["code"] = m.code;
+            break;
+        case ServerKind::PRESENCE:
+            object["side"] = sideName(m.side);
+            object["present"] = m.present;
+            break;
+        case ServerKind::OFFER:
+            object["offer"] = offerObject(m.offer.value_or(OpenOffer{}));
+            object["status"] = nameOf(STATUS_NAMES, m.status);
+            break;
+        case ServerKind::RESULT:
+            object["ending"] = endingObject(m.ending.value_or(Ending{}));
+            break;
+    }
+    return detail::writeObject(object);
+}
+
+ServerReading readServer(std::string_view text) {
+    detail::ObjectReading reading = detail::readObject(text);
+    if (!reading.error.empty()) return {std::nullopt, std::move(reading.error)};
+    const Json& object = reading.object;
+    const std::optional<ServerKind> kind =
+        enumOfName<ServerKind>(KIND_NAMES, object["kind"].get_ref<const std::string&>());
+    if (!kind) return {std::nullopt, "unknown kind"};
+
+    ServerMessage m;
+    m.kind = *kind;
+    Fields fields(object);
+    if (m.kind != ServerKind::REFUSED) m.code = fields.code();
+    switch (m.kind) {
+        case ServerKind::CREATED:
+        case ServerKind::JOINED:
+            m.side = fields.side("side");
+            m.token = fields.text("token");
+            if (!isSeatToken(m.token)) return {std::nullopt, "token is no seat's token"};
+            break;
+        case ServerKind::GAME:
+            m.turns = fields.turns("turns");
+            m.started = fields.flag("started");
+            m.whitePresent = fields.flag("whitePresent");
+            m.blackPresent = fields.flag("blackPresent");
+            if (object.contains("ending")) m.ending = fields.ending("ending");
+            if (object.contains("offer")) m.offer = fields.offer("offer");
+            break;
+        case ServerKind::TURN:
+            m.number = fields.number("number");
+            m.turn = fields.text("turn");
+            break;
+        case ServerKind::REFUSED:
+            m.reason = fields.text("reason");
+            if (object.contains("asked")) m.asked = fields.text("asked");
+            if (object.contains("code")) m.code = fields.code();
+            break;
+        case ServerKind::PRESENCE:
+            m.side = fields.side("side");
+            m.present = fields.flag("present");
+            break;
+        case ServerKind::OFFER:
+            m.offer = fields.offer("offer");
+            m.status = fields.choice<OfferStatus>("status", STATUS_NAMES);
+            break;
+        case ServerKind::RESULT:
+            m.ending = fields.ending("ending");
+            break;
+    }
+    if (!fields.error().empty()) return {std::nullopt, fields.error()};
+    return {std::move(m), {}};
+}
+
+}  // namespace Tolvane::protocol

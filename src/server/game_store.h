@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "server/game_record.h"
+
+namespace Tolvane {
+
+// Where the games live between runs of the server, one call per change. Each write returns only
+// once the change is durable, and returns false when it could not be made so; then nothing was
+// written. A store shared by several servers (a database server in SQLite's place) implements
+// the same calls.
+class GameStore {
+public:
+    virtual ~GameStore() = default;
+
+    // A new game, with its creator's seat; false also when the code is taken.
+    virtual bool addGame(const GameRecord& game) = 0;
+    virtual bool seat(std::string_view code, int side, std::string_view hash) = 0;
+    // Turn `number` (from 1), which follows the turns stored before it.
+    virtual bool addTurn(std::string_view code, int number, std::string_view turn) = 0;
+    // Drops turn `number` and every turn after it, as a take-back does.
+    virtual bool dropTurns(std::string_view code, int number) = 0;
+    virtual bool finish(std::string_view code, const protocol::Ending& ending) = 0;
+
+    // Every game, each with its turns in order.
+    virtual std::vector<GameRecord> loadAll() = 0;
+    // Drops every game created before `before` whose second seat was never taken; returns how
+    // many.
+    virtual int expireUnjoined(Seconds before) = 0;
+};
+
+}  // namespace Tolvane

@@ -1,0 +1,215 @@
+#include "server/lobby.h"
+
+#include "rules/global.h"
+#include "server/seat_hash.h"
+
+namespace Tolvane {
+
+using protocol::ClientKind;
+using protocol::ClientMessage;
+using protocol::ServerKind;
+using protocol::ServerMessage;
+
+namespace {
+
+Delivery to(ConnectionId connection, const ServerMessage& m) {
+    return {connection, protocol::writeServer(m)};
+}
+
+Delivery refusal(ConnectionId connection, std::string reason, std::string_view asked = {},
+                 std::string_view code = {}) {
+    ServerMessage m;
+    m.kind = ServerKind::REFUSED;
+    m.reason = std::move(reason);
+    m.asked = asked;
+    m.code = code;
+    return to(connection, m);
+}
+
+ServerMessage seatMessage(ServerKind kind, const std::string& code, int side, std::string token) {
+    ServerMessage m;
+    m.kind = kind;
+    m.code = code;
+    m.side = side;
+    m.token = std::move(token);
+    return m;
+}
+
+}  // namespace
+
+void Lobby::load(Seconds now) {
+    store_.expireUnjoined(now - UNJOINED_LIFETIME);
+    for (GameRecord& record : store_.loadAll()) {
+        const std::string code = record.code;
+        games_.emplace(code, Table{Referee(std::move(record), store_, now), {}, {}});
+    }
+}
+
+void Lobby::expire(Seconds now) {
+    const Seconds before = now - UNJOINED_LIFETIME;
+    store_.expireUnjoined(before);
+    std::erase_if(games_, [&](const auto& entry) {
+        const Referee& referee = entry.second.referee;
+        if (referee.started() || referee.record().created >= before) return false;
+        for (ConnectionId follower : entry.second.followers)
+            following_[follower].erase(entry.first);
+        return true;
+    });
+}
+
+void Lobby::tellAll(const Table& table, const std::vector<ServerMessage>& notices,
+                    std::vector<Delivery>& out) {
+    for (const ServerMessage& notice : notices) {
+        const std::string text = protocol::writeServer(notice);
+        for (ConnectionId follower : table.followers)
+            out.push_back({follower, text});
+    }
+}
+
+std::vector<Delivery> Lobby::receive(ConnectionId from, std::string_view text, Seconds now) {
+    const protocol::ClientReading reading = protocol::readClient(text);
+    if (!reading.message) return {refusal(from, reading.error)};
+    const ClientMessage& m = *reading.message;
+    if (m.kind == ClientKind::CREATE) return create(from, m, now);
+    const auto it = games_.find(m.code);
+    if (it == games_.end())
+        return {refusal(from, "no game has the code " + m.code, kindName(m.kind), m.code)};
+    Table& table = it->second;
+    switch (m.kind) {
+        case ClientKind::JOIN:
+            return join(from, table, now);
+        case ClientKind::WATCH: {
+            std::vector<Delivery> out = sit(from, table, 0, now);
+            out.push_back(to(from, table.referee.snapshot()));
+            return out;
+        }
+        case ClientKind::RESUME:
+            return resume(from, table, m.token, now);
+        default:
+            break;
+    }
+    return act(from, table, m, now);
+}
+
+std::vector<Delivery> Lobby::create(ConnectionId from, const ClientMessage& m, Seconds now) {
+    int side = m.side == protocol::SideChoice::WHITE ? Global::WHITE : Global::BLACK;
+    if (m.side == protocol::SideChoice::EITHER) {
+        std::uint8_t coin = 0;
+        random_.fill({&coin, 1});
+        side = coin & 1 ? Global::WHITE : Global::BLACK;
+    }
+    const std::string token = random_.seatToken();
+    GameRecord record;
+    record.created = now;
+    (side == Global::WHITE ? record.whiteHash : record.blackHash) = seatHash(token);
+    // A code in use is drawn again; with 22^6 codes a few draws always find a free one.
+    for (int attempt = 0; attempt < 8 && record.code.empty(); ++attempt) {
+        std::string code = random_.gameCode();
+        if (games_.contains(code)) continue;
+        record.code = code;
+        if (!store_.addGame(record)) record.code.clear();
+    }
+    if (record.code.empty())
+        return {refusal(from, "the server could not store the game", "create")};
+    const std::string code = record.code;
+    Table& table =
+        games_.emplace(code, Table{Referee(std::move(record), store_, now), {}, {}}).first->second;
+    std::vector<Delivery> out{to(from, seatMessage(ServerKind::CREATED, code, side, token))};
+    for (Delivery& d : sit(from, table, side, now))
+        out.push_back(std::move(d));
+    out.push_back(to(from, table.referee.snapshot()));
+    return out;
+}
+
+std::vector<Delivery> Lobby::join(ConnectionId from, Table& table, Seconds now) {
+    const int side = table.referee.freeSide();
+    const std::string token = random_.seatToken();
+    const Outcome outcome = table.referee.join(token);
+    if (!outcome.refusal.empty())
+        return {refusal(from, outcome.refusal, "join", table.referee.code())};
+    std::vector<Delivery> out{
+        to(from, seatMessage(ServerKind::JOINED, table.referee.code(), side, token))};
+    // Present before the game is told, so that everyone sees the new player there.
+    for (Delivery& d : sit(from, table, side, now))
+        out.push_back(std::move(d));
+    tellAll(table, outcome.notices, out);
+    return out;
+}
+
+std::vector<Delivery> Lobby::resume(ConnectionId from, Table& table, const std::string& token,
+                                    Seconds now) {
+    const int side = table.referee.seatOf(token);
+    if (side == 0)
+        return {
+            refusal(from, "the token holds no seat in this game", "resume", table.referee.code())};
+    std::vector<Delivery> out{
+        to(from, seatMessage(ServerKind::JOINED, table.referee.code(), side, token))};
+    for (Delivery& d : sit(from, table, side, now))
+        out.push_back(std::move(d));
+    out.push_back(to(from, table.referee.snapshot()));
+    return out;
+}
+
+std::vector<Delivery> Lobby::act(ConnectionId from, Table& table, const ClientMessage& m,
+                                 Seconds now) {
+    Referee& referee = table.referee;
+    Outcome outcome;
+    switch (m.kind) {
+        case ClientKind::TURN:
+            outcome = referee.turn(m.token, m.number, m.turn);
+            break;
+        case ClientKind::RESIGN:
+            outcome = referee.resign(m.token);
+            break;
+        case ClientKind::TAKE_BACK:
+            outcome = referee.askTakeBack(m.token);
+            break;
+        case ClientKind::TAKE_BACK_ANSWER:
+            outcome = referee.answerTakeBack(m.token, m.accept);
+            break;
+        case ClientKind::DRAW:
+            outcome = referee.offerDraw(m.token);
+            break;
+        case ClientKind::DRAW_ANSWER:
+            outcome = referee.answerDraw(m.token, m.accept);
+            break;
+        case ClientKind::CLAIM:
+            outcome = referee.claim(m.token, now);
+            break;
+        default:
+            break;
+    }
+    // A refusal goes to the asker alone.
+    if (!outcome.refusal.empty()) return {refusal(from, outcome.refusal, kindName(m.kind), m.code)};
+    std::vector<Delivery> out;
+    tellAll(table, outcome.notices, out);
+    return out;
+}
+
+std::vector<Delivery> Lobby::sit(ConnectionId from, Table& table, int side, Seconds now) {
+    table.followers.insert(from);
+    following_[from].insert(table.referee.code());
+    std::vector<Delivery> out;
+    if (side == 0) return out;
+    table.seated[side].insert(from);
+    tellAll(table, table.referee.presence(side, true, now).notices, out);
+    return out;
+}
+
+std::vector<Delivery> Lobby::leave(ConnectionId from, Seconds now) {
+    std::vector<Delivery> out;
+    const auto node = following_.extract(from);
+    if (node.empty()) return out;
+    for (const std::string& code : node.mapped()) {
+        const auto it = games_.find(code);
+        if (it == games_.end()) continue;
+        Table& table = it->second;
+        table.followers.erase(from);
+        for (int side : {Global::WHITE, Global::BLACK})
+            if (table.seated[side].erase(from) > 0 && table.seated[side].empty())
+                tellAll(table, table.referee.presence(side, false, now).notices, out);
+    }
+    return out;
+}
+
+}  // namespace Tolvane

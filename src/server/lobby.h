@@ -1,0 +1,73 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "protocol/client_message.h"
+#include "protocol/server_message.h"
+#include "server/game_store.h"
+#include "server/random_source.h"
+#include "server/referee.h"
+
+namespace Tolvane {
+
+using ConnectionId = std::uint64_t;
+
+// One message of the server's for one connection, as text.
+struct Delivery {
+    ConnectionId to;
+    std::string text;
+};
+
+// Every game of the server and who follows it, without any network: a connection's message goes
+// in, the messages it causes come out with their addressees. A connection follows the games it
+// created, joined, resumed or watches; a seat is present while a connection that took it is open.
+class Lobby {
+public:
+    // Games never joined are dropped once they are this old.
+    static constexpr Seconds UNJOINED_LIFETIME = 24 * 3600;
+
+    Lobby(GameStore& store, RandomSource& random) : store_(store), random_(random) {}
+
+    // Takes in every stored game, after dropping those expired at `now`.
+    void load(Seconds now);
+    std::vector<Delivery> receive(ConnectionId from, std::string_view text, Seconds now);
+    // The connection closed: its seats are away.
+    std::vector<Delivery> leave(ConnectionId from, Seconds now);
+    // Drops the games never joined that are too old.
+    void expire(Seconds now);
+
+    std::size_t gameCount() const { return games_.size(); }
+
+private:
+    struct Table {
+        Referee referee;
+        std::set<ConnectionId> followers;
+        std::array<std::set<ConnectionId>, 3> seated;  // by side
+    };
+
+    // Each returns what to send; `from` is the asking connection.
+    std::vector<Delivery> create(ConnectionId from, const protocol::ClientMessage& m, Seconds now);
+    std::vector<Delivery> join(ConnectionId from, Table& table, Seconds now);
+    std::vector<Delivery> resume(ConnectionId from, Table& table, const std::string& token,
+                                 Seconds now);
+    std::vector<Delivery> act(ConnectionId from, Table& table, const protocol::ClientMessage& m,
+                              Seconds now);
+
+    // The connection follows the game and, with a side, holds that seat.
+    std::vector<Delivery> sit(ConnectionId from, Table& table, int side, Seconds now);
+    static void tellAll(const Table& table, const std::vector<protocol::ServerMessage>& notices,
+                        std::vector<Delivery>& out);
+
+    GameStore& store_;
+    RandomSource& random_;
+    std::map<std::string, Table, std::less<>> games_;
+    std::map<ConnectionId, std::set<std::string>> following_;
+};
+
+}  // namespace Tolvane

@@ -1,0 +1,61 @@
+#include "server/memory_store.h"
+
+#include "rules/global.h"
+
+namespace Tolvane {
+
+GameRecord* MemoryStore::find(std::string_view code) {
+    const auto it = games_.find(code);
+    return failWrites || it == games_.end() ? nullptr : &it->second;
+}
+
+bool MemoryStore::addGame(const GameRecord& game) {
+    if (failWrites || games_.contains(game.code)) return false;
+    games_.emplace(game.code, game);
+    return true;
+}
+
+bool MemoryStore::seat(std::string_view code, int side, std::string_view hash) {
+    GameRecord* game = find(code);
+    if (game == nullptr) return false;
+    std::string& seat = side == Global::WHITE ? game->whiteHash : game->blackHash;
+    if (!seat.empty()) return false;
+    seat = hash;
+    return true;
+}
+
+bool MemoryStore::addTurn(std::string_view code, int number, std::string_view turn) {
+    GameRecord* game = find(code);
+    if (game == nullptr || number != static_cast<int>(game->turns.size()) + 1) return false;
+    game->turns.emplace_back(turn);
+    return true;
+}
+
+bool MemoryStore::dropTurns(std::string_view code, int number) {
+    GameRecord* game = find(code);
+    if (game == nullptr || number < 1) return false;
+    if (static_cast<std::size_t>(number - 1) < game->turns.size()) game->turns.resize(number - 1);
+    return true;
+}
+
+bool MemoryStore::finish(std::string_view code, const protocol::Ending& ending) {
+    GameRecord* game = find(code);
+    if (game == nullptr) return false;
+    game->ending = ending;
+    return true;
+}
+
+std::vector<GameRecord> MemoryStore::loadAll() {
+    std::vector<GameRecord> all;
+    for (const auto& [code, game] : games_)
+        all.push_back(game);
+    return all;
+}
+
+int MemoryStore::expireUnjoined(Seconds before) {
+    return static_cast<int>(std::erase_if(games_, [&](const auto& entry) {
+        return !entry.second.joined() && entry.second.created < before;
+    }));
+}
+
+}  // namespace Tolvane

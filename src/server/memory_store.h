@@ -1,0 +1,30 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "server/game_store.h"
+
+namespace Tolvane {
+
+// Games in memory only, gone with the process: for a server that keeps nothing, and for tests.
+// Every write succeeds unless `failWrites` is set, which stands for a disk that refuses.
+class MemoryStore : public GameStore {
+public:
+    bool failWrites = false;
+
+    bool addGame(const GameRecord& game) override;
+    bool seat(std::string_view code, int side, std::string_view hash) override;
+    bool addTurn(std::string_view code, int number, std::string_view turn) override;
+    bool dropTurns(std::string_view code, int number) override;
+    bool finish(std::string_view code, const protocol::Ending& ending) override;
+    std::vector<GameRecord> loadAll() override;
+    int expireUnjoined(Seconds before) override;
+
+private:
+    GameRecord* find(std::string_view code);
+
+    std::map<std::string, GameRecord, std::less<>> games_;
+};
+
+}  // namespace Tolvane

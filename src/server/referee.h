@@ -1,0 +1,79 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "protocol/server_message.h"
+#include "rules/state.h"
+#include "server/game_record.h"
+#include "server/game_store.h"
+
+namespace Tolvane {
+
+// What a request to the referee came to.
+struct Outcome {
+    std::string refusal;  // empty when the request was done; otherwise nothing changed
+    std::vector<protocol::ServerMessage> notices;  // for everyone who follows the game
+};
+
+// The authority over one game on the project's rules: who holds which seat, which turns were
+// played, offers, presence and the end. Every change is written to the store first; when the
+// store refuses, the request is refused and nothing changes.
+class Referee {
+public:
+    // A game from its record, new or loaded; its seats start away at `now`. Stored turns are
+    // played again by the rules, and the end by the rules follows from them.
+    Referee(GameRecord record, GameStore& store, Seconds now);
+
+    const std::string& code() const { return record_.code; }
+    const GameRecord& record() const { return record_; }
+    const State& state() const { return state_; }
+    bool started() const { return record_.joined(); }
+    bool over() const { return record_.ending.has_value(); }
+    // The side whose seat `token` holds; 0 for none.
+    int seatOf(std::string_view token) const;
+    // The side a joining friend takes; 0 when both are taken.
+    int freeSide() const;
+
+    // The game as it stands, as sent to whoever joins, watches or resumes.
+    protocol::ServerMessage snapshot() const;
+
+    Outcome join(std::string_view token);
+    Outcome turn(std::string_view token, int number, std::string_view text);
+    Outcome resign(std::string_view token);
+    Outcome askTakeBack(std::string_view token);
+    Outcome answerTakeBack(std::string_view token, bool accept);
+    Outcome offerDraw(std::string_view token);
+    Outcome answerDraw(std::string_view token, bool accept);
+    Outcome claim(std::string_view token, Seconds now);
+    // A seat's holder connected or left; a notice only when the presence changed.
+    Outcome presence(int side, bool present, Seconds now);
+
+    // How long a player must be away before the opponent may claim the game.
+    static constexpr Seconds CLAIM_AFTER = 120;
+
+private:
+    // Why the holder of `token` may not act now; on success `side` is the seat's side.
+    std::string seatRefusal(std::string_view token, int& side) const;
+    // How many turns a take-back asked by `side` removes: its last and any reply; 0 for none.
+    int takeBackLength(int side) const;
+    Outcome end(const protocol::Ending& ending);
+    protocol::ServerMessage notice(protocol::ServerKind kind) const;
+    protocol::ServerMessage offerNotice(protocol::OfferStatus status) const;
+    // Plays the record's turns again from the empty board; a turn that does not read ends it.
+    void replay();
+    // Ends the game when its side to move has lost by the rules.
+    void settleEnd();
+
+    GameRecord record_;
+    GameStore& store_;
+    State state_;
+    std::optional<protocol::OpenOffer> offer_;
+    std::array<bool, 3> present_{};       // by side
+    std::array<Seconds, 3> awaySince_{};  // by side
+};
+
+}  // namespace Tolvane

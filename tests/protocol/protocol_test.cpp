@@ -1,0 +1,271 @@
+// The messages of the game server as JSON text: every kind of either direction written and read
+// back, the wire form pinned by hand-written text, and everything malformed refused with its
+// reason and without an exception.
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "protocol/client_message.h"
+#include "protocol/server_message.h"
+#include "rules/global.h"
+
+namespace Tolvane::protocol {
+namespace {
+
+const std::string TOKEN(64, 'a');
+const std::string CODE = "K4MXRT";
+
+ClientMessage client(ClientKind kind) {
+    ClientMessage m;
+    m.kind = kind;
+    if (kind != ClientKind::CREATE) m.code = CODE;
+    return m;
+}
+
+ClientMessage seat(ClientKind kind) {
+    ClientMessage m = client(kind);
+    m.token = TOKEN;
+    return m;
+}
+
+std::vector<ClientMessage> everyClientKind() {
+    ClientMessage create = client(ClientKind::CREATE);
+    create.side = SideChoice::BLACK;
+    ClientMessage turn = seat(ClientKind::TURN);
+    turn.number = 17;
+    turn.turn = "b6-a7xd7";
+    ClientMessage takeBackAnswer = seat(ClientKind::TAKE_BACK_ANSWER);
+    takeBackAnswer.accept = true;
+    return {create,
+            client(ClientKind::JOIN),
+            client(ClientKind::WATCH),
+            seat(ClientKind::RESUME),
+            turn,
+            seat(ClientKind::RESIGN),
+            seat(ClientKind::TAKE_BACK),
+            takeBackAnswer,
+            seat(ClientKind::DRAW),
+            seat(ClientKind::DRAW_ANSWER),
+            seat(ClientKind::CLAIM)};
+}
+
+TEST(ClientMessages, EveryKindIsWrittenAndReadBack) {
+    for (const ClientMessage& m : everyClientKind()) {
+        SCOPED_TRACE(std::string(kindName(m.kind)));
+        const std::string text = writeClient(m);
+        const ClientReading reading = readClient(text);
+        ASSERT_TRUE(reading.message) << text << ": " << reading.error;
+        EXPECT_EQ(*reading.message, m) << text;
+    }
+}
+
+TEST(ClientMessages, HandWrittenTextIsRead) {
+    const ClientReading reading = readClient(
+        R"({"turn":"a7-d7","kind":"turn","number":3,"code":"k4mxrt","token":")" + TOKEN + "\"}");
+    ASSERT_TRUE(reading.message) << reading.error;
+    ClientMessage expected = seat(ClientKind::TURN);
+    expected.number = 3;
+    expected.turn = "a7-d7";
+    EXPECT_EQ(*reading.message, expected);
+    const ClientReading create = readClient(R"( {"kind":"create","side":"either"} )");
+    ASSERT_TRUE(create.message) << create.error;
+    EXPECT_EQ(create.message->side, SideChoice::EITHER);
+}
+
+TEST(ClientMessages, AnythingMalformedIsRefusedWithItsReason) {
+    const std::string turnHead = R"({"kind":"turn","code":"K4MXRT","token":")" + TOKEN + "\",";
+    const struct {
+        const char* name;
+        std::string text;
+        const char* reason;
+    } cases[] = {
+        {"too long", R"({"kind":"create","side":"white","x":")" + std::string(4100, 'a') + "\"}",
+         "too long"},
+        {"not JSON", R"({"kind":"create",)", "not JSON"},
+        {"not UTF-8", "{\"kind\":\"create\",\"side\":\"\xff\"}", "not JSON"},
+        {"empty", "", "not JSON"},
+        {"an array", R"(["create"])", "a JSON object"},
+        {"a number", "42", "a JSON object"},
+        {"no kind", R"({"side":"white"})", "missing kind"},
+        {"kind not text", R"({"kind":3})", "missing kind"},
+        {"unknown kind", R"({"kind":"teleport"})", "unknown kind \"teleport\""},
+        {"missing field", R"({"kind":"join"})", "join needs code"},
+        {"missing token", R"({"kind":"resign","code":"K4MXRT"})", "resign needs token"},
+        {"field of another kind", R"({"kind":"join","code":"K4MXRT","side":"white"})",
+         "join has no field \"side\""},
+        {"unknown field", R"({"kind":"create","side":"white","colour":1})",
+         "create has no field \"colour\""},
+        {"bad side", R"({"kind":"create","side":"red"})", "side is white, black or either"},
+        {"side not text", R"({"kind":"create","side":1})", "side is white, black or either"},
+        {"code with look-alike", R"({"kind":"join","code":"K4MXR0"})", "is no game code"},
+        {"code too short", R"({"kind":"watch","code":"K4MX"})", "is no game code"},
+        {"code not text", R"({"kind":"watch","code":123456})", "code is not text"},
+        {"short token", R"({"kind":"resume","code":"K4MXRT","token":"abc"})",
+         "token is no seat's token"},
+        {"token not text", R"({"kind":"resume","code":"K4MXRT","token":7})",
+         "token is no seat's token"},
+        {"number zero", turnHead + R"("number":0,"turn":"d2"})", "number is a turn's number"},
+        {"number fractional", turnHead + R"("number":1.5,"turn":"d2"})",
+         "number is a turn's number"},
+        {"number huge", turnHead + R"("number":99999999999,"turn":"d2"})",
+         "number is a turn's number"},
+        {"number as text", turnHead + R"("number":"1","turn":"d2"})", "number is a turn's number"},
+        {"turn too long", turnHead + R"("number":1,"turn":"d2d2d2d2d2d2d2d2d2"})",
+         "turn is too long"},
+        {"turn not text", turnHead + R"("number":1,"turn":["d2"]})", "turn is not text"},
+        {"accept not boolean",
+         R"({"kind":"draw-answer","code":"K4MXRT","accept":"yes","token":")" + TOKEN + "\"}",
+         "accept is true or false"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ClientReading reading = readClient(c.text);
+        EXPECT_FALSE(reading.message);
+        EXPECT_NE(reading.error.find(c.reason), std::string::npos) << reading.error;
+    }
+}
+
+std::vector<ServerMessage> everyServerKind() {
+    std::vector<ServerMessage> all;
+    const auto add = [&](ServerKind kind) -> ServerMessage& {
+        all.push_back({});
+        all.back().kind = kind;
+        all.back().code = CODE;
+        return all.back();
+    };
+    ServerMessage& created = add(ServerKind::CREATED);
+    created.side = Global::BLACK;
+    created.token = TOKEN;
+    ServerMessage& joined = add(ServerKind::JOINED);
+    joined.side = Global::WHITE;
+    joined.token = TOKEN;
+    ServerMessage& game = add(ServerKind::GAME);
+    game.turns = {"d2", "d6", "a7"};
+    game.started = true;
+    game.blackPresent = true;
+    game.offer = OpenOffer{Offer::TAKE_BACK, Global::WHITE};
+    ServerMessage& over = add(ServerKind::GAME);
+    over.ending = Ending{Global::EMPTY, EndReason::AGREED};
+    ServerMessage& turn = add(ServerKind::TURN);
+    turn.number = 4;
+    turn.turn = "b6-a7xd7";
+    ServerMessage& refused = add(ServerKind::REFUSED);
+    refused.code.clear();
+    refused.reason = "not JSON";
+    ServerMessage& refusedTurn = add(ServerKind::REFUSED);
+    refusedTurn.reason = "d4 is no point";
+    refusedTurn.asked = "turn";
+    ServerMessage& presence = add(ServerKind::PRESENCE);
+    presence.side = Global::BLACK;
+    presence.present = true;
+    ServerMessage& offer = add(ServerKind::OFFER);
+    offer.offer = OpenOffer{Offer::DRAW, Global::BLACK};
+    offer.status = OfferStatus::DECLINED;
+    for (EndReason reason :
+         {EndReason::BLOCKED, EndReason::TWO_PIECES, EndReason::RESIGNED, EndReason::ABANDONED}) {
+        ServerMessage& result = add(ServerKind::RESULT);
+        result.ending = Ending{Global::WHITE, reason};
+    }
+    return all;
+}
+
+TEST(ServerMessages, EveryKindIsWrittenAndReadBack) {
+    for (const ServerMessage& m : everyServerKind()) {
+        const std::string text = writeServer(m);
+        SCOPED_TRACE(text);
+        const ServerReading reading = readServer(text);
+        ASSERT_TRUE(reading.message) << reading.error;
+        EXPECT_EQ(*reading.message, m);
+    }
+}
+
+TEST(ServerMessages, TheWireFormIsPinned) {
+    ServerMessage turn;
+    turn.kind = ServerKind::TURN;
+    turn.code = CODE;
+    turn.number = 2;
+    turn.turn = "d6";
+    EXPECT_EQ(writeServer(turn), R"({"code":"K4MXRT","kind":"turn","number":2,"turn":"d6"})");
+    ServerMessage game;
+    game.kind = ServerKind::GAME;
+    game.code = CODE;
+    game.turns = {"d2"};
+    game.ending = Ending{Global::BLACK, EndReason::RESIGNED};
+    EXPECT_EQ(writeServer(game),
+              R"({"blackPresent":false,"code":"K4MXRT","ending":{"reason":"resigned",)"
+              R"("winner":"black"},"kind":"game","started":false,"turns":[{"number":1,)"
+              R"("turn":"d2"}],"whitePresent":false})");
+}
+
+TEST(ServerMessages, MalformedAreRefused) {
+    const struct {
+        const char* name;
+        const char* text;
+        const char* reason;
+    } cases[] = {
+        {"unknown kind", R"({"kind":"hello","code":"K4MXRT"})", "unknown kind"},
+        {"no code", R"({"kind":"turn","number":1,"turn":"d2"})", "code is missing"},
+        {"turns out of order",
+         R"({"kind":"game","code":"K4MXRT","started":true,"whitePresent":true,)"
+         R"("blackPresent":true,"turns":[{"number":2,"turn":"d2"}]})",
+         "turns out of order"},
+        {"bad winner",
+         R"({"kind":"result","code":"K4MXRT","ending":{"winner":"red",)"
+         R"("reason":"resigned"}})",
+         "winner is no side"},
+        {"bad token", R"({"kind":"joined","code":"K4MXRT","side":"white","token":"x"})",
+         "token is no seat's token"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ServerReading reading = readServer(c.text);
+        EXPECT_FALSE(reading.message);
+        EXPECT_NE(reading.error.find(c.reason), std::string::npos) << reading.error;
+    }
+}
+
+// Valid messages with bytes changed, dropped and repeated at random: none throws, and whatever
+// is read is read again the same from its own writing.
+TEST(ClientMessages, MutatedTextNeverThrowsAndWhatIsReadRoundTrips) {
+    std::mt19937 random(20261217);
+    std::vector<std::string> seeds;
+    for (const ClientMessage& m : everyClientKind())
+        seeds.push_back(writeClient(m));
+    const std::string bytes = "{}[]\":,0123456789abcdefxyz-tnrue \\\xc3\xff";
+    int read = 0;
+    for (int i = 0; i < 20000; ++i) {
+        std::string text = seeds[random() % seeds.size()];
+        for (int edits = 1 + random() % 4; edits > 0 && !text.empty(); --edits) {
+            const std::size_t at = random() % text.size();
+            switch (random() % 3) {
+                case 0:
+                    text[at] = bytes[random() % bytes.size()];
+                    break;
+                case 1:
+                    text.erase(at, 1 + random() % 3);
+                    break;
+                default:
+                    text.insert(at, text.substr(at, random() % 8));
+                    break;
+            }
+        }
+        SCOPED_TRACE(text);
+        ClientReading reading;
+        ASSERT_NO_THROW(reading = readClient(text));
+        if (!reading.message) {
+            EXPECT_FALSE(reading.error.empty());
+            continue;
+        }
+        ++read;
+        const ClientReading again = readClient(writeClient(*reading.message));
+        ASSERT_TRUE(again.message) << again.error;
+        EXPECT_EQ(*again.message, *reading.message);
+    }
+    EXPECT_GT(read, 0);
+}
+
+}  // namespace
+}  // namespace Tolvane::protocol

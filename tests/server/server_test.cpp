@@ -1,0 +1,405 @@
+// The server over 127.0.0.1: the site's files with their headers and encodings, two players and
+// a watcher through WebSockets, a refusal, what a connection's bad input costs it alone, and a
+// server started again from the same database serving the game as it stood. Every wait for the
+// server is bounded.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <openssl/ec.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "protocol/client_message.h"
+#include "protocol/server_message.h"
+#include "rules/global.h"
+#include "server/server.h"
+#include "server/sqlite_store.h"
+
+namespace Tolvane {
+namespace {
+
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+namespace net = boost::asio;
+namespace ssl = net::ssl;
+using tcp = net::ip::tcp;
+using protocol::ClientKind;
+using protocol::ClientMessage;
+using protocol::ServerKind;
+using protocol::ServerMessage;
+
+constexpr auto PATIENCE = std::chrono::seconds(10);
+
+// A folder with a site and a database, removed afterwards.
+class Folder {
+public:
+    Folder() {
+        path_ = std::filesystem::temp_directory_path() /
+                ("ninemen-server-" + std::to_string(getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_ / "site");
+    }
+    ~Folder() { std::filesystem::remove_all(path_); }
+    const std::filesystem::path& path() const { return path_; }
+    void write(const std::string& name, const std::string& text) const {
+        std::ofstream(path_ / name, std::ios::binary) << text;
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+// The server on its own thread, on a port the system chose, with its database in `folder`.
+class RunningServer {
+public:
+    explicit RunningServer(const Folder& folder, ServerOptions options = {}) {
+        std::string error;
+        store_ = SqliteStore::open((folder.path() / "games.sqlite").string(), error);
+        EXPECT_TRUE(store_) << error;
+        options.port = 0;
+        options.site = folder.path() / "site";
+        server_ = std::make_unique<Server>(options, *store_, random_);
+        EXPECT_TRUE(server_->start(error)) << error;
+        thread_ = std::thread([this] { server_->run(); });
+    }
+    ~RunningServer() {
+        server_->stop();
+        thread_.join();
+    }
+    unsigned short port() const { return server_->port(); }
+
+private:
+    std::unique_ptr<SqliteStore> store_;
+    SystemRandom random_;
+    std::unique_ptr<Server> server_;
+    std::thread thread_;
+};
+
+// Runs `ioc` until `done` or PATIENCE has passed; then cancels what is left.
+template <class Stream>
+bool runUntil(net::io_context& ioc, Stream& stream, const bool& done) {
+    ioc.restart();
+    ioc.run_for(PATIENCE);
+    if (done) return true;
+    beast::get_lowest_layer(stream).cancel();
+    ioc.restart();
+    ioc.run_for(std::chrono::seconds(1));
+    return false;
+}
+
+http::response<http::string_body> fetch(unsigned short port, http::verb verb, const char* target,
+                                        const char* acceptEncoding = nullptr) {
+    net::io_context ioc;
+    beast::tcp_stream stream(ioc);
+    stream.expires_after(PATIENCE);
+    http::request<http::empty_body> request{verb, target, 11};
+    request.set(http::field::host, "127.0.0.1");
+    if (acceptEncoding != nullptr) request.set(http::field::accept_encoding, acceptEncoding);
+    http::response_parser<http::string_body> parser;
+    parser.skip(verb == http::verb::head);
+    beast::flat_buffer buffer;
+    stream.async_connect(
+        tcp::endpoint(net::ip::make_address("127.0.0.1"), port), [&](beast::error_code ec) {
+            if (ec) return;
+            http::async_write(stream, request, [&](beast::error_code, std::size_t) {
+                http::async_read(stream, buffer, parser, [](beast::error_code, std::size_t) {});
+            });
+        });
+    ioc.run();
+    return parser.release();
+}
+
+// A player or watcher: a WebSocket to the server.
+class Client {
+public:
+    explicit Client(unsigned short port) : ws_(ioc_) {
+        bool done = false;
+        beast::get_lowest_layer(ws_).async_connect(
+            tcp::endpoint(net::ip::make_address("127.0.0.1"), port), [&](beast::error_code ec) {
+                if (ec) return;
+                ws_.async_handshake("127.0.0.1", "/ws",
+                                    [&](beast::error_code shaken) { done = !shaken; });
+            });
+        EXPECT_TRUE(runUntil(ioc_, ws_, done));
+    }
+
+    void send(const std::string& text) {
+        beast::error_code ec;
+        ws_.write(net::buffer(text), ec);
+    }
+    void send(const ClientMessage& m) { send(protocol::writeClient(m)); }
+
+    // The next message as text; nothing once the connection is closed or nothing comes in time.
+    std::optional<std::string> nextText() {
+        beast::flat_buffer buffer;
+        bool done = false;
+        beast::error_code result;
+        ws_.async_read(buffer, [&](beast::error_code ec, std::size_t) {
+            result = ec;
+            done = true;
+        });
+        if (!runUntil(ioc_, ws_, done) || result) return std::nullopt;
+        return beast::buffers_to_string(buffer.data());
+    }
+
+    // The next message of `kind`, passing over up to ten others.
+    ServerMessage next(ServerKind kind) {
+        for (int skipped = 0; skipped <= 10; ++skipped) {
+            const std::optional<std::string> text = nextText();
+            if (!text) break;
+            const protocol::ServerReading reading = protocol::readServer(*text);
+            EXPECT_TRUE(reading.message) << *text << ": " << reading.error;
+            if (reading.message && reading.message->kind == kind) return *reading.message;
+        }
+        ADD_FAILURE() << "no " << protocol::kindName(kind) << " came";
+        return {};
+    }
+
+private:
+    net::io_context ioc_;
+    websocket::stream<beast::tcp_stream> ws_;
+};
+
+ClientMessage seatAction(ClientKind kind, const ServerMessage& seat) {
+    ClientMessage m;
+    m.kind = kind;
+    m.code = seat.code;
+    m.token = seat.token;
+    return m;
+}
+
+ClientMessage turn(const ServerMessage& seat, int number, const char* text) {
+    ClientMessage m = seatAction(ClientKind::TURN, seat);
+    m.number = number;
+    m.turn = text;
+    return m;
+}
+
+TEST(ServerOverLoopback, TheSiteIsServedIsolatedAndPrecompressed) {
+    Folder folder;
+    folder.write("site/index.html", "<!doctype html>");
+    folder.write("site/index.js", "plain");
+    folder.write("site/index.js.gz", "gzipped");
+    folder.write("site/index.js.br", "brotli");
+    folder.write("site/index.wasm", "wasm");
+    folder.write("site/.hidden", "hidden");
+    folder.write("secret.txt", "secret");
+    RunningServer server(folder);
+    const struct {
+        const char* name;
+        http::verb verb;
+        const char* target;
+        const char* accept;
+        unsigned status;
+        const char* type;
+        const char* encoding;
+        const char* body;
+    } cases[] = {
+        {"the page", http::verb::get, "/", nullptr, 200, "text/html; charset=utf-8", "",
+         "<!doctype html>"},
+        {"with a query", http::verb::get, "/index.html?game=K4MXRT", nullptr, 200,
+         "text/html; charset=utf-8", "", "<!doctype html>"},
+        {"plain", http::verb::get, "/index.js", "identity", 200, "text/javascript; charset=utf-8",
+         "", "plain"},
+        {"gzip", http::verb::get, "/index.js", "gzip, deflate", 200,
+         "text/javascript; charset=utf-8", "gzip", "gzipped"},
+        {"brotli first", http::verb::get, "/index.js", "gzip, br", 200,
+         "text/javascript; charset=utf-8", "br", "brotli"},
+        {"wasm", http::verb::get, "/index.wasm", "gzip", 200, "application/wasm", "", "wasm"},
+        {"head", http::verb::head, "/index.wasm", nullptr, 200, "application/wasm", "", ""},
+        {"up and out", http::verb::get, "/../secret.txt", nullptr, 404, nullptr, "", nullptr},
+        {"escaped up and out", http::verb::get, "/%2e%2e/secret.txt", nullptr, 404, nullptr, "",
+         nullptr},
+        {"hidden", http::verb::get, "/.hidden", nullptr, 404, nullptr, "", nullptr},
+        {"missing", http::verb::get, "/missing.js", nullptr, 404, nullptr, "", nullptr},
+        {"a folder", http::verb::get, "/site", nullptr, 404, nullptr, "", nullptr},
+        {"post", http::verb::post, "/index.html", nullptr, 405, nullptr, "", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto response = fetch(server.port(), c.verb, c.target, c.accept);
+        EXPECT_EQ(response.result_int(), c.status);
+        EXPECT_EQ(response["Cross-Origin-Opener-Policy"], "same-origin");
+        EXPECT_EQ(response["Cross-Origin-Embedder-Policy"], "require-corp");
+        if (c.type == nullptr) continue;
+        EXPECT_EQ(response[http::field::content_type], c.type);
+        EXPECT_EQ(response[http::field::content_encoding], c.encoding);
+        EXPECT_EQ(response[http::field::vary], "Accept-Encoding");
+        EXPECT_EQ(response.body(), c.body);
+    }
+    EXPECT_EQ(fetch(server.port(), http::verb::head, "/index.wasm")[http::field::content_length],
+              "4");
+}
+
+TEST(ServerOverLoopback, TwoPlayersAndAWatcherPlayAndTheGameOutlivesARestart) {
+    Folder folder;
+    ServerMessage white, black;
+    {
+        RunningServer server(folder);
+        Client alice(server.port()), bob(server.port()), watcher(server.port());
+        ClientMessage create;
+        create.kind = ClientKind::CREATE;
+        create.side = protocol::SideChoice::WHITE;
+        alice.send(create);
+        white = alice.next(ServerKind::CREATED);
+        ASSERT_EQ(white.side, Global::WHITE);
+        EXPECT_FALSE(alice.next(ServerKind::GAME).started);
+
+        ClientMessage join;
+        join.kind = ClientKind::JOIN;
+        join.code = white.code;
+        bob.send(join);
+        black = bob.next(ServerKind::JOINED);
+        ASSERT_EQ(black.side, Global::BLACK);
+        EXPECT_TRUE(alice.next(ServerKind::GAME).started);
+        ClientMessage watch = join;
+        watch.kind = ClientKind::WATCH;
+        watcher.send(watch);
+        EXPECT_TRUE(watcher.next(ServerKind::GAME).blackPresent);
+
+        // Turns reach everyone, numbered; the one out of turn is refused to its sender.
+        const char* turns[] = {"d2", "d6", "a7"};
+        for (int number = 1; number <= 3; ++number) {
+            SCOPED_TRACE(number);
+            const ServerMessage& seat = number % 2 == 1 ? white : black;
+            (number % 2 == 1 ? alice : bob).send(turn(seat, number, turns[number - 1]));
+            for (Client* client : {&alice, &bob, &watcher}) {
+                const ServerMessage played = client->next(ServerKind::TURN);
+                EXPECT_EQ(played.number, number);
+                EXPECT_EQ(played.turn, turns[number - 1]);
+            }
+        }
+        bob.send(turn(white, 4, "g7"));  // White's token on Black's turn
+        const ServerMessage refused = bob.next(ServerKind::REFUSED);
+        EXPECT_EQ(refused.reason, "it is Black's turn");
+        EXPECT_EQ(refused.asked, "turn");
+
+        // Malformed input is answered; a message over the limit closes that connection alone.
+        watcher.send("{\"kind\":");
+        EXPECT_EQ(watcher.next(ServerKind::REFUSED).reason, "not JSON");
+        watcher.send(std::string(protocol::MAX_MESSAGE_BYTES + 1, ' '));
+        EXPECT_EQ(watcher.nextText(), std::nullopt);
+        bob.send(turn(black, 4, "g7"));
+        EXPECT_EQ(alice.next(ServerKind::TURN).turn, "g7");
+    }
+
+    // Started again from the same database: Alice's token holds her seat, the game goes on.
+    RunningServer server(folder);
+    Client alice(server.port());
+    ClientMessage resume = seatAction(ClientKind::RESUME, white);
+    alice.send(resume);
+    EXPECT_EQ(alice.next(ServerKind::JOINED).side, Global::WHITE);
+    const ServerMessage game = alice.next(ServerKind::GAME);
+    EXPECT_EQ(game.turns, (std::vector<std::string>{"d2", "d6", "a7", "g7"}));
+    EXPECT_FALSE(game.blackPresent);
+    alice.send(turn(white, 5, "b6"));
+    EXPECT_EQ(alice.next(ServerKind::TURN).number, 5);
+}
+
+// A self-signed certificate and its key as PEM files, for a server on 127.0.0.1.
+void writeSelfSigned(const std::filesystem::path& cert, const std::filesystem::path& key) {
+    EVP_PKEY* pkey = EVP_EC_gen("P-256");
+    X509* x509 = X509_new();
+    ASN1_INTEGER_set(X509_get_serialNumber(x509), 1);
+    X509_gmtime_adj(X509_getm_notBefore(x509), 0);
+    X509_gmtime_adj(X509_getm_notAfter(x509), 3600);
+    X509_set_pubkey(x509, pkey);
+    X509_NAME* name = X509_get_subject_name(x509);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                               reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+    X509_set_issuer_name(x509, name);
+    ASSERT_GT(X509_sign(x509, pkey, EVP_sha256()), 0);
+    FILE* certFile = std::fopen(cert.c_str(), "w");
+    FILE* keyFile = std::fopen(key.c_str(), "w");
+    ASSERT_TRUE(certFile && keyFile);
+    PEM_write_X509(certFile, x509);
+    PEM_write_PrivateKey(keyFile, pkey, nullptr, nullptr, 0, nullptr, nullptr);
+    std::fclose(certFile);
+    std::fclose(keyFile);
+    X509_free(x509);
+    EVP_PKEY_free(pkey);
+}
+
+TEST(ServerOverLoopback, WithACertificateItServesHttpsAndSecureWebSockets) {
+    Folder folder;
+    folder.write("site/index.html", "<!doctype html>");
+    ServerOptions options;
+    options.certFile = (folder.path() / "cert.pem").string();
+    options.keyFile = (folder.path() / "key.pem").string();
+    writeSelfSigned(options.certFile, options.keyFile);
+    RunningServer server(folder, options);
+    const tcp::endpoint endpoint(net::ip::make_address("127.0.0.1"), server.port());
+
+    net::io_context ioc;
+    ssl::context tls(ssl::context::tls_client);
+    tls.set_verify_mode(ssl::verify_none);  // self-signed
+    // HTTPS: the page with its headers.
+    beast::ssl_stream<beast::tcp_stream> https(ioc, tls);
+    beast::get_lowest_layer(https).expires_after(PATIENCE);
+    http::request<http::empty_body> request{http::verb::get, "/", 11};
+    request.set(http::field::host, "127.0.0.1");
+    http::response<http::string_body> response;
+    beast::flat_buffer buffer;
+    beast::get_lowest_layer(https).async_connect(endpoint, [&](beast::error_code ec) {
+        if (ec) return;
+        https.async_handshake(ssl::stream_base::client, [&](beast::error_code shaken) {
+            if (shaken) return;
+            http::async_write(https, request, [&](beast::error_code, std::size_t) {
+                http::async_read(https, buffer, response, [](beast::error_code, std::size_t) {});
+            });
+        });
+    });
+    ioc.run();
+    EXPECT_EQ(response.result_int(), 200u);
+    EXPECT_EQ(response.body(), "<!doctype html>");
+    EXPECT_EQ(response["Cross-Origin-Embedder-Policy"], "require-corp");
+
+    // A secure WebSocket: a game created.
+    websocket::stream<beast::ssl_stream<beast::tcp_stream>> wss(ioc, tls);
+    beast::get_lowest_layer(wss).expires_after(PATIENCE);
+    const std::string create = protocol::writeClient({.kind = ClientKind::CREATE});
+    std::string answer;
+    beast::flat_buffer read;
+    beast::get_lowest_layer(wss).async_connect(endpoint, [&](beast::error_code ec) {
+        if (ec) return;
+        wss.next_layer().async_handshake(ssl::stream_base::client, [&](beast::error_code shaken) {
+            if (shaken) return;
+            beast::get_lowest_layer(wss).expires_never();
+            wss.async_handshake("127.0.0.1", "/ws", [&](beast::error_code upgraded) {
+                if (upgraded) return;
+                wss.async_write(net::buffer(create), [&](beast::error_code, std::size_t) {
+                    wss.async_read(read, [&](beast::error_code, std::size_t) {
+                        answer = beast::buffers_to_string(read.data());
+                    });
+                });
+            });
+        });
+    });
+    ioc.restart();
+    ioc.run_for(PATIENCE);
+    const protocol::ServerReading reading = protocol::readServer(answer);
+    ASSERT_TRUE(reading.message) << answer;
+    EXPECT_EQ(reading.message->kind, ServerKind::CREATED);
+}
+
+}  // namespace
+}  // namespace Tolvane

@@ -1,0 +1,173 @@
+// The stores: SQLite's file, reopened, holds what the store in memory holds after the same
+// changes; both refuse the same impossible changes; and a writer killed at any moment leaves
+// every turn it was told was stored.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "rules/global.h"
+#include "server/memory_store.h"
+#include "server/sqlite_store.h"
+
+namespace Tolvane {
+namespace {
+
+using Global::BLACK;
+using Global::WHITE;
+
+// A database file in a folder of its own, removed afterwards.
+class StoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("ninemen-store-" + std::to_string(getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        path_ = (folder_ / "games.sqlite").string();
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    std::unique_ptr<SqliteStore> open() {
+        std::string error;
+        std::unique_ptr<SqliteStore> store = SqliteStore::open(path_, error);
+        EXPECT_TRUE(store) << error;
+        return store;
+    }
+
+    std::filesystem::path folder_;
+    std::string path_;
+};
+
+GameRecord game(const char* code, Seconds created, const char* white, const char* black = "") {
+    GameRecord record;
+    record.code = code;
+    record.created = created;
+    record.whiteHash = white;
+    record.blackHash = black;
+    return record;
+}
+
+TEST_F(StoreTest, SqliteReopenedHoldsWhatMemoryHolds) {
+    // Each change with what both stores must answer.
+    const struct {
+        const char* name;
+        std::function<bool(GameStore&)> change;
+        bool done;
+    } changes[] = {
+        {"a game", [](GameStore& s) { return s.addGame(game("AAAAAA", 100, "w1")); }, true},
+        {"a game by Black", [](GameStore& s) { return s.addGame(game("CCCCCC", 100, "", "b2")); },
+         true},
+        {"an old lone game", [](GameStore& s) { return s.addGame(game("DDDDDD", 10, "w3")); },
+         true},
+        {"an old joined game",
+         [](GameStore& s) { return s.addGame(game("EEEEEE", 10, "w4", "b4")); }, true},
+        {"a code taken", [](GameStore& s) { return s.addGame(game("AAAAAA", 100, "w9")); }, false},
+        {"joined", [](GameStore& s) { return s.seat("AAAAAA", BLACK, "b1"); }, true},
+        {"a seat taken", [](GameStore& s) { return s.seat("AAAAAA", WHITE, "w9"); }, false},
+        {"a seat of no game", [](GameStore& s) { return s.seat("XXXXXX", BLACK, "b9"); }, false},
+        {"turn 1", [](GameStore& s) { return s.addTurn("AAAAAA", 1, "d2"); }, true},
+        {"turn 2", [](GameStore& s) { return s.addTurn("AAAAAA", 2, "d6"); }, true},
+        {"turn 3", [](GameStore& s) { return s.addTurn("AAAAAA", 3, "a7"); }, true},
+        {"turn 2 again", [](GameStore& s) { return s.addTurn("AAAAAA", 2, "g7"); }, false},
+        {"a turn of no game", [](GameStore& s) { return s.addTurn("XXXXXX", 1, "d2"); }, false},
+        {"taken back to 2", [](GameStore& s) { return s.dropTurns("AAAAAA", 2); }, true},
+        {"turn 2 anew", [](GameStore& s) { return s.addTurn("AAAAAA", 2, "b6-a7xd7"); }, true},
+        {"turns of another game", [](GameStore& s) { return s.addTurn("EEEEEE", 1, "g1"); }, true},
+        {"resigned",
+         [](GameStore& s) {
+             return s.finish("EEEEEE", {WHITE, protocol::EndReason::RESIGNED});
+         },
+         true},
+        {"a draw",
+         [](GameStore& s) {
+             return s.finish("CCCCCC", {Global::EMPTY, protocol::EndReason::AGREED});
+         },
+         true},
+        {"the end of no game",
+         [](GameStore& s) {
+             return s.finish("XXXXXX", {WHITE, protocol::EndReason::RESIGNED});
+         },
+         false},
+    };
+    MemoryStore memory;
+    {
+        const std::unique_ptr<SqliteStore> sqlite = open();
+        for (const auto& c : changes) {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(c.change(memory), c.done);
+            EXPECT_EQ(c.change(*sqlite), c.done);
+        }
+    }
+    const std::unique_ptr<SqliteStore> reopened = open();
+    EXPECT_EQ(reopened->loadAll(), memory.loadAll());
+    ASSERT_EQ(reopened->loadAll().size(), 4u);
+    EXPECT_EQ(reopened->loadAll()[0].turns, (std::vector<std::string>{"d2", "b6-a7xd7"}));
+
+    // Only the lone game created before 50 goes.
+    EXPECT_EQ(memory.expireUnjoined(50), 1);
+    EXPECT_EQ(reopened->expireUnjoined(50), 1);
+    EXPECT_EQ(open()->loadAll(), memory.loadAll());
+}
+
+TEST_F(StoreTest, AnUnwritableDatabaseIsRefusedWithItsReason) {
+    std::string error;
+    EXPECT_FALSE(SqliteStore::open((folder_ / "no" / "such" / "folder.sqlite").string(), error));
+    EXPECT_NE(error, "");
+}
+
+// A child process stores turns as fast as it can and tells each one stored through a pipe; it is
+// killed after some, and the reopened file must hold every one it told, in order. Three rounds
+// on one file, each going on where the last one's file stands.
+TEST_F(StoreTest, EveryAcknowledgedTurnSurvivesSigkill) {
+    ASSERT_TRUE(open()->addGame(game("AAAAAA", 1, "w", "b")));
+    int told = 0;
+    for (const int killAfter : {7, 40, 23}) {
+        SCOPED_TRACE("killed after " + std::to_string(killAfter));
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
+        const int first = static_cast<int>(open()->loadAll().at(0).turns.size()) + 1;
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(pipeFds[0]);
+            std::string error;
+            std::unique_ptr<SqliteStore> store = SqliteStore::open(path_, error);
+            for (int number = first; store && number < first + 100000; ++number) {
+                if (!store->addTurn("AAAAAA", number, "t" + std::to_string(number))) break;
+                if (write(pipeFds[1], &number, sizeof number) != sizeof number) break;
+            }
+            _exit(0);
+        }
+        close(pipeFds[1]);
+        int number = 0;
+        for (int acks = 0; acks < killAfter; ++acks)
+            ASSERT_EQ(read(pipeFds[0], &number, sizeof number),
+                      static_cast<ssize_t>(sizeof number));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status));
+        // Acknowledgements already in the pipe count too.
+        while (read(pipeFds[0], &number, sizeof number) == static_cast<ssize_t>(sizeof number)) {
+        }
+        close(pipeFds[0]);
+        told = number;
+
+        const std::vector<std::string> turns = open()->loadAll().at(0).turns;
+        ASSERT_GE(static_cast<int>(turns.size()), told);
+        for (int i = 1; i <= static_cast<int>(turns.size()); ++i)
+            ASSERT_EQ(turns[i - 1], "t" + std::to_string(i));
+    }
+    EXPECT_GE(told, 70);
+}
+
+}  // namespace
+}  // namespace Tolvane
