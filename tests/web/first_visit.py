@@ -1,10 +1,11 @@
 """Prints the figures of a first visit to the page on a mid-range phone as Chromium emulates one:
 a processor four times slower than this machine's, 1.6 Mbit/s down and 750 kbit/s up with
 150 ms of latency, and nothing cached (a fresh browser each visit). For each visit: the seconds
-from the start of the navigation until the game runs, the bytes the host sent until then, file by
-file (as sent: compressed where the host compressed them), and the bytes of the whole visit,
-its service worker's copy of the site included. The bytes are counted by a proxy in front of the
-host, which sees the page's, its workers' and its service worker's requests alike. Any version
+from the start of the navigation until the game runs, and the bytes the host sent in the whole
+visit, file by file (as sent: compressed where the host compressed them), its service worker's
+copy of the site included. The bytes are counted by a proxy in front of the host, which sees the
+page's, its workers' and its service worker's requests alike (the service worker's are not
+slowed by the emulated network, so they cannot be told apart by time). Any version
 of the page will do, so that the figures before and after a change can be compared.
 Usage: first_visit.py URL [VISITS]"""
 
@@ -79,13 +80,12 @@ class CountingProxy:
         self.server.shutdown()
         self.server.server_close()
 
-    def by_file(self, until=None):
+    def by_file(self):
         with self.lock:
             sizes = {}
-            for when, path, size in self.sent:
-                if until is None or when <= until:
-                    name = path.rsplit("/", 1)[-1] or "(page)"
-                    sizes[name] = sizes.get(name, 0) + size
+            for _, path, size in self.sent:
+                name = path.rsplit("/", 1)[-1] or "(page)"
+                sizes[name] = sizes.get(name, 0) + size
             return sizes
 
     def last_request(self):
@@ -94,8 +94,7 @@ class CountingProxy:
 
 
 def visit(upstream):
-    """One first visit in a fresh browser: seconds to running, {file: bytes} sent until then,
-    and the bytes of the whole visit."""
+    """One first visit in a fresh browser: seconds to running, and {file: bytes} sent."""
     proxy = CountingProxy(upstream)
     page = Page(None, phone=True, before_scripts=NOTE_RUNNING)
     try:
@@ -115,7 +114,7 @@ def visit(upstream):
         deadline = running + 30
         while time.time() < deadline and time.time() - max(running, proxy.last_request()) < QUIET:
             time.sleep(0.2)
-        return seconds, proxy.by_file(until=running), sum(proxy.by_file().values())
+        return seconds, proxy.by_file()
     finally:
         page.close()
         proxy.close()
@@ -127,19 +126,17 @@ def main():
     print(f"First visits of {url} on an emulated phone: CPU {CPU_SLOWDOWN} times slower, "
           f"{DOWN_BITS / 1e6:g} Mbit/s down, {UP_BITS / 1e3:g} kbit/s up, {LATENCY_MS} ms "
           "latency, nothing cached")
-    times, until_running, whole = [], [], []
+    times, totals = [], []
     for number in range(1, visits + 1):
-        seconds, sizes, total = visit(url)
+        seconds, sizes = visit(url)
         times.append(seconds)
-        until_running.append(sum(sizes.values()))
-        whole.append(total)
+        totals.append(sum(sizes.values()))
         files = ", ".join(f"{name} {size / 1000:.1f}" for name, size in sorted(
             sizes.items(), key=lambda item: -item[1]))
-        print(f"visit {number}: running after {seconds:.2f} s, {until_running[-1] / 1000:.1f} kB "
-              f"sent until then ({files}); {total / 1000:.1f} kB in the whole visit")
+        print(f"visit {number}: running after {seconds:.2f} s; {totals[-1] / 1000:.1f} kB sent in "
+              f"the visit ({files})")
     print(f"median: running after {statistics.median(times):.2f} s, "
-          f"{statistics.median(until_running) / 1000:.1f} kB sent until then, "
-          f"{statistics.median(whole) / 1000:.1f} kB in the whole visit")
+          f"{statistics.median(totals) / 1000:.1f} kB sent")
 
 
 if __name__ == "__main__":
