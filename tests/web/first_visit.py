@@ -1,12 +1,13 @@
-"""Prints the figures of a first visit to the page on a mid-range phone as Chromium emulates one:
-a processor four times slower than this machine's, 1.6 Mbit/s down and 750 kbit/s up with
-150 ms of latency, and nothing cached (a fresh browser each visit). For each visit: the seconds
-from the start of the navigation until the game runs, and the bytes the host sent in the whole
-visit, file by file (as sent: compressed where the host compressed them), its service worker's
-copy of the site included. The bytes are counted by a proxy in front of the host, which sees the
-page's, its workers' and its service worker's requests alike (the service worker's are not
-slowed by the emulated network, so they cannot be told apart by time). Any version
-of the page will do, so that the figures before and after a change can be compared.
+"""Prints the figures of a first visit to the page on a mid-range phone: a processor four times
+slower than this machine's (Chromium's emulation), a downlink of 1.6 Mbit/s with 150 ms of
+latency, and nothing cached (a fresh browser each visit). For each visit: the seconds from the
+start of the navigation until the game runs, and the bytes the host sent in the whole visit,
+file by file (as sent: compressed where the host compressed them), its service worker's copy of
+the site included. A proxy in front of the host is the slow link and counts the bytes: Chromium's
+own network emulation slows the page's requests but not its service worker's, which would let a
+page whose service worker fetches its files look faster than it is. The uplink is not slowed:
+the requests are a few hundred bytes each. Any version of the page will do, so that the figures
+before and after a change can be compared.
 Usage: first_visit.py URL [VISITS]"""
 
 import http.client
@@ -19,8 +20,9 @@ import urllib.parse
 
 from browser import Page
 
-DOWN_BITS, UP_BITS, LATENCY_MS, CPU_SLOWDOWN = 1.6e6, 750e3, 150, 4
+DOWN_BITS, LATENCY_MS, CPU_SLOWDOWN = 1.6e6, 150, 4
 QUIET = 3  # seconds without a request after which a visit has fetched all it will
+CHUNK = 4096  # bytes sent through the slow link at a time
 
 # When the game started running, in milliseconds from the navigation's start, noted by the page
 # itself at the first look after it did (every 5 ms), whatever version of the page it is.
@@ -35,6 +37,23 @@ HOP_BY_HOP = {"connection", "keep-alive", "transfer-encoding", "te", "trailer", 
               "proxy-connection"}
 
 
+class Link:
+    """The phone's downlink, shared by every answer: each chunk waits its turn at the link's
+    rate."""
+
+    def __init__(self, bytes_per_second):
+        self.rate = bytes_per_second
+        self.free_at = 0.0
+        self.lock = threading.Lock()
+
+    def wait_to_send(self, size):
+        with self.lock:
+            start = max(time.monotonic(), self.free_at)
+            self.free_at = start + size / self.rate
+            done = self.free_at
+        time.sleep(max(0.0, done - time.monotonic()))
+
+
 class CountingProxy:
     """Passes GET requests on to the host at `upstream` and counts the bytes of each answer,
     status line and headers included, with the time it was sent."""
@@ -42,6 +61,7 @@ class CountingProxy:
     def __init__(self, upstream):
         target = urllib.parse.urlparse(upstream)
         self.sent = []  # (the time in seconds since the epoch, path, bytes)
+        self.link = Link(DOWN_BITS / 8)
         self.lock = threading.Lock()
         proxy = self
 
@@ -63,8 +83,12 @@ class CountingProxy:
                         self.send_header(name, value)
                         head += f"{name}: {value}\r\n"
                 self.send_header("Content-Length", str(len(body)))
+                time.sleep(LATENCY_MS / 1000)
                 self.end_headers()
-                self.wfile.write(body)
+                for start in range(0, len(body), CHUNK):
+                    chunk = body[start:start + CHUNK]
+                    proxy.link.wait_to_send(len(chunk))
+                    self.wfile.write(chunk)
                 with proxy.lock:
                     proxy.sent.append((time.time(), self.path.split("?")[0],
                                        len(head) + len(body)))
@@ -99,10 +123,6 @@ def visit(upstream):
     page = Page(None, phone=True, before_scripts=NOTE_RUNNING)
     try:
         driver = page.driver
-        driver.execute_cdp_cmd("Network.enable", {})
-        driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
-            "offline": False, "latency": LATENCY_MS, "downloadThroughput": DOWN_BITS / 8,
-            "uploadThroughput": UP_BITS / 8})
         driver.execute_cdp_cmd("Emulation.setCPUThrottlingRate", {"rate": CPU_SLOWDOWN})
         page.open(proxy.url, wait=False)
         page.wait_until("the game to run", lambda: driver.execute_script(
@@ -124,8 +144,7 @@ def main():
     url = sys.argv[1]
     visits = int(sys.argv[2]) if len(sys.argv) > 2 else 3
     print(f"First visits of {url} on an emulated phone: CPU {CPU_SLOWDOWN} times slower, "
-          f"{DOWN_BITS / 1e6:g} Mbit/s down, {UP_BITS / 1e3:g} kbit/s up, {LATENCY_MS} ms "
-          "latency, nothing cached")
+          f"{DOWN_BITS / 1e6:g} Mbit/s down with {LATENCY_MS} ms latency, nothing cached")
     times, totals = [], []
     for number in range(1, visits + 1):
         seconds, sizes = visit(url)
