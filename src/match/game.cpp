@@ -31,8 +31,9 @@ Game::Game(int whitePlayer, int blackPlayer, const State& start, Pace pace,
     // The program's endgame tables, asked for by the computer's search once the game nears
     // them; until they are finished it plays without them.
     agent_->setEndgameTables(&EndgameTables::shared());
-    // The computer against itself has no one to teach, and no thread to spare for it.
-    if (whitePlayer == HUMAN || blackPlayer == HUMAN)
+    // The computer against itself has no one to teach, and no thread to spare for it; people
+    // playing each other are not taught while they play.
+    if ((whitePlayer == HUMAN || blackPlayer == HUMAN) && !hasRemoteSide())
         coach_ = std::make_unique<Coach>(
             [this](std::uint64_t ticket, const Advisor::Advice& advice) {
                 showHint(ticket, advice);
@@ -61,7 +62,7 @@ void Game::stopWorkers() {
     whiteTurnSignal_.post();
     blackTurnSignal_.post();
     for (std::thread& worker : workers_)
-        worker.join();
+        if (worker.joinable()) worker.join();
 }
 
 bool Game::isHuman(int side) const {
@@ -333,12 +334,14 @@ void Game::makeMove(int side, int player) {
     // 1. Play until the turn passes: a human's clicks from the mouse, one by one; the
     // computer's whole move at once.
     while (sideToMove() == side && running_) {
-        if (player == HUMAN) {
+        if (player == HUMAN || player == REMOTE) {
             clickSignal_.wait();
             std::lock_guard lock(matchLock_);
-            // A whole turn given at once goes in one step, so that no click of it is lost.
-            const std::vector<int> clicks = std::exchange(wholeTurn_, {});
-            if (clicks.empty()) applyClick(clickedPoint_);
+            // A whole turn given at once goes in one step, so that no click of it is lost. The
+            // remote side plays only what arrives for it; the mouse's clicks are not its own.
+            const std::vector<int> clicks =
+                std::exchange(player == REMOTE ? remoteClicks_ : wholeTurn_, {});
+            if (clicks.empty() && player == HUMAN) applyClick(clickedPoint_);
             for (const int p : clicks)
                 applyClick(p);
         } else {
@@ -397,6 +400,52 @@ void Game::playWholeTurn(const std::vector<int>& clicks) {
         wholeTurn_ = clicks;
     }
     clickSignal_.post();
+}
+
+void Game::remoteTurn(const NotatedTurn& turn) {
+    {
+        std::lock_guard lock(matchLock_);
+        remoteClicks_ = clicksOf(turn);
+    }
+    clickSignal_.post();
+}
+
+void Game::showTurns(const std::vector<NotatedTurn>& turns) {
+    rewind([this, &turns] {
+        State position;
+        record_.clear();
+        played_.clear();
+        for (const NotatedTurn& turn : turns) {
+            record_.push_back({position, -1, -1, -1});
+            played_.push_back(turn);
+            position = afterTurn(position, turn);
+        }
+        marks_.assign(turns.size(), "");
+        judged_.assign(turns.size(), true);
+        redo_.clear();
+        remoteClicks_.clear();
+        wholeTurn_.clear();
+        *state_ = position;
+        turns_ = static_cast<int>(turns.size());
+        // The marks of the last turn, as if it had just been played.
+        resetSelected();
+        if (!turns.empty()) {
+            selected_ = turns.back().to;
+            previousSelected_ = turns.back().from;
+            removedPoint_ = turns.back().removed;
+        }
+        // The side that played last has won if the side to move has lost.
+        const int last = position.getTurn() == WHITE ? BLACK : WHITE;
+        winner_ = turns_ > 0 && position.isTerminal() ? last : EMPTY;
+        needsRedraw_ = true;
+    });
+}
+
+void Game::conclude(int winner) {
+    stopWorkers();
+    std::lock_guard lock(matchLock_);
+    winner_ = winner;
+    needsRedraw_ = true;
 }
 
 PointTyping::Outcome Game::typeKey(char key) {

@@ -53,12 +53,17 @@ struct Pace {
     std::chrono::milliseconds afterComputer;  // a computer's turn after a computer's turn
 };
 
-// One match between White and Black, each a human at the mouse (setting 0) or the computer
-// (any other setting). Creating it starts its two workers, which take turns through the turn
-// signals; destroying it stops them. Always held by shared ownership.
+// One match between White and Black, each a human at the mouse (setting 0), the computer (a
+// strength, 1 or more) or a player on another device (REMOTE), whose turns arrive whole. Creating
+// it starts its two workers, which take turns through the turn signals; destroying it stops them.
+// Always held by shared ownership.
 class Game {
 public:
     static constexpr int HUMAN = 0;  // the player setting of a human at the mouse
+    // The player setting of a side played elsewhere: its turns come through remoteTurn. A match
+    // with a remote side starts from the empty board, and has no hint or judge while it is on,
+    // as wherever people play each other.
+    static constexpr int REMOTE = -1;
 
     // Half a second after a human's turn, so the person first sees their own piece land.
     static constexpr std::chrono::milliseconds HUMAN_REPLY_PAUSE{500};
@@ -93,6 +98,16 @@ public:
     // A whole turn for the human side to move, all its clicks applied at once, as the
     // computer's are: `clicks` must be a legal turn from the position as it is. Event thread.
     void playWholeTurn(const std::vector<int>& clicks);
+    // The remote side to move's whole turn, which must be legal from the position as it is; it
+    // is shown with motion, as the computer's turn is. Event thread.
+    void remoteTurn(const NotatedTurn& turn);
+    // Shows exactly `turns` played from the empty board, and plays on from there: the game as
+    // a server has it, after a take-back or whatever this end missed. Event thread.
+    void showTurns(const std::vector<NotatedTurn>& turns);
+    // Ends the match where it stands, decided by the players rather than the rules (a
+    // resignation, an agreed draw, a claim): `winner` wins, or no one for EMPTY. No side plays
+    // on. Event thread.
+    void conclude(int winner);
     // Shows each change at its end from now on, without motion, when `on` (event thread).
     void reduceMotion(bool on) { reduceMotion_ = on; }
     // Whether the screen shows a change in motion now (event thread).
@@ -201,6 +216,7 @@ private:
     // The record's entry that takeBack would go back to, or -1; the caller holds matchLock_.
     int takeBackTarget() const;
     bool isHuman(int side) const;
+    bool hasRemoteSide() const { return whitePlayer_ == REMOTE || blackPlayer_ == REMOTE; }
     void workerLoop(Signal& turnSignal, int player);
     void makeMove(int side, int player);
     // Searches the computer's turn at once, then shows it whole, all its clicks in one step,
@@ -251,6 +267,8 @@ private:
     // A whole turn given at once (playWholeTurn), for the human's worker to apply in place of
     // its next click; guarded by matchLock_.
     std::vector<int> wholeTurn_;
+    // The remote side's turn as clicks, for its worker to apply; guarded by matchLock_.
+    std::vector<int> remoteClicks_;
     // The hint and the judge, when a person plays; made before the workers start, and ended
     // after they are joined.
     std::unique_ptr<Coach> coach_;

@@ -1,0 +1,160 @@
+#include "remote/friend_match.h"
+
+#include <utility>
+
+#include "rules/global.h"
+
+namespace Tolvane {
+
+using Global::BLACK;
+using Global::EMPTY;
+using Global::WHITE;
+using Kind = RemoteGame::Event::Kind;
+using protocol::ClientKind;
+
+namespace {
+
+std::string sideName(int side) {
+    return side == WHITE ? "White" : "Black";
+}
+
+std::string endingText(const protocol::Ending& ending) {
+    const std::string winner = ending.winner == EMPTY ? "" : sideName(ending.winner) + " wins";
+    const std::string loser = sideName(ending.winner == WHITE ? BLACK : WHITE);
+    switch (ending.reason) {
+        case protocol::EndReason::BLOCKED:
+            return winner + ": " + loser + " cannot move";
+        case protocol::EndReason::TWO_PIECES:
+            return winner + ": " + loser + " has two pieces left";
+        case protocol::EndReason::RESIGNED:
+            return winner + ": " + loser + " resigned";
+        case protocol::EndReason::AGREED:
+            return "Drawn by agreement";
+        case protocol::EndReason::ABANDONED:
+            return winner + ": " + loser + " left the game";
+    }
+    return winner;
+}
+
+}  // namespace
+
+FriendMatch::FriendMatch(RemoteGame remote, std::unique_ptr<Link> link)
+    : remote_(std::move(remote)), link_(std::move(link)) {}
+
+// The match's workers stop before the link's thread, so that nothing is sent after it is gone.
+FriendMatch::~FriendMatch() {
+    game_.reset();
+}
+
+void FriendMatch::send(const std::string& text) {
+    if (!text.empty()) link_->send(text);
+}
+
+bool FriendMatch::poll() {
+    bool changed = false;
+    for (const LinkNews& news : link_->take()) {
+        changed = true;
+        if (news.kind == LinkNews::Kind::OPENED) {
+            connected_ = true;
+            send(remote_.hello());
+        } else if (news.kind == LinkNews::Kind::CLOSED) {
+            connected_ = false;
+        } else {
+            const RemoteGame::Reply reply = remote_.receive(news.text);
+            for (const RemoteGame::Event& event : reply.events)
+                handle(event);
+            for (const std::string& text : reply.send)
+                send(text);
+        }
+    }
+    // The match begins once both seats are taken, from the game as the server has it.
+    if (!game_ && remote_.started()) {
+        const int mine = remote_.side();
+        game_ = std::make_shared<Game>(mine == WHITE ? Game::HUMAN : Game::REMOTE,
+                                       mine == BLACK ? Game::HUMAN : Game::REMOTE);
+        if (!remote_.stored().empty()) game_->showTurns(remote_.stored());
+        if (remote_.ending()) game_->conclude(remote_.ending()->winner);
+        changed = true;
+    }
+    sendLocalTurn();
+    return changed;
+}
+
+void FriendMatch::handle(const RemoteGame::Event& event) {
+    news_.clear();
+    if (!game_) {
+        if (event.kind == Kind::REFUSED) news_ = event.reason;
+        return;  // the match, once made, starts from the game as it stands
+    }
+    switch (event.kind) {
+        case Kind::PLAY:
+            game_->remoteTurn(event.turn);
+            break;
+        case Kind::RESET:
+            game_->showTurns(event.turns);
+            break;
+        case Kind::RESULT:
+            // An end by the rules the match has reached itself; any other, the players chose.
+            if (game_->view().winner == EMPTY) game_->conclude(event.ending.winner);
+            break;
+        case Kind::REFUSED:
+            news_ = event.reason;
+            break;
+        default:
+            break;
+    }
+}
+
+void FriendMatch::sendLocalTurn() {
+    if (!game_ || remote_.pending()) return;
+    const MatchView view = game_->view();
+    const std::size_t stored = remote_.stored().size();
+    // One turn more than the server has, and this seat's: played here, not yet sent.
+    if (view.played.size() != stored + 1) return;
+    const int side = stored % 2 == 0 ? WHITE : BLACK;
+    if (side != remote_.side()) return;
+    const std::string text = remote_.playLocal(view.played.back());
+    if (text.empty())
+        game_->showTurns(remote_.stored());  // not this seat's to play now: the server's game
+    else
+        send(text);
+}
+
+void FriendMatch::resign() {
+    send(remote_.request(ClientKind::RESIGN));
+}
+void FriendMatch::offerDraw() {
+    send(remote_.request(ClientKind::DRAW));
+}
+void FriendMatch::askTakeBack() {
+    send(remote_.request(ClientKind::TAKE_BACK));
+}
+void FriendMatch::claim() {
+    send(remote_.request(ClientKind::CLAIM));
+}
+
+void FriendMatch::answerOffer(bool accept) {
+    const auto& offer = remote_.offer();
+    if (!offer || offer->side == remote_.side()) return;
+    send(remote_.request(offer->offer == protocol::Offer::DRAW ? ClientKind::DRAW_ANSWER
+                                                               : ClientKind::TAKE_BACK_ANSWER,
+                         accept));
+}
+
+std::string FriendMatch::status() const {
+    const std::string link = connected_ ? "" : " (connecting to the server)";
+    if (!remote_.seated() && remote_.code().empty()) return "Asking the server for a game" + link;
+    if (!remote_.started()) return "Waiting for your friend: the code is " + remote_.code() + link;
+    if (remote_.ending()) return endingText(*remote_.ending());
+    if (const auto& offer = remote_.offer(); offer && offer->side != remote_.side())
+        return offer->offer == protocol::Offer::DRAW ? "Your friend offers a draw"
+                                                     : "Your friend asks to take back a turn";
+    const std::string away = remote_.opponentPresent() ? "" : " (your friend is away)";
+    const std::size_t shown = remote_.stored().size() + (remote_.pending() ? 1 : 0);
+    const int toMove = shown % 2 == 0 ? WHITE : BLACK;
+    if (remote_.side() == 0) return sideName(toMove) + " to move" + link;
+    if (remote_.pending()) return "Sending your turn" + away + link;
+    return (toMove == remote_.side() ? "Your turn" : "Your friend's turn") + away + link;
+}
+
+}  // namespace Tolvane

@@ -1,0 +1,223 @@
+#include "remote/remote_game.h"
+
+#include <utility>
+
+#include "rules/global.h"
+
+namespace Tolvane {
+
+using protocol::ClientKind;
+using protocol::ClientMessage;
+using protocol::ServerKind;
+using protocol::ServerMessage;
+using Kind = RemoteGame::Event::Kind;
+
+namespace {
+
+// The turns of `texts` read from the start; stops at the first that does not read.
+std::vector<NotatedTurn> readTurns(const std::vector<std::string>& texts) {
+    std::vector<NotatedTurn> turns;
+    State position;
+    for (const std::string& text : texts) {
+        const TurnReading reading = readTurn(text, position);
+        if (!reading.turn) break;
+        turns.push_back(*reading.turn);
+        position = afterTurn(position, *reading.turn);
+    }
+    return turns;
+}
+
+}  // namespace
+
+RemoteGame RemoteGame::creating(protocol::SideChoice side) {
+    RemoteGame game;
+    game.hello_.kind = ClientKind::CREATE;
+    game.hello_.side = side;
+    return game;
+}
+
+RemoteGame RemoteGame::joining(std::string code) {
+    RemoteGame game;
+    game.hello_.kind = ClientKind::JOIN;
+    game.hello_.code = code;
+    game.code_ = std::move(code);
+    return game;
+}
+
+RemoteGame RemoteGame::watching(std::string code) {
+    RemoteGame game = joining(std::move(code));
+    game.hello_.kind = ClientKind::WATCH;
+    return game;
+}
+
+RemoteGame RemoteGame::resuming(std::string code, std::string token) {
+    RemoteGame game = joining(std::move(code));
+    game.hello_.kind = ClientKind::RESUME;
+    game.hello_.token = token;
+    game.token_ = std::move(token);
+    return game;
+}
+
+std::string RemoteGame::hello() const {
+    return protocol::writeClient(hello_);
+}
+
+State RemoteGame::storedPosition() const {
+    State position;
+    for (const NotatedTurn& turn : stored_)
+        position = afterTurn(position, turn);
+    return position;
+}
+
+RemoteGame::Reply RemoteGame::receive(std::string_view text) {
+    Reply reply;
+    const protocol::ServerReading reading = protocol::readServer(text);
+    if (!reading.message) return reply;  // nothing a server of this game would send
+    const ServerMessage& m = *reading.message;
+    Event event{Kind::REFUSED};
+    switch (m.kind) {
+        case ServerKind::CREATED:
+        case ServerKind::JOINED:
+            code_ = m.code;
+            side_ = m.side;
+            token_ = m.token;
+            // From now on every connection takes this seat again.
+            hello_ = {};
+            hello_.kind = ClientKind::RESUME;
+            hello_.code = code_;
+            hello_.token = token_;
+            event = {Kind::SEATED};
+            event.side = side_;
+            break;
+        case ServerKind::GAME:
+            takeGame(m, reply);
+            return reply;
+        case ServerKind::TURN:
+            takeTurn(m, reply);
+            return reply;
+        case ServerKind::REFUSED:
+            // A refused turn leaves this end showing a turn the server has not: the game as it
+            // stands puts it right.
+            if (m.asked == "turn") askForGame(reply);
+            event.reason = m.reason;
+            break;
+        case ServerKind::PRESENCE:
+            if (m.side != side_) opponentPresent_ = m.present;
+            event = {Kind::PRESENCE};
+            event.side = m.side;
+            event.present = m.present;
+            break;
+        case ServerKind::OFFER:
+            if (!m.offer) return reply;
+            offer_ = m.status == protocol::OfferStatus::OPEN ? m.offer : std::nullopt;
+            event = {Kind::OFFER};
+            event.offer = *m.offer;
+            event.status = m.status;
+            break;
+        case ServerKind::RESULT:
+            if (!m.ending) return reply;
+            ending_ = m.ending;
+            offer_.reset();
+            event = {Kind::RESULT};
+            event.ending = *m.ending;
+            break;
+    }
+    reply.events.push_back(std::move(event));
+    return reply;
+}
+
+void RemoteGame::takeGame(const ServerMessage& m, Reply& reply) {
+    started_ = m.started;
+    offer_ = m.offer;
+    if (side_ != 0) opponentPresent_ = side_ == Global::WHITE ? m.blackPresent : m.whitePresent;
+    std::vector<NotatedTurn> turns = readTurns(m.turns);
+
+    // 1. What the match shows against what the server stored.
+    std::vector<NotatedTurn> shown = stored_;
+    if (pending_) shown.push_back(*pending_);
+    if (turns == shown && pending_) {
+        // Stored, though its notice was lost with a connection.
+        pending_.reset();
+        reply.events.push_back({Kind::ACKNOWLEDGED});
+    } else if (pending_ && turns == stored_ && !m.ending) {
+        // Never stored (the server went down first): sent again under the same number.
+        reply.send.push_back(turnMessage(static_cast<int>(turns.size()) + 1, *pending_));
+    } else if (turns != shown) {
+        pending_.reset();
+        Event reset{Kind::RESET};
+        reset.turns = turns;
+        reply.events.push_back(std::move(reset));
+    }
+    stored_ = std::move(turns);
+
+    // 2. The presence, and the end if this end did not know it.
+    Event presence{Kind::PRESENCE};
+    presence.side = side_ == Global::WHITE ? Global::BLACK : Global::WHITE;
+    presence.present = opponentPresent_;
+    if (side_ != 0) reply.events.push_back(presence);
+    if (m.ending && ending_ != m.ending) {
+        Event result{Kind::RESULT};
+        result.ending = *m.ending;
+        reply.events.push_back(result);
+    }
+    ending_ = m.ending;
+}
+
+void RemoteGame::takeTurn(const ServerMessage& m, Reply& reply) {
+    const int next = static_cast<int>(stored_.size()) + 1;
+    if (m.number < next) return;  // known already: a notice sent twice changes nothing
+    const State position = storedPosition();
+    const TurnReading reading = readTurn(m.turn, position);
+    if (m.number > next || !reading.turn) {
+        askForGame(reply);  // a turn was missed, or this end's game is not the server's
+        return;
+    }
+    offer_.reset();  // a turn ends any offer, as the server ends it
+    stored_.push_back(*reading.turn);
+    if (pending_ && *pending_ == *reading.turn) {
+        pending_.reset();
+        reply.events.push_back({Kind::ACKNOWLEDGED});
+        return;
+    }
+    // The opponent's turn; or this seat's, played elsewhere, which the match cannot play for it.
+    const bool opponents = position.getTurn() != side_;
+    Event event{opponents && !pending_ ? Kind::PLAY : Kind::RESET};
+    event.turn = *reading.turn;
+    event.turns = stored_;
+    pending_.reset();
+    reply.events.push_back(std::move(event));
+}
+
+void RemoteGame::askForGame(Reply& reply) const {
+    reply.send.push_back(hello());
+}
+
+std::string RemoteGame::turnMessage(int number, const NotatedTurn& turn) const {
+    ClientMessage m;
+    m.kind = ClientKind::TURN;
+    m.code = code_;
+    m.token = token_;
+    m.number = number;
+    m.turn = writeTurn(turn);
+    return protocol::writeClient(m);
+}
+
+std::string RemoteGame::playLocal(const NotatedTurn& turn) {
+    if (!seated() || !started_ || over() || pending_) return {};
+    const State position = storedPosition();
+    if (position.getTurn() != side_ || !readTurn(writeTurn(turn), position).turn) return {};
+    pending_ = turn;
+    return turnMessage(static_cast<int>(stored_.size()) + 1, turn);
+}
+
+std::string RemoteGame::request(ClientKind kind, bool accept) const {
+    if (!seated() || over()) return {};
+    ClientMessage m;
+    m.kind = kind;
+    m.code = code_;
+    m.token = token_;
+    m.accept = accept;
+    return protocol::writeClient(m);
+}
+
+}  // namespace Tolvane

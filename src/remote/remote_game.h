@@ -1,0 +1,104 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "protocol/client_message.h"
+#include "protocol/server_message.h"
+#include "rules/notation.h"
+#include "rules/state.h"
+
+namespace Tolvane {
+
+// One device's end of a game on the game server, with no network: the server's messages go in,
+// what the match must show comes out, and the messages to send come out as text. The server's
+// numbered turns are the truth; the match shows them, and at most one turn of this seat's that
+// the server has not yet acknowledged. A seat, once held, is taken again on every new connection
+// with its token, and the game as it stands comes back.
+class RemoteGame {
+public:
+    static RemoteGame creating(protocol::SideChoice side);
+    static RemoteGame joining(std::string code);
+    static RemoteGame watching(std::string code);
+    // A seat held before, as a page opened again from its link holds it.
+    static RemoteGame resuming(std::string code, std::string token);
+
+    // What a new connection sends first: take or create the seat (or watch).
+    std::string hello() const;
+
+    // What the match and the screen are told of a server's message.
+    struct Event {
+        enum class Kind {
+            SEATED,        // `side` is this device's seat (0 watching); code and token known
+            PLAY,          // the opponent's turn `turn`, for the match to play
+            ACKNOWLEDGED,  // this seat's turn is stored and counts
+            RESET,         // the match must show exactly `turns` from the start
+            PRESENCE,      // `side` is present or away
+            OFFER,         // `offer` opened, or was answered (`status`)
+            RESULT,        // the game is over: `ending`
+            REFUSED,       // the server refused a request: `reason`
+        };
+        Kind kind;
+        NotatedTurn turn{};
+        std::vector<NotatedTurn> turns{};
+        int side = 0;
+        bool present = false;
+        protocol::OpenOffer offer{};
+        protocol::OfferStatus status = protocol::OfferStatus::OPEN;
+        protocol::Ending ending{};
+        std::string reason{};
+    };
+    struct Reply {
+        std::vector<Event> events;
+        std::vector<std::string> send;  // to the server, in order
+    };
+    Reply receive(std::string_view text);
+
+    // This seat's turn as the match played it: the message that plays it on the server, or ""
+    // when it is not this seat's turn to send (the match then waits for a reset).
+    std::string playLocal(const NotatedTurn& turn);
+    // The requests of a seat; "" when no seat is held or the game is over.
+    std::string request(protocol::ClientKind kind, bool accept = false) const;
+
+    const std::string& code() const { return code_; }
+    const std::string& token() const { return token_; }
+    int side() const { return side_; }
+    bool seated() const { return !token_.empty(); }
+    // Both seats are taken.
+    bool started() const { return started_; }
+    bool over() const { return ending_.has_value(); }
+    const std::optional<protocol::Ending>& ending() const { return ending_; }
+    // The turns the server has stored, and the turn of this seat's waiting for its answer.
+    const std::vector<NotatedTurn>& stored() const { return stored_; }
+    const std::optional<NotatedTurn>& pending() const { return pending_; }
+    bool opponentPresent() const { return opponentPresent_; }
+    // An offer open between the players, if any.
+    const std::optional<protocol::OpenOffer>& offer() const { return offer_; }
+
+private:
+    RemoteGame() = default;
+
+    // The server's whole game: what the match must show from now on.
+    void takeGame(const protocol::ServerMessage& m, Reply& reply);
+    void takeTurn(const protocol::ServerMessage& m, Reply& reply);
+    // Asks for the game as it stands, when a message shows this end has missed something.
+    void askForGame(Reply& reply) const;
+    std::string turnMessage(int number, const NotatedTurn& turn) const;
+    // The position after the stored turns.
+    State storedPosition() const;
+
+    protocol::ClientMessage hello_{};
+    std::string code_;
+    std::string token_;
+    int side_ = 0;
+    bool started_ = false;
+    bool opponentPresent_ = false;
+    std::vector<NotatedTurn> stored_;
+    std::optional<NotatedTurn> pending_;
+    std::optional<protocol::Ending> ending_;
+    std::optional<protocol::OpenOffer> offer_;
+};
+
+}  // namespace Tolvane

@@ -1,0 +1,249 @@
+// A device's end of a game on the server, against the server's own lobby with no network: seats,
+// turns seen on both ends, whatever one end missed put right by the game as the server has it,
+// and what a device keeps from sending.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lobby_hub.h"
+#include "protocol/server_message.h"
+#include "remote/remote_game.h"
+#include "rules/global.h"
+
+namespace Tolvane {
+namespace {
+
+using Kind = RemoteGame::Event::Kind;
+using protocol::ClientKind;
+using protocol::SideChoice;
+using testing::LobbyHub;
+
+NotatedTurn placement(int point) {
+    return {-1, point, -1};
+}
+
+// A RemoteGame on a link, doing what the game does with it: the hello on each connection, and
+// the replies sent back.
+struct Device {
+    Device(RemoteGame g, LobbyHub& hub) : game(std::move(g)), link(hub.connect()) {}
+
+    bool pump() {
+        bool any = false;
+        for (const LinkNews& news : link->take()) {
+            any = true;
+            if (news.kind == LinkNews::Kind::OPENED) link->send(game.hello());
+            if (news.kind != LinkNews::Kind::MESSAGE) continue;
+            RemoteGame::Reply reply = game.receive(news.text);
+            events.insert(events.end(), reply.events.begin(), reply.events.end());
+            for (const std::string& text : reply.send)
+                link->send(text);
+        }
+        return any;
+    }
+    bool saw(Kind kind) const {
+        return std::any_of(events.begin(), events.end(),
+                           [&](const auto& e) { return e.kind == kind; });
+    }
+    void play(const NotatedTurn& turn) {
+        const std::string text = game.playLocal(turn);
+        ASSERT_FALSE(text.empty()) << writeTurn(turn);
+        link->send(text);
+    }
+
+    RemoteGame game;
+    std::unique_ptr<Link> link;
+    std::vector<RemoteGame::Event> events;
+};
+
+class RemoteGameTest : public ::testing::Test {
+protected:
+    // Carries messages until no device has anything left to take.
+    void settle() {
+        for (int round = 0; round < 50; ++round) {
+            bool any = false;
+            for (Device* d : {&white_, &black_})
+                any = d->pump() || any;
+            if (!any) return;
+        }
+        FAIL() << "the devices never fell quiet";
+    }
+    void start() {
+        settle();
+        black_.game = RemoteGame::joining(white_.game.code());
+        black_.link->send(black_.game.hello());
+        settle();
+        ASSERT_TRUE(white_.game.started() && black_.game.started());
+        white_.events.clear();
+        black_.events.clear();
+    }
+
+    LobbyHub hub_;
+    Device white_{RemoteGame::creating(SideChoice::WHITE), hub_};
+    Device black_{RemoteGame::watching("none"), hub_};  // joins once the code is known
+};
+
+TEST_F(RemoteGameTest, TheFriendTakesTheOtherSeatAndEachTurnIsSeenOnBothEnds) {
+    start();
+    EXPECT_EQ(white_.game.side(), Global::WHITE);
+    EXPECT_EQ(black_.game.side(), Global::BLACK);
+    EXPECT_NE(white_.game.token(), black_.game.token());
+
+    white_.play(placement(3));
+    EXPECT_TRUE(white_.game.pending());
+    settle();
+    EXPECT_TRUE(white_.saw(Kind::ACKNOWLEDGED));
+    EXPECT_FALSE(white_.game.pending());
+    ASSERT_TRUE(black_.saw(Kind::PLAY));
+    EXPECT_EQ(black_.events.back().turn, placement(3));
+    black_.play(placement(5));
+    settle();
+    EXPECT_EQ(white_.game.stored(), (std::vector{placement(3), placement(5)}));
+    EXPECT_EQ(black_.game.stored(), white_.game.stored());
+    EXPECT_EQ(hub_.stored(white_.game.code()).turns,
+              (std::vector{writeTurn(placement(3)), writeTurn(placement(5))}));
+}
+
+// Whatever an end misses while its connection is down, the game the server sends on the next
+// connection puts right: nothing is lost and nothing is played twice.
+TEST_F(RemoteGameTest, AConnectionLostAndBackBringsTheGameAsTheServerHasIt) {
+    struct Case {
+        const char* name;
+        std::function<void(LobbyHub&, Device& white, Device& black)> lose;
+        Kind whiteSees;  // once connected again
+        Kind blackSees;
+    };
+    const Case cases[] = {
+        {"the friend misses the turn's notice",
+         [](LobbyHub& hub, Device& white, Device&) {
+             hub.loseMessagesTo(1, true);
+             white.play(placement(3));
+         },
+         Kind::ACKNOWLEDGED, Kind::RESET},
+        {"the player misses the acknowledgement",
+         [](LobbyHub& hub, Device& white, Device&) {
+             hub.loseMessagesTo(0, true);
+             white.play(placement(3));
+         },
+         Kind::ACKNOWLEDGED, Kind::PLAY},
+        {"the turn never reaches the server",
+         [](LobbyHub& hub, Device& white, Device&) {
+             hub.cut(0);
+             white.play(placement(3));
+         },
+         Kind::ACKNOWLEDGED, Kind::PLAY},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LobbyHub hub;
+        Device white{RemoteGame::creating(SideChoice::WHITE), hub};
+        Device black{RemoteGame::watching("none"), hub};
+        const auto settleBoth = [&] {
+            for (int round = 0; round < 50 && (white.pump() | black.pump()); ++round) {
+            }
+        };
+        settleBoth();
+        black.game = RemoteGame::joining(white.game.code());
+        black.link->send(black.game.hello());
+        settleBoth();
+        white.events.clear();
+        black.events.clear();
+
+        c.lose(hub, white, black);
+        settleBoth();
+        for (int device : {0, 1}) {
+            hub.loseMessagesTo(device, false);
+            hub.cut(device);
+            hub.restore(device);
+        }
+        settleBoth();
+        EXPECT_TRUE(white.saw(c.whiteSees));
+        EXPECT_TRUE(black.saw(c.blackSees));
+        EXPECT_FALSE(white.game.pending());
+        EXPECT_EQ(white.game.stored(), std::vector{placement(3)});
+        EXPECT_EQ(black.game.stored(), std::vector{placement(3)});
+        EXPECT_EQ(hub.stored(white.game.code()).turns, std::vector{writeTurn(placement(3))});
+    }
+}
+
+TEST_F(RemoteGameTest, ATurnThatCannotCountNowIsNotSent) {
+    settle();
+    EXPECT_EQ(white_.game.playLocal(placement(3)), "") << "the friend has not joined";
+    start();
+    EXPECT_EQ(black_.game.playLocal(placement(3)), "") << "White's turn";
+    EXPECT_EQ(white_.game.playLocal({0, 1, -1}), "") << "a step while placing";
+    EXPECT_NE(white_.game.playLocal(placement(3)), "");
+    EXPECT_EQ(white_.game.playLocal(placement(4)), "") << "one turn waiting already";
+    EXPECT_EQ(RemoteGame::watching(white_.game.code()).playLocal(placement(3)), "") << "a watcher";
+}
+
+// The same seat on a second device (a page opened again from its link, the old one still
+// open): both ends of the seat end up showing the server's game.
+TEST_F(RemoteGameTest, TheSameSeatOnTwoDevicesFollowsTheServersGame) {
+    start();
+    Device again{RemoteGame::resuming(white_.game.code(), white_.game.token()), hub_};
+    for (int round = 0; round < 50 && (again.pump() | white_.pump() | black_.pump()); ++round) {
+    }
+    ASSERT_EQ(again.game.side(), Global::WHITE);
+
+    // Both send turn 1; the server takes the first and refuses the second.
+    white_.play(placement(3));
+    again.play(placement(7));
+    for (int round = 0; round < 50 && (again.pump() | white_.pump() | black_.pump()); ++round) {
+    }
+    EXPECT_TRUE(again.saw(Kind::REFUSED));
+    EXPECT_TRUE(again.saw(Kind::RESET));
+    EXPECT_FALSE(again.game.pending());
+    EXPECT_EQ(again.game.stored(), std::vector{placement(3)});
+    EXPECT_EQ(black_.game.stored(), std::vector{placement(3)});
+}
+
+TEST_F(RemoteGameTest, ANoticeReceivedTwiceChangesNothing) {
+    start();
+    white_.play(placement(3));
+    settle();
+    protocol::ServerMessage notice;
+    notice.kind = protocol::ServerKind::TURN;
+    notice.code = black_.game.code();
+    notice.number = 1;
+    notice.turn = writeTurn(placement(3));
+    const RemoteGame::Reply reply = black_.game.receive(protocol::writeServer(notice));
+    EXPECT_TRUE(reply.events.empty());
+    EXPECT_TRUE(reply.send.empty());
+    EXPECT_EQ(black_.game.stored().size(), 1u);
+
+    // A turn further on than the next means turns were missed: the game is asked for.
+    notice.number = 3;
+    EXPECT_EQ(black_.game.receive(protocol::writeServer(notice)).send,
+              std::vector{black_.game.hello()});
+}
+
+TEST_F(RemoteGameTest, ATakeBackAcceptedShowsTheShorterGameAndTheEndStopsRequests) {
+    start();
+    white_.play(placement(3));
+    settle();
+    white_.link->send(white_.game.request(ClientKind::TAKE_BACK));
+    settle();
+    ASSERT_TRUE(black_.game.offer());
+    black_.link->send(black_.game.request(ClientKind::TAKE_BACK_ANSWER, true));
+    settle();
+    EXPECT_TRUE(white_.saw(Kind::RESET));
+    EXPECT_TRUE(black_.saw(Kind::RESET));
+    EXPECT_TRUE(white_.game.stored().empty());
+    EXPECT_FALSE(black_.game.offer());
+
+    black_.events.clear();
+    white_.link->send(white_.game.request(ClientKind::RESIGN));
+    settle();
+    ASSERT_TRUE(black_.saw(Kind::RESULT));
+    EXPECT_EQ(black_.game.ending()->winner, Global::BLACK);
+    EXPECT_EQ(white_.game.request(ClientKind::DRAW), "");
+    EXPECT_EQ(white_.game.playLocal(placement(3)), "");
+}
+
+}  // namespace
+}  // namespace Tolvane
