@@ -6,6 +6,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <utility>  // before Asio, whose awaitable.hpp uses std::exchange unincluded
 
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
