@@ -39,7 +39,7 @@ target_link_libraries(GLUT::GLUT INTERFACE ninemen_stroke_font)
 add_library(OpenGL::GL INTERFACE IMPORTED)
 target_link_options(OpenGL::GL INTERFACE "SHELL:-s LEGACY_GL_EMULATION=1")
 
-set(NINEMEN_TEST_SUITES rules ai match)
+set(NINEMEN_TEST_SUITES rules ai match protocol)
 
 # Makes `target` the page: index.html from packaging/web/index.html with its script, wasm and
 # worker, and a target web_site that gathers them in site/ with the service worker (the offline

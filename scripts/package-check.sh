@@ -48,7 +48,9 @@ grep -q "^// svg-sha256: $svg_sum\$" src/app/window_icon.h ||
 echo "src/app/window_icon.h matches packaging/ninemen.svg"
 
 echo "=== plain Release build ==="
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+# What a user builds to install: the tests and benchmarks are built and run by scripts/test.sh.
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DNINEMEN_BUILD_TESTS=OFF \
+    -DNINEMEN_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
 [ -n "$version" ] || fail "No project version in the CMake cache"

@@ -10,6 +10,10 @@
 #include <windows.h>
 #endif
 
+#ifdef NINEMEN_FRIENDS
+#include "app/desktop_friends.h"
+#endif
+
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #endif
@@ -51,7 +55,7 @@ void display2(int /*value*/) {
 #ifndef __EMSCRIPTEN__
     if (glutGetWindow() == 0) return;
 #endif
-    const bool changed = nineMen->needsRedraw();
+    const bool changed = nineMen->poll() || nineMen->needsRedraw();
     if (changed) glutPostRedisplay();
     glutTimerFunc(changed ? FRAME_INTERVAL : REDRAW_TICK, display2, 0);
 }
@@ -135,6 +139,9 @@ int main(int argc, char** argv) {
 #ifdef __EMSCRIPTEN__
     nineMen->setVoice({[](const std::string& words) { ninemen_announce(words.c_str()); },
                        [](const std::string& words) { ninemen_status(words.c_str()); }});
+#endif
+#ifdef NINEMEN_FRIENDS
+    nineMen->setFriendService(Tolvane::desktopFriendService());
 #endif
     glutTimerFunc(REDRAW_TICK, display2, 2);
     glutMainLoop();

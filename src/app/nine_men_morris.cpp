@@ -6,6 +6,7 @@
 
 #include "app/audio.h"
 #include "match/game.h"
+#include "remote/friend_match.h"
 #include "rules/notation.h"
 #include "rules/point_names.h"
 #include "ui/gl.h"
@@ -15,11 +16,13 @@
 
 namespace Tolvane {
 
+using Global::FRIEND_SCREEN;
 using Global::GAME_SCREEN;
 using Global::MENU_SCREEN;
 
 namespace {
 
+constexpr unsigned char ESCAPE = 27;
 constexpr unsigned char CTRL_Z = 0x1A;  // the character the window reports for Ctrl+Z
 // Ctrl+Y; Ctrl+Shift+Z comes as Ctrl+Z with Shift held.
 constexpr unsigned char CTRL_Y = 0x19;
@@ -47,6 +50,7 @@ NineMenMorris::~NineMenMorris() {
     // The menu goes first, the match last, then the speaker.
     menu_.reset();
     game_.reset();
+    friend_.reset();
     audio_.reset();
 }
 
@@ -55,6 +59,10 @@ void NineMenMorris::display() {
     viewport_.apply();
     if (screen_ == MENU_SCREEN)
         menu_->display();
+    else if (screen_ == FRIEND_SCREEN)
+        displayFriendSetup();
+    else if (friend_ && !game_)
+        displayFriendWaiting();
     else if (game_) {
         game_->reduceMotion(reduceMotion_);
         displayMatch(std::chrono::steady_clock::now());
@@ -72,7 +80,8 @@ std::string NineMenMorris::playWritten(std::string_view text) {
     const MatchView view = game_->view();
     const int side = view.state.getTurn();
     if (view.winner != Global::EMPTY) return "The match is over.";
-    if (!game_->isHumanSide(side)) return "Wait: it is the computer's turn.";
+    if (!game_->isHumanSide(side))
+        return friend_ ? "Wait: it is your friend's turn." : "Wait: it is the computer's turn.";
     if (view.state.getRemoveOpponent()) {
         // Half a turn played on the board: only its removal is left.
         const int p = pointFromName(text);
@@ -104,6 +113,14 @@ void NineMenMorris::narrate() {
             "computer. H: two players. X: the computer plays itself. 1 to 5: the "
             "computer's strength, now " +
             std::to_string(menu_->strength()) + ".";
+    } else if (screen_ == FRIEND_SCREEN) {
+        status = "Play a friend. " + setup_.prompt() + " " + setup_.line() + " " + setup_.error();
+    } else if (friend_ && !game_) {
+        status = friendLine();
+    } else if (friend_) {
+        const MatchView view = game_->view();
+        announce(narrator_.follow(view));
+        status = friendLine();
     } else if (game_) {
         const MatchView view = game_->view();
         announce(narrator_.follow(view));
@@ -120,6 +137,12 @@ void NineMenMorris::narrate() {
 
 void NineMenMorris::displayMatch(std::chrono::steady_clock::time_point now) {
     game_->display(now);
+    if (friend_) {
+        // Where the hint goes, which a game between people does not give.
+        const Layout::Text& line = Viewport::current().hint;
+        TextRenderer::print(line.x, line.y, friendLine(), line.scale);
+        glFlush();
+    }
     hearMatch(now);  // after the frame that shows the moment of a sound
 }
 
@@ -152,6 +175,24 @@ void NineMenMorris::keyboard(unsigned char key, int /*x*/, int /*y*/) {
     const char k = static_cast<char>(std::toupper(key));
     // A key acts on the match as it is, not as the screen is still moving to show it.
     if (game_) game_->endMotion();
+    if (screen_ == FRIEND_SCREEN) {
+        // Every key is typed here, the letters of sound and the menu included; Escape goes back.
+        changed_ = true;
+        if (key == ESCAPE) {
+            screen_ = MENU_SCREEN;
+            return;
+        }
+        setup_.key(key);
+        if (setup_.step() == FriendSetup::Step::DONE) startFriendMatch();
+        return;
+    }
+    if (screen_ == MENU_SCREEN && k == Menu::FRIEND_KEY && friends_.connect) {
+        setup_ = {};
+        screen_ = FRIEND_SCREEN;
+        changed_ = true;
+        return;
+    }
+    if (friend_ && friendKey(k)) return;
     if (k == 'S') {
         // On every screen, so that the page's Sound button works on the menu as well; switched
         // off, what still plays stops at once.
@@ -177,6 +218,7 @@ void NineMenMorris::keyboard(unsigned char key, int /*x*/, int /*y*/) {
         stopSound();
         screen_ = MENU_SCREEN;
         game_.reset();  // stops the match's workers before returning
+        friend_.reset();
         changed_ = true;
     } else if (k == 'R') {
         stopSound();
@@ -203,6 +245,130 @@ void NineMenMorris::redo() {
 
 std::string NineMenMorris::record() const {
     return screen_ == GAME_SCREEN && game_ ? game_->recordText() : std::string();
+}
+
+void NineMenMorris::setFriendService(FriendService service) {
+    friends_ = std::move(service);
+    menu_->offerFriends(static_cast<bool>(friends_.connect));
+}
+
+void NineMenMorris::startFriendMatch() {
+    std::optional<ServerAddress> address = setup_.address();
+    setupError_.clear();
+    if (!address) {
+        // Hosted here: this device reaches its own server on the loopback.
+        if (!hosted_ && friends_.host) hosted_ = friends_.host(setupError_);
+        if (!hosted_) {
+            if (setupError_.empty()) setupError_ = "This build cannot host a game";
+            setup_ = {};
+            return;
+        }
+        address = ServerAddress{"127.0.0.1", hosted_->port};
+    }
+    RemoteGame remote = setup_.code().empty() ? RemoteGame::creating(setup_.side())
+                                              : RemoteGame::joining(setup_.code());
+    // Hosting shows this computer's address; joining or using another server, none.
+    if (setup_.address()) hosted_.reset();
+    game_.reset();
+    friend_ = std::make_unique<FriendMatch>(std::move(remote), friends_.connect(*address));
+    narrator_ = {};
+    screen_ = GAME_SCREEN;
+}
+
+bool NineMenMorris::poll() {
+    if (!friend_) return false;
+    bool changed = friend_->poll();
+    if (!game_ && friend_->game()) {
+        game_ = friend_->game();
+        game_->reduceMotion(reduceMotion_);
+        narrator_ = {};
+        changed = true;
+    }
+    const std::string status = friendLine();
+    if (status != friendStatus_) changed = true;
+    friendStatus_ = status;
+    changed_ = changed_ || changed;
+    return changed;
+}
+
+std::string NineMenMorris::friendLine() const {
+    if (!friend_) return "";
+    std::string line = friend_->status();
+    if (const auto& offer = friend_->remote().offer();
+        offer && offer->side != friend_->remote().side() && !friend_->remote().over())
+        line += ": Y accepts, N declines";
+    if (!friend_->news().empty()) line += ". " + friend_->news();
+    return line;
+}
+
+bool NineMenMorris::friendKey(char key) {
+    switch (key) {
+        case 'Y':
+        case 'N':
+            friend_->answerOffer(key == 'Y');
+            return true;
+        case 'O':
+            friend_->offerDraw();
+            return true;
+        case 'Q':
+            friend_->resign();
+            return true;
+        case 'K':
+            friend_->claim();
+            return true;
+        case 'U':
+        case CTRL_Z:
+            friend_->askTakeBack();  // the friend answers it, on the other device
+            return true;
+        case 'R':
+        case 'H':
+            return true;  // no restart nor hint while people play each other
+        default:
+            return false;
+    }
+}
+
+void NineMenMorris::displayFriendSetup() const {
+    glLoadIdentity();
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const Layout& layout = Viewport::current();
+    TextRenderer::printCenter(layout.menuTitle.x, layout.menuTitle.y, "Play a friend",
+                              layout.menuTitle.scale);
+    const double scale = layout.menuInstruction.scale;
+    const int x = layout.menuInstruction.x;
+    TextRenderer::print(x, layout.menuModes[0].y, setup_.prompt(), scale);
+    TextRenderer::print(x, layout.menuModes[1].y, "> " + setup_.line() + "_", 1.5 * scale);
+    const std::string& error = setup_.error().empty() ? setupError_ : setup_.error();
+    TextRenderer::print(x, layout.menuModes[2].y, error, scale);
+    TextRenderer::print(x, layout.menuStrength.y, "Esc: Main Menu", scale);
+    glFlush();
+}
+
+void NineMenMorris::displayFriendWaiting() const {
+    glLoadIdentity();
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const Layout& layout = Viewport::current();
+    TextRenderer::printCenter(layout.menuTitle.x, layout.menuTitle.y, "Play a friend",
+                              layout.menuTitle.scale);
+    const double scale = layout.menuInstruction.scale;
+    const int x = layout.menuInstruction.x;
+    TextRenderer::print(x, layout.menuModes[0].y, friendLine(), scale);
+    if (hosted_ && !friend_->remote().code().empty()) {
+        TextRenderer::print(x, layout.menuModes[1].y, "Your friend chooses Play a friend and types",
+                            scale);
+        TextRenderer::print(
+            x, layout.menuModes[2].y,
+            "the address " + writeAddress(*hosted_) + " and the code " + friend_->remote().code(),
+            scale);
+    }
+    TextRenderer::print(x, layout.menuModes[4].y,
+                        "In the game: Q resigns, O offers a draw, U asks to take back, "
+                        "K claims a game the friend left",
+                        0.8 * scale);
+    TextRenderer::print(x, layout.menuStrength.y, "M: Main Menu", scale);
+    glFlush();
 }
 
 bool NineMenMorris::needsRedraw() const {

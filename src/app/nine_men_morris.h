@@ -3,18 +3,33 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "match/narrator.h"
+#include "remote/friend_setup.h"
+#include "remote/link.h"
+#include "remote/server_address.h"
 #include "rules/global.h"
 #include "ui/viewport.h"
 
 namespace Tolvane {
 
 class Audio;
+class FriendMatch;
 class Game;
 class Menu;
+
+// How this build reaches game servers, given by the shell where it can; without `connect` the
+// menu offers no game with a friend.
+struct FriendService {
+    // A link to the server at the address, connecting by itself.
+    std::function<std::unique_ptr<Link>(const ServerAddress&)> connect;
+    // Starts a server in this process for a friend on the local network, once: the address the
+    // friend types, or nothing with the reason in `error`.
+    std::function<std::optional<ServerAddress>(std::string& error)> host;
+};
 
 // The application: owns the menu for the whole run and the current match, and routes the
 // window's events to the screen that is shown. Event thread only.
@@ -59,11 +74,25 @@ public:
     bool moving() const;
     // Opens the audio device the first time; until then the program is silent.
     void startAudio();
+    // Play between devices, where the shell can give it.
+    void setFriendService(FriendService service);
+    // Takes what a friend's server sent since the last tick, and sends this device's turns.
+    // Returns whether the screen has changed.
+    bool poll();
     // Whether sound is on; S switches it for the rest of the run.
     bool soundOn() const { return soundOn_; }
 
 private:
     void displayMatch(std::chrono::steady_clock::time_point now);
+    // The questions of a game with a friend, and the screen that waits for the friend.
+    void displayFriendSetup() const;
+    void displayFriendWaiting() const;
+    // The friend's keys in a game with a friend; false for any other key.
+    bool friendKey(char key);
+    // Leaves the questions for the game they asked for.
+    void startFriendMatch();
+    // What the friend's game says to a player, for the screen and the status.
+    std::string friendLine() const;
     // Plays the sounds the match asks for at `now`.
     void hearMatch(std::chrono::steady_clock::time_point now);
     void stopSound();
@@ -84,6 +113,13 @@ private:
     bool reduceMotion_ = false;
     std::unique_ptr<Audio> audio_;
     bool soundOn_ = true;
+    FriendService friends_;
+    FriendSetup setup_;
+    std::string setupError_;  // why the last game with a friend could not start
+    // The game with a friend shown, if any; game_ is its match once both seats are taken.
+    std::unique_ptr<FriendMatch> friend_;
+    std::optional<ServerAddress> hosted_;  // the address a friend types for this computer
+    std::string friendStatus_;             // friend_'s status when last drawn
 };
 
 }  // namespace Tolvane

@@ -31,6 +31,7 @@ Game::Game(int whitePlayer, int blackPlayer, const State& start, Pace pace,
     // The program's endgame tables, asked for by the computer's search once the game nears
     // them; until they are finished it plays without them.
     agent_->setEndgameTables(&EndgameTables::shared());
+    if (hasRemoteSide()) boardView_->setKeys(Board::friendKeys());
     // The computer against itself has no one to teach, and no thread to spare for it; people
     // playing each other are not taught while they play.
     if ((whitePlayer == HUMAN || blackPlayer == HUMAN) && !hasRemoteSide())

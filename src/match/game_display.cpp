@@ -67,12 +67,14 @@ void Game::display(std::chrono::steady_clock::time_point now) {
     if (match.hint)
         boardView_->drawHint(match.hint->turn.from, match.hint->turn.to, match.hint->turn.removed);
     drawLearning(match);
-    // The strength the computer plays at, when it plays a side.
-    const int computer = whitePlayer_ != HUMAN ? whitePlayer_ : blackPlayer_;
-    if (computer != HUMAN) {
-        const Layout::Text& at = Viewport::current().strength;
-        TextRenderer::print(at.x, at.y, "Strength: " + std::to_string(computer), at.scale);
-    }
+    // The strength the computer plays at, when it plays a side; or that a friend does.
+    const int computer = std::max(whitePlayer_, blackPlayer_);
+    const Layout::Text& strength = Viewport::current().strength;
+    if (hasRemoteSide())
+        TextRenderer::print(strength.x, strength.y, "With a friend", strength.scale);
+    else if (computer != HUMAN)
+        TextRenderer::print(strength.x, strength.y, "Strength: " + std::to_string(computer),
+                            strength.scale);
 
     // A point's name as far as it is typed, above the board's top row.
     if (!typing_.line().empty()) {

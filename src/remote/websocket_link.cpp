@@ -1,7 +1,6 @@
 #include "remote/websocket_link.h"
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <deque>
 #include <mutex>
@@ -20,31 +19,6 @@ namespace websocket = beast::websocket;
 using tcp = net::ip::tcp;
 using Stream = websocket::stream<beast::tcp_stream>;
 using namespace std::chrono_literals;
-
-std::optional<ServerAddress> readAddress(std::string_view text) {
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    ServerAddress address;
-    const std::size_t colon = text.rfind(':');
-    std::string_view host = text.substr(0, colon);
-    if (colon != std::string_view::npos) {
-        const std::string_view port = text.substr(colon + 1);
-        unsigned value = 0;
-        const auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), value);
-        if (error != std::errc() || end != port.data() + port.size() || value == 0 || value > 65535)
-            return std::nullopt;
-        address.port = static_cast<unsigned short>(value);
-    }
-    const bool hostChars = std::all_of(host.begin(), host.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-               c == '.' || c == '-';
-    });
-    if (host.empty() || host.size() > 253 || !hostChars) return std::nullopt;
-    address.host = host;
-    return address;
-}
 
 // Everything runs on the link's own thread, but send() and take(), which lock newsLock_ or post.
 struct WebSocketLink::Impl {

@@ -1,20 +1,12 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
-#include <string_view>
 
 #include "remote/link.h"
+#include "remote/server_address.h"
 
 namespace Tolvane {
-
-// A server's address as a player types it: "192.168.1.20:8080", "example.org" (port 8080).
-struct ServerAddress {
-    std::string host;
-    unsigned short port = 8080;
-};
-std::optional<ServerAddress> readAddress(std::string_view text);
 
 // A Link over a WebSocket to the server's games (ws://host:port/ws), on a thread of its own. A
 // lost or refused connection is tried again after a pause that grows from a quarter of a

@@ -44,5 +44,6 @@ inline constexpr int BLACK = 2;
 
 inline constexpr int MENU_SCREEN = 0;
 inline constexpr int GAME_SCREEN = 1;
+inline constexpr int FRIEND_SCREEN = 2;  // the questions that start a game with a friend
 
 }  // namespace Tolvane::Global

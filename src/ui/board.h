@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "rules/state.h"
@@ -32,6 +33,16 @@ public:
     // on its way or growing, its removed piece shrinking, and their rings not yet shown.
     void draw(std::shared_ptr<State> state, const Highlight& highlight,
               const MotionFrame& motion = {}) const;
+    // The side panel's keys: the match's three, and the two of learning from it.
+    struct PanelKeys {
+        std::array<std::string, 3> match{"M: Main Menu", "R: Restart", "U: Undo"};
+        std::array<std::string, 2> learning{"H: Hint", "Ctrl+Y: Redo"};
+    };
+    // The keys of a game between people on two devices, who have neither restart nor hint.
+    static PanelKeys friendKeys() {
+        return {{"M: Main Menu", "Q: Resign", "U: Take back"}, {"O: Draw", "K: Claim"}};
+    }
+    void setKeys(PanelKeys keys) { keys_ = std::move(keys); }
     // The board square, its lines, and the points' column letters under it and row numbers
     // beside it.
     void drawBoard() const;
@@ -87,6 +98,7 @@ private:
     int boardHeight_ = 50;
     int height_ = 0;
     int closestSquared_ = 1;  // squared distance between the two closest points
+    PanelKeys keys_;
 };
 
 }  // namespace Tolvane

@@ -248,8 +248,8 @@ void Board::draw(std::shared_ptr<State> state, const Highlight& highlight,
     const std::array<std::string, 2> sides{"White", "Black"};
     const std::array<std::string, 3> legend{"Last played to", "Last played from",
                                             "Last removed piece"};
-    const std::array<std::string, 3> keys{"M: Main Menu", "R: Restart", "U: Undo"};
-    const std::array<std::string, 2> learnKeys{"H: Hint", "Ctrl+Y: Redo"};
+    const std::array<std::string, 3>& keys = keys_.match;
+    const std::array<std::string, 2>& learnKeys = keys_.learning;
     print(layout.titleFirst, "Nine Men's");
     print(layout.titleSecond, "Morris");
     print(layout.turn, sides[state->getTurn() - 1] + "'s turn");

@@ -47,7 +47,7 @@ struct Layout {
     Text menuTitle;
     Text menuSubtitle;
     Text menuInstruction;
-    std::array<Text, 4> menuModes;  // W, B, H and X
+    std::array<Text, 5> menuModes;  // W, B, H, X and F
     Text menuStrength;
 
     // The match screen's line for S, the sound switch.
@@ -78,14 +78,14 @@ inline constexpr Layout WIDE_LAYOUT{
     {350, 100, 2.0},
     {350, 130, 0.9},
     {100, 240, 0.6},
-    {{{100, 280, 1.2}, {100, 330, 1.2}, {100, 380, 1.2}, {100, 430, 1.2}}},
+    {{{100, 272, 1.2}, {100, 314, 1.2}, {100, 356, 1.2}, {100, 398, 1.2}, {100, 440, 1.2}}},
     {100, 475, 0.8},
     {620, 486, 0.5},
 };
 
 // Below the board, the left column holds the title, whose side moves, the counts, the legend and
-// the hint; the right column the strength, the phase, the latest turns and the keys, S beside Ctrl+Y.
-// "Morris" starts where "Nine Men's " ends, so the title reads as one line.
+// the hint; the right column the strength, the phase, the latest turns and the keys, S beside
+// Ctrl+Y. "Morris" starts where "Nine Men's " ends, so the title reads as one line.
 inline constexpr Layout TALL_LAYOUT{
     500,
     700,
@@ -107,7 +107,7 @@ inline constexpr Layout TALL_LAYOUT{
     {250, 120, 1.6},
     {250, 160, 0.8},
     {35, 260, 0.6},
-    {{{35, 320, 0.95}, {35, 380, 0.95}, {35, 440, 0.95}, {35, 500, 0.95}}},
+    {{{35, 300, 0.95}, {35, 350, 0.95}, {35, 400, 0.95}, {35, 450, 0.95}, {35, 500, 0.95}}},
     {35, 580, 0.8},
     {400, 690, 0.55},
 };

@@ -24,9 +24,10 @@ void Menu::display() {
     printCentred(layout.menuTitle, "Nine Men's Morris");
     printCentred(layout.menuSubtitle, "A project by Kelmoran");
     print(layout.menuInstruction, "Use the keyboard to select one of following options:");
-    const std::array<std::string, 4> modes{
+    const std::array<std::string, 5> modes{
         "W: Play white against computer", "B: Play black against computer",
-        "H: Play against another human", "X: Let AI play against each other"};
+        "H: Play against another human", "X: Let AI play against each other",
+        friends_ ? "F: Play a friend on another device" : ""};
     for (std::size_t i = 0; i < modes.size(); ++i)
         print(layout.menuModes[i], modes[i]);
     print(layout.menuStrength, "1-5: Computer strength (now " + std::to_string(strength_) + ")");

@@ -25,6 +25,9 @@ public:
     // answers true; any other key changes nothing.
     bool chooseStrength(char key);
     int strength() const { return strength_; }
+    // Whether the menu offers "F: Play a friend": where this build can reach a game server.
+    void offerFriends(bool on) { friends_ = on; }
+    static constexpr char FRIEND_KEY = 'F';
 
 private:
     std::shared_ptr<Game> startMode(char key, int strength) const;
@@ -32,6 +35,7 @@ private:
     int strength_ = DEFAULT_STRENGTH;
     char lastMode_ = 0;
     int lastStrength_ = DEFAULT_STRENGTH;
+    bool friends_ = false;
 };
 
 }  // namespace Tolvane

@@ -35,21 +35,23 @@ TEST_F(MenuDisplayTest, EveryLineIsWhereTheMenuPutsIt) {
          false,
          240,
          0.6,
-         {0, 161, 699, 250}},
-        {"white mode", "W: Play white against computer", false, 280, 1.2, {0, 251, 699, 298}},
-        {"black mode", "B: Play black against computer", false, 330, 1.2, {0, 299, 699, 348}},
-        {"two humans", "H: Play against another human", false, 380, 1.2, {0, 349, 699, 398}},
+         {0, 161, 699, 245}},
+        {"white mode", "W: Play white against computer", false, 272, 1.2, {0, 246, 699, 287}},
+        {"black mode", "B: Play black against computer", false, 314, 1.2, {0, 288, 699, 329}},
+        {"two humans", "H: Play against another human", false, 356, 1.2, {0, 330, 699, 371}},
         {"computer against itself",
          "X: Let AI play against each other",
          false,
-         430,
+         398,
          1.2,
-         {0, 399, 699, 448}},
-        {"strength", "1-5: Computer strength (now 3)", false, 475, 0.8, {0, 449, 699, 499}},
+         {0, 372, 699, 413}},
+        {"a friend", "F: Play a friend on another device", false, 440, 1.2, {0, 414, 699, 451}},
+        {"strength", "1-5: Computer strength (now 3)", false, 475, 0.8, {0, 452, 699, 499}},
     };
     glClearColor(1, 0, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     Menu menu;
+    menu.offerFriends(true);
     menu.display();
     const Frame screen = Frame::capture();
     for (const Case& c : cases) {

@@ -95,7 +95,8 @@ std::vector<Box> menu(const Layout& l) {
     };
     const std::vector<std::string> modes{
         "W: Play white against computer", "B: Play black against computer",
-        "H: Play against another human", "X: Let AI play against each other"};
+        "H: Play against another human", "X: Let AI play against each other",
+        "F: Play a friend on another device"};
     for (std::size_t i = 0; i < modes.size(); ++i)
         boxes.push_back(textBox(modes[i], l.menuModes[i], modes[i]));
     return boxes;

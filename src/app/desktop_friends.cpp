@@ -1,0 +1,86 @@
+#include "app/desktop_friends.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <thread>
+#include <utility>  // before Asio, whose awaitable.hpp uses std::exchange unincluded
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/udp.hpp>
+
+#include "remote/websocket_link.h"
+#include "server/options.h"
+#include "server/random_source.h"
+#include "server/server.h"
+#include "server/sqlite_store.h"
+
+namespace Tolvane {
+
+namespace {
+
+namespace net = boost::asio;
+
+// The address by which other devices on the local network reach this computer: the one its
+// route to the outside leaves from (a UDP "connection" sends nothing). The loopback without one.
+std::string localNetworkAddress() {
+    net::io_context io;
+    net::ip::udp::socket socket(io);
+    boost::system::error_code error;
+    socket.connect({net::ip::make_address("192.0.2.1", error), 9}, error);
+    if (error) return "127.0.0.1";
+    const auto local = socket.local_endpoint(error);
+    return error ? "127.0.0.1" : local.address().to_string();
+}
+
+// The game server inside the game, on every address of this computer, its games kept where
+// ninemen-server keeps them.
+class HostedServer {
+public:
+    static constexpr int PORTS_TRIED = 10;  // from 8080 up, past a port in use
+
+    std::optional<ServerAddress> start(std::string& error) {
+        const CommandLine defaults =
+            readCommandLine({}, std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), {});
+        std::error_code made;
+        std::filesystem::create_directories(defaults.database.parent_path(), made);
+        store_ = SqliteStore::open(defaults.database.string(), error);
+        if (!store_) return std::nullopt;
+        for (int i = 0; i < PORTS_TRIED && !server_; ++i) {
+            ServerOptions options;
+            options.address = "0.0.0.0";
+            options.port = static_cast<unsigned short>(ServerAddress::DEFAULT_PORT + i);
+            server_ = std::make_unique<Server>(options, *store_, random_);
+            if (!server_->start(error)) server_.reset();
+        }
+        if (!server_) return std::nullopt;
+        thread_ = std::thread([this] { server_->run(); });
+        return ServerAddress{localNetworkAddress(), server_->port()};
+    }
+
+    ~HostedServer() {
+        if (!server_) return;
+        server_->stop();
+        thread_.join();
+    }
+
+private:
+    std::unique_ptr<SqliteStore> store_;
+    SystemRandom random_;
+    std::unique_ptr<Server> server_;
+    std::thread thread_;
+};
+
+}  // namespace
+
+FriendService desktopFriendService() {
+    auto hosted = std::make_shared<HostedServer>();
+    return {
+        [](const ServerAddress& address) -> std::unique_ptr<Link> {
+            return std::make_unique<WebSocketLink>(address);
+        },
+        [hosted](std::string& error) { return hosted->start(error); },
+    };
+}
+
+}  // namespace Tolvane

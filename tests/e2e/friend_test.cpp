@@ -1,0 +1,179 @@
+// The desktop game plays a friend through a local ninemen-server: a friend's device (the test's
+// own match, on the same code as the page's) creates the game and Black's seat; the person at
+// the window chooses Play a friend, types the server's address and the code, and plays White
+// with the mouse. Each turn appears on the other device, and at the end the window's board, the
+// friend's record and the server's stored record agree.
+
+// clang-format off
+#include <gtest/gtest.h>
+// The game's headers before Xlib's, which defines ClientMessage and other names as macros.
+#include "ai/agent.h"
+#include "remote/friend_match.h"
+#include "remote/websocket_link.h"
+#include "server/sqlite_store.h"
+#include "server_process.h"
+#include "live_game.h"
+#include <X11/keysym.h>
+// clang-format on
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+using Tolvane::FriendMatch;
+using Tolvane::RemoteGame;
+using Tolvane::State;
+namespace Global = Tolvane::Global;
+
+BoardPicture pictureOf(const State& state) {
+    BoardPicture picture{};
+    for (int p = 0; p < 24; ++p)
+        picture[p] = state.getBoardAt(p) == Global::WHITE   ? Piece::White
+                     : state.getBoardAt(p) == Global::BLACK ? Piece::Black
+                                                            : Piece::Empty;
+    return picture;
+}
+
+class FriendTest : public LiveGame {
+protected:
+    void typeText(const std::string& text) {
+        for (const char c : text)
+            typeKey(c == ':' ? XK_colon : c == '.' ? XK_period : static_cast<KeySym>(c), c == ':');
+        typeKey(XK_Return);
+    }
+    // Polls the friend's match until `done`, or fails after the deadline.
+    ::testing::AssertionResult pollFriend(FriendMatch& friendMatch, const std::string& what,
+                                          const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + DEADLINE;
+        while (std::chrono::steady_clock::now() < end) {
+            friendMatch.poll();
+            if (done()) return ::testing::AssertionSuccess();
+            std::this_thread::sleep_for(5ms);
+        }
+        return ::testing::AssertionFailure() << "the friend's device never saw " << what;
+    }
+    // Plays `turns` turns from the position as it stands, the window's White by the mouse and
+    // the friend's Black on its device, each seen on the other side before the next; ends with
+    // the window showing the last.
+    void playTurns(FriendMatch& black, int turns) {
+        Tolvane::Agent agent;
+        for (int turn = 0; turn < turns; ++turn) {
+            SCOPED_TRACE("turn " + std::to_string(turn + 1));
+            const State position = black.game()->view().state;
+            const std::size_t played = black.remote().stored().size();
+            ASSERT_TRUE(waitForBoard("the position before the turn", [&](const BoardPicture& b) {
+                return b == pictureOf(position);
+            }));
+            const State::Move move = agent.chooseMove(position, 1);
+            if (position.getTurn() == Global::WHITE) {
+                for (const int p : move) {
+                    clickPoint(p);
+                    std::this_thread::sleep_for(50ms);
+                }
+            } else {
+                black.game()->playWholeTurn(move);
+            }
+            ASSERT_TRUE(pollFriend(black, "the turn stored", [&] {
+                return black.remote().stored().size() == played + 1 &&
+                       black.game()->view().played.size() == played + 1;
+            }));
+        }
+        const State last = black.game()->view().state;
+        ASSERT_TRUE(waitForBoard("the last turn",
+                                 [&](const BoardPicture& b) { return b == pictureOf(last); }));
+    }
+};
+
+TEST_F(FriendTest, TheWindowPlaysAFriendThroughAServerAndBothShowEveryTurn) {
+    constexpr int TURNS = 12;  // then White resigns
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("ninemen-friend-" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const Tolvane::ServerAddress address{"127.0.0.1", Tolvane::testing::freePort()};
+    Tolvane::testing::ServerProcess server(folder / "games.sqlite", address.port);
+
+    FriendMatch black(RemoteGame::creating(Tolvane::protocol::SideChoice::BLACK),
+                      std::make_unique<Tolvane::WebSocketLink>(address));
+    ASSERT_TRUE(pollFriend(black, "its seat", [&] { return black.remote().seated(); }));
+
+    // The person types the address and the code.
+    typeKey('f');
+    typeText(Tolvane::writeAddress(address));
+    typeText(black.remote().code());
+    ASSERT_TRUE(pollFriend(black, "the window join", [&] { return black.game() != nullptr; }));
+
+    playTurns(black, TURNS);
+    typeKey('q');  // White resigns
+    ASSERT_TRUE(pollFriend(black, "the result", [&] { return black.remote().over(); }));
+    EXPECT_EQ(black.remote().ending()->winner, Global::BLACK);
+    server.kill();
+
+    std::string error;
+    const auto store = Tolvane::SqliteStore::open((folder / "games.sqlite").string(), error);
+    ASSERT_TRUE(store) << error;
+    const auto games = store->loadAll();
+    ASSERT_EQ(games.size(), 1u);
+    std::vector<std::string> played;
+    for (const auto& t : black.game()->view().played)
+        played.push_back(Tolvane::writeTurn(t));
+    EXPECT_EQ(games[0].turns, played);
+    EXPECT_EQ(games[0].turns.size(), static_cast<std::size_t>(TURNS));
+    std::filesystem::remove_all(folder);
+}
+
+// The game hosting its own server: Enter alone for the address. Its games go to a data folder of
+// this test's own.
+class HostedFriendTest : public FriendTest {
+protected:
+    void SetUp() override {
+        folder_ =
+            std::filesystem::temp_directory_path() / ("ninemen-hosted-" + std::to_string(getpid()));
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        setenv("XDG_DATA_HOME", folder_.c_str(), 1);
+        FriendTest::SetUp();
+    }
+    void TearDown() override {
+        FriendTest::TearDown();
+        unsetenv("XDG_DATA_HOME");
+        std::filesystem::remove_all(folder_);
+    }
+    std::filesystem::path folder_;
+};
+
+TEST_F(HostedFriendTest, WithNoServerGivenTheGameHostsOneAndTheFriendJoinsByItsCode) {
+    const unsigned short port = Tolvane::ServerAddress::DEFAULT_PORT;
+    if (!Tolvane::testing::portFree(port)) GTEST_SKIP() << "port " << port << " is in use here";
+    typeKey('f');
+    typeKey(XK_Return);  // no address: host here
+    typeKey('w');        // and play White
+
+    // The code the window shows, as the hosted server stored it.
+    std::string code;
+    const auto end = std::chrono::steady_clock::now() + DEADLINE;
+    while (code.empty() && std::chrono::steady_clock::now() < end) {
+        std::string error;
+        const auto store =
+            Tolvane::SqliteStore::open((folder_ / "ninemen" / "games.sqlite").string(), error);
+        const auto games = store ? store->loadAll() : std::vector<Tolvane::GameRecord>{};
+        if (games.size() == 1) code = games[0].code;
+        std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_FALSE(code.empty()) << "no game was hosted";
+
+    FriendMatch black(RemoteGame::joining(code), std::make_unique<Tolvane::WebSocketLink>(
+                                                     Tolvane::ServerAddress{"127.0.0.1", port}));
+    ASSERT_TRUE(pollFriend(black, "its seat", [&] { return black.game() != nullptr; }));
+    EXPECT_EQ(black.remote().side(), Global::BLACK);
+    playTurns(black, 4);
+}
+
+}  // namespace
+}  // namespace e2e
