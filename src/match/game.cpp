@@ -27,23 +27,37 @@ Game::Game(int whitePlayer, int blackPlayer, const State& start, Pace pace,
       whitePlayer_(whitePlayer),
       blackPlayer_(blackPlayer),
       pace_(pace),
-      firstSide_(start.getTurn()) {
+      firstSide_(start.getTurn()),
+      adviceDepth_(adviceDepth) {
     // The program's endgame tables, asked for by the computer's search once the game nears
     // them; until they are finished it plays without them.
     agent_->setEndgameTables(&EndgameTables::shared());
     if (hasRemoteSide()) boardView_->setKeys(Board::friendKeys());
     // The computer against itself has no one to teach, and no thread to spare for it; people
     // playing each other are not taught while they play.
-    if ((whitePlayer == HUMAN || blackPlayer == HUMAN) && !hasRemoteSide())
-        coach_ = std::make_unique<Coach>(
-            [this](std::uint64_t ticket, const Advisor::Advice& advice) {
-                showHint(ticket, advice);
-            },
-            [this](int index, const State& turnStart, const NotatedTurn& turn, Advisor::Mark mark) {
-                showMark(index, turnStart, turn, mark);
-            },
-            adviceDepth);
+    if ((whitePlayer == HUMAN || blackPlayer == HUMAN) && !hasRemoteSide()) makeCoach();
     mainLoop();
+}
+
+void Game::makeCoach() {
+    coach_ = std::make_unique<Coach>(
+        [this](std::uint64_t ticket, const Advisor::Advice& advice) { showHint(ticket, advice); },
+        [this](int index, const State& turnStart, const NotatedTurn& turn, Advisor::Mark mark) {
+            showMark(index, turnStart, turn, mark);
+        },
+        adviceDepth_);
+}
+
+void Game::review() {
+    std::lock_guard lock(matchLock_);
+    if (coach_ || !hasRemoteSide()) return;
+    makeCoach();
+    for (std::size_t i = 0; i < played_.size() && i < record_.size(); ++i) {
+        if (!isHuman(record_[i].start.getTurn())) continue;
+        judged_[i] = false;
+        coach_->judge(static_cast<int>(i), record_[i].start, played_[i]);
+    }
+    needsRedraw_ = true;
 }
 
 Game::~Game() {

@@ -108,6 +108,9 @@ public:
     // resignation, an agreed draw, a claim): `winner` wins, or no one for EMPTY. No side plays
     // on. Event thread.
     void conclude(int winner);
+    // Judges every turn the person played, once a game between people is over: the review
+    // that the judge keeps back while they play. The hint stays off. Event thread.
+    void review();
     // Shows each change at its end from now on, without motion, when `on` (event thread).
     void reduceMotion(bool on) { reduceMotion_ = on; }
     // Whether the screen shows a change in motion now (event thread).
@@ -187,6 +190,8 @@ private:
     // match as it leaves it, with no click or turn signal left over. Event thread.
     template <class Change>
     void rewind(Change&& change);
+    // The hint and the judge, on a thread of their own.
+    void makeCoach();
     // A new history: the hint goes, and any hint under way is refused when it comes; the caller
     // holds matchLock_.
     void newHistory();
@@ -250,6 +255,7 @@ private:
     std::vector<std::string> marks_;   // the judge's mark of each of them
     std::vector<bool> judged_;         // whether each has its mark, or needs none
     int firstSide_ = Global::WHITE;
+    int adviceDepth_ = 0;
     std::vector<Snapshot> redo_;  // one per take-back not yet redone, the latest last
     std::optional<Hint> hint_;
     std::uint64_t history_ = 0;  // counts turns, take-backs and redos: a hint's ticket

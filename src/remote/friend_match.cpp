@@ -73,7 +73,10 @@ bool FriendMatch::poll() {
         game_ = std::make_shared<Game>(mine == WHITE ? Game::HUMAN : Game::REMOTE,
                                        mine == BLACK ? Game::HUMAN : Game::REMOTE);
         if (!remote_.stored().empty()) game_->showTurns(remote_.stored());
-        if (remote_.ending()) game_->conclude(remote_.ending()->winner);
+        if (remote_.ending()) {
+            game_->conclude(remote_.ending()->winner);
+            game_->review();
+        }
         changed = true;
     }
     sendLocalTurn();
@@ -96,6 +99,7 @@ void FriendMatch::handle(const RemoteGame::Event& event) {
         case Kind::RESULT:
             // An end by the rules the match has reached itself; any other, the players chose.
             if (game_->view().winner == EMPTY) game_->conclude(event.ending.winner);
+            game_->review();
             break;
         case Kind::REFUSED:
             news_ = event.reason;

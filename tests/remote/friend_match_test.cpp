@@ -43,7 +43,11 @@ TEST(FriendMatch, AWholeGameIsTheSameOnBothDevicesAndInTheStoreThoughAConnection
     for (const NotatedTurn& turn : white.game()->view().played)
         shown.push_back(writeTurn(turn));
     EXPECT_EQ(shown, stored.turns);
-    EXPECT_EQ(white.game()->recordText(), black.game()->recordText());
+    // The marks of each device's review are its own; the turns are the same.
+    EXPECT_EQ(white.game()->view().played, black.game()->view().played);
+    // Once it is over, each device's person has the judge's review of their turns.
+    EXPECT_TRUE(white.game()->view().judging);
+    EXPECT_TRUE(black.game()->view().judging);
     EXPECT_EQ(white.game()->view().winner, white.remote().ending()->winner);
     EXPECT_EQ(black.game()->view().winner, white.remote().ending()->winner);
 }

@@ -145,7 +145,8 @@ TEST(ServerFault, AServerKilledMidGameAndStartedAgainLosesNoTurnAndBothDevicesCo
     server.kill();
 
     EXPECT_EQ(shownTurns(black), storedTurns(database));
-    EXPECT_EQ(white.game()->recordText(), black.game()->recordText());
+    // The marks of each device's review are its own; the turns are the same.
+    EXPECT_EQ(white.game()->view().played, black.game()->view().played);
     ASSERT_TRUE(white.remote().ending());
     EXPECT_EQ(black.remote().ending(), white.remote().ending());
     std::filesystem::remove_all(folder);
@@ -183,7 +184,8 @@ TEST(ServerFault, ConnectionsCutOnTheWayComeBackAndTheGameGoesOn) {
     server.kill();
     EXPECT_EQ(shownTurns(white), storedTurns(database));
     EXPECT_EQ(shownTurns(black), storedTurns(database));
-    EXPECT_EQ(white.game()->recordText(), black.game()->recordText());
+    // The marks of each device's review are its own; the turns are the same.
+    EXPECT_EQ(white.game()->view().played, black.game()->view().played);
     std::filesystem::remove_all(folder);
 }
 
