@@ -31,6 +31,17 @@ bool isRedo(unsigned char key) {
     return key == CTRL_Y || (key == CTRL_Z && (glutGetModifiers() & GLUT_ACTIVE_SHIFT) != 0);
 }
 
+// A white screen headed "Play a friend", in the menu's layout, which is returned.
+const Layout& beginFriendScreen() {
+    glLoadIdentity();
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const Layout& layout = Viewport::current();
+    TextRenderer::printCenter(layout.menuTitle.x, layout.menuTitle.y, "Play a friend",
+                              layout.menuTitle.scale);
+    return layout;
+}
+
 // The match screen after a menu key that names no mode: white, with the match screen's own
 // hint of the way back at its usual place.
 void drawEmptyMatchScreen() {
@@ -329,12 +340,7 @@ bool NineMenMorris::friendKey(char key) {
 }
 
 void NineMenMorris::displayFriendSetup() const {
-    glLoadIdentity();
-    glClearColor(1, 1, 1, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    const Layout& layout = Viewport::current();
-    TextRenderer::printCenter(layout.menuTitle.x, layout.menuTitle.y, "Play a friend",
-                              layout.menuTitle.scale);
+    const Layout& layout = beginFriendScreen();
     const double scale = layout.menuInstruction.scale;
     const int x = layout.menuInstruction.x;
     TextRenderer::print(x, layout.menuModes[0].y, setup_.prompt(), scale);
@@ -346,12 +352,7 @@ void NineMenMorris::displayFriendSetup() const {
 }
 
 void NineMenMorris::displayFriendWaiting() const {
-    glLoadIdentity();
-    glClearColor(1, 1, 1, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    const Layout& layout = Viewport::current();
-    TextRenderer::printCenter(layout.menuTitle.x, layout.menuTitle.y, "Play a friend",
-                              layout.menuTitle.scale);
+    const Layout& layout = beginFriendScreen();
     const double scale = layout.menuInstruction.scale;
     const int x = layout.menuInstruction.x;
     TextRenderer::print(x, layout.menuModes[0].y, friendLine(), scale);

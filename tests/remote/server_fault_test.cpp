@@ -115,60 +115,63 @@ std::vector<std::string> shownTurns(const FriendMatch& device) {
     return shown;
 }
 
-TEST(ServerFault, AServerKilledMidGameAndStartedAgainLosesNoTurnAndBothDevicesComeBack) {
-    const std::filesystem::path folder =
+// A server process on a database in a folder of the test's own (the server makes it), and two
+// devices that play
+// through `address` once connect() has made them: White creates, Black joins by the code.
+class ServerFault : public ::testing::Test {
+protected:
+    void TearDown() override {
+        server_.kill();
+        std::filesystem::remove_all(folder_);
+    }
+
+    void connect(const ServerAddress& address) {
+        white_ = std::make_unique<FriendMatch>(RemoteGame::creating(protocol::SideChoice::WHITE),
+                                               std::make_unique<WebSocketLink>(address));
+        const std::string code = testing::awaitSeat(*white_, std::chrono::seconds(20));
+        ASSERT_FALSE(code.empty());
+        black_ = std::make_unique<FriendMatch>(RemoteGame::joining(code),
+                                               std::make_unique<WebSocketLink>(address));
+    }
+    // Once the game is over and the server gone: the store holds what both devices show.
+    void expectTheSameGameEverywhere() {
+        const std::vector<std::string> stored = storedTurns(database_);
+        EXPECT_EQ(shownTurns(*white_), stored);
+        EXPECT_EQ(shownTurns(*black_), stored);
+        ASSERT_TRUE(white_->remote().ending());
+        EXPECT_EQ(black_->remote().ending(), white_->remote().ending());
+    }
+
+    const std::filesystem::path folder_ =
         std::filesystem::temp_directory_path() / ("ninemen-fault-" + std::to_string(getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    const std::filesystem::path database = folder / "games.sqlite";
-    const ServerAddress address{"127.0.0.1", testing::freePort()};
-    testing::ServerProcess server(database, address.port);
+    const std::filesystem::path database_ = folder_ / "games.sqlite";
+    const unsigned short serverPort_ = testing::freePort();
+    testing::ServerProcess server_{database_, serverPort_};
+    std::unique_ptr<FriendMatch> white_;
+    std::unique_ptr<FriendMatch> black_;
+};
 
-    FriendMatch white(RemoteGame::creating(protocol::SideChoice::EITHER),
-                      std::make_unique<WebSocketLink>(address));
-    const std::string code = testing::awaitSeat(white, std::chrono::seconds(20));
-    ASSERT_FALSE(code.empty());
-    FriendMatch black(RemoteGame::joining(code), std::make_unique<WebSocketLink>(address));
-
+TEST_F(ServerFault, AServerKilledMidGameAndStartedAgainLosesNoTurnAndBothDevicesComeBack) {
+    ASSERT_NO_FATAL_FAILURE(connect({"127.0.0.1", serverPort_}));
     testing::FriendPlay play;
     play.resignAfter = 30;
     bool restarted = false;
     play.eachRound = [&](int turns) {
         if (turns == 12 && !restarted) {
-            server.kill();
-            server.start();
+            server_.kill();
+            server_.start();
             restarted = true;
         }
     };
-    ASSERT_TRUE(testing::playToTheEnd(white, black, play));
-    ASSERT_TRUE(restarted);
-    server.kill();
-
-    EXPECT_EQ(shownTurns(black), storedTurns(database));
-    // The marks of each device's review are its own; the turns are the same.
-    EXPECT_EQ(white.game()->view().played, black.game()->view().played);
-    ASSERT_TRUE(white.remote().ending());
-    EXPECT_EQ(black.remote().ending(), white.remote().ending());
-    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(testing::playToTheEnd(*white_, *black_, play));
+    EXPECT_TRUE(restarted);
+    server_.kill();
+    expectTheSameGameEverywhere();
 }
 
-TEST(ServerFault, ConnectionsCutOnTheWayComeBackAndTheGameGoesOn) {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("ninemen-cut-" + std::to_string(getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    const std::filesystem::path database = folder / "games.sqlite";
-    const unsigned short serverPort = testing::freePort();
-    testing::ServerProcess server(database, serverPort);
-    CuttingProxy proxy(serverPort);
-    const ServerAddress address{"127.0.0.1", proxy.port()};
-
-    FriendMatch white(RemoteGame::creating(protocol::SideChoice::WHITE),
-                      std::make_unique<WebSocketLink>(address));
-    const std::string code = testing::awaitSeat(white, std::chrono::seconds(20));
-    ASSERT_FALSE(code.empty());
-    FriendMatch black(RemoteGame::joining(code), std::make_unique<WebSocketLink>(address));
-
+TEST_F(ServerFault, ConnectionsCutOnTheWayComeBackAndTheGameGoesOn) {
+    CuttingProxy proxy(serverPort_);
+    ASSERT_NO_FATAL_FAILURE(connect({"127.0.0.1", proxy.port()}));
     testing::FriendPlay play;
     play.resignAfter = 24;
     int cuts = 0;
@@ -179,14 +182,10 @@ TEST(ServerFault, ConnectionsCutOnTheWayComeBackAndTheGameGoesOn) {
             ++cuts;
         }
     };
-    ASSERT_TRUE(testing::playToTheEnd(white, black, play));
+    ASSERT_TRUE(testing::playToTheEnd(*white_, *black_, play));
     EXPECT_EQ(cuts, 2);
-    server.kill();
-    EXPECT_EQ(shownTurns(white), storedTurns(database));
-    EXPECT_EQ(shownTurns(black), storedTurns(database));
-    // The marks of each device's review are its own; the turns are the same.
-    EXPECT_EQ(white.game()->view().played, black.game()->view().played);
-    std::filesystem::remove_all(folder);
+    server_.kill();
+    expectTheSameGameEverywhere();
 }
 
 }  // namespace
