@@ -21,7 +21,8 @@ struct ServerOptions {
 
 // HTTP and WebSocket on one port: the page's site, and the games' messages at WEBSOCKET_PATH.
 // One thread runs everything, the store's calls included, so that nothing is shared between
-// threads but stop().
+// threads but stop(). The messages in hand are handled together and their writes stored in one
+// group, synced once, before anything they cause is sent.
 class Server {
 public:
     static constexpr std::string_view WEBSOCKET_PATH = "/ws";
