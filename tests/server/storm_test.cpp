@@ -515,6 +515,13 @@ private:
             EXPECT_EQ(d.text.find(g.blackToken), std::string::npos) << d.text;
         }
         EXPECT_EQ(d.text.find(unjoined_.token), std::string::npos) << d.text;
+        // Only an answer naming a players' game or carrying a token needs reading (which keeps
+        // the storm quick under the sanitizers).
+        const bool named = std::any_of(games_.begin(), games_.end(), [&](const Game& g) {
+            return d.text.find(g.code) != std::string::npos;
+        });
+        if (!named && d.text.find("\"token\"") == std::string::npos)
+            return d.to >= FIRST_ATTACKER && !::testing::Test::HasFailure();
         const ServerMessage m = readOne(d);
         const bool players = std::any_of(games_.begin(), games_.end(),
                                          [&](const Game& g) { return g.code == m.code; });
