@@ -9,8 +9,9 @@ namespace Tolvane {
 
 // Where the games live between runs of the server, one call per change. Each write returns only
 // once the change is durable, and returns false when it could not be made so; then nothing was
-// written. A store shared by several servers (a database server in SQLite's place) implements
-// the same calls.
+// written. Inside a group the writes become durable together when the group ends, so that many
+// changes cost one sync. A store shared by several servers (a database server in SQLite's
+// place) implements the same calls.
 class GameStore {
 public:
     virtual ~GameStore() = default;
@@ -23,6 +24,12 @@ public:
     // Drops turn `number` and every turn after it, as a take-back does.
     virtual bool dropTurns(std::string_view code, int number) = 0;
     virtual bool finish(std::string_view code, const protocol::Ending& ending) = 0;
+
+    // A group of writes; nothing written inside it may be acknowledged before endGroup returns
+    // true. False means the group's writes may be lost: the caller's view of the games is no
+    // longer the store's.
+    virtual void beginGroup() {}
+    virtual bool endGroup() { return true; }
 
     // Every game, each with its turns in order.
     virtual std::vector<GameRecord> loadAll() = 0;

@@ -49,6 +49,6 @@ int main(int argc, char** argv) {
     if (!std::filesystem::is_directory(options.site))
         std::cout << "ninemen-server: no site at " << options.site.string()
                   << "; only the games are served" << std::endl;
-    server.run();
-    return 0;
+    // A store that failed is a failure for whoever runs the server, a service manager included.
+    return server.run() ? 0 : 1;
 }

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <deque>
 #include <iostream>
+#include <iterator>
 #include <optional>
 #include <unordered_map>
 
@@ -60,16 +61,27 @@ public:
     virtual void send(std::string text) = 0;
 };
 
+// A message read, or a connection closed (`left`), waiting to be handled.
+struct Inbound {
+    ConnectionId from;
+    std::string text;
+    bool left;
+};
+
 }  // namespace
 
 struct Server::Impl {
     Impl(ServerOptions options, GameStore& store, RandomSource& random)
-        : options_(std::move(options)), lobby_(store, random) {}
+        : options_(std::move(options)), store_(store), lobby_(store, random) {}
 
     // One io_context thread: everything below runs on it.
     net::io_context ioc_{1};
     ServerOptions options_;
+    GameStore& store_;
+    bool storeFailed_ = false;  // the server stopped because a group could not be stored
     Lobby lobby_;
+    // What the connections sent since the last handling, in the order it came.
+    std::vector<Inbound> inbox_;
     std::optional<ssl::context> tls_;
     tcp::acceptor acceptor_{ioc_};
     net::steady_timer expiry_{ioc_};
@@ -82,6 +94,12 @@ struct Server::Impl {
 
     void accept();
     void expireLater();
+    // Queues `in`, to be handled with whatever else comes in before the loop gets to it.
+    void take(Inbound in) {
+        inbox_.push_back(std::move(in));
+        if (inbox_.size() == 1) net::post(ioc_, [this] { handleInbox(); });
+    }
+    void handleInbox();
     void deliver(const std::vector<Delivery>& deliveries) {
         for (const Delivery& d : deliveries)
             if (const auto it = connections_.find(d.to); it != connections_.end())
@@ -141,9 +159,8 @@ private:
 
     void onRead(beast::error_code ec) {
         if (ec) return leave();
-        const std::string text = beast::buffers_to_string(buffer_.data());
+        server_.take({id_, beast::buffers_to_string(buffer_.data()), false});
         buffer_.consume(buffer_.size());
-        server_.deliver(server_.lobby_.receive(id_, text, wallClock()));
         const auto wait = limit_.take(RateLimit::Clock::now());
         if (wait == RateLimit::Clock::duration::zero()) return read();
         pause_.expires_after(wait);
@@ -165,8 +182,7 @@ private:
     void leave() {
         closed_ = true;
         pause_.cancel();
-        if (server_.connections_.erase(id_) > 0)
-            server_.deliver(server_.lobby_.leave(id_, wallClock()));
+        if (server_.connections_.erase(id_) > 0) server_.take({id_, {}, true});
     }
 
     websocket::stream<Stream> ws_;
@@ -308,6 +324,30 @@ void Server::Impl::accept() {
     });
 }
 
+// Group commit: the messages in hand are handled in one group of the store's writes, synced
+// once, and only then is anything of them sent, so that no answer or turn goes out before what
+// it tells is durable. A group that cannot be made durable stops the server, which, started
+// again, serves the games as the store holds them.
+void Server::Impl::handleInbox() {
+    std::vector<Inbound> batch;
+    batch.swap(inbox_);
+    std::vector<Delivery> out;
+    const Seconds now = wallClock();
+    store_.beginGroup();
+    for (const Inbound& in : batch) {
+        std::vector<Delivery> caused =
+            in.left ? lobby_.leave(in.from, now) : lobby_.receive(in.from, in.text, now);
+        std::move(caused.begin(), caused.end(), std::back_inserter(out));
+    }
+    if (!store_.endGroup()) {
+        std::cerr << "ninemen-server: the games could not be stored; stopping" << std::endl;
+        storeFailed_ = true;
+        ioc_.stop();
+        return;
+    }
+    deliver(out);
+}
+
 void Server::Impl::expireLater() {
     expiry_.expires_after(EXPIRY_PERIOD);
     expiry_.async_wait([this](beast::error_code ec) {
@@ -358,8 +398,9 @@ unsigned short Server::port() const {
     return impl_->port_;
 }
 
-void Server::run() {
+bool Server::run() {
     impl_->ioc_.run();
+    return !impl_->storeFailed_;
 }
 
 void Server::stop() {

@@ -21,7 +21,8 @@ struct ServerOptions {
 
 // HTTP and WebSocket on one port: the page's site, and the games' messages at WEBSOCKET_PATH.
 // One thread runs everything, the store's calls included, so that nothing is shared between
-// threads but stop().
+// threads but stop(). The messages in hand are handled together and their writes stored in one
+// group, synced once, before anything they cause is sent.
 class Server {
 public:
     static constexpr std::string_view WEBSOCKET_PATH = "/ws";
@@ -36,8 +37,9 @@ public:
     bool start(std::string& error);
     // The port listened on, the system's choice for port 0; valid after start.
     unsigned short port() const;
-    // Serves until stop() or, with stopOnSignals, a signal.
-    void run();
+    // Serves until stop() or, with stopOnSignals, a signal; false when it stopped because the
+    // store could not keep the games.
+    bool run();
     // From any thread.
     void stop();
 

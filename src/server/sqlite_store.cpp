@@ -140,6 +140,21 @@ bool SqliteStore::finish(std::string_view code, const protocol::Ending& ending) 
                   {std::int64_t{ending.winner}, static_cast<std::int64_t>(ending.reason), code});
 }
 
+void SqliteStore::beginGroup() {
+    // Should it fail to begin, every write commits on its own as outside a group.
+    grouped_ = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+bool SqliteStore::endGroup() {
+    if (!grouped_) return true;
+    grouped_ = false;
+    // Out of the transaction already: an error inside it rolled the group back.
+    if (sqlite3_get_autocommit(db_) != 0) return false;
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+}
+
 std::vector<GameRecord> SqliteStore::loadAll() {
     std::map<std::string, GameRecord> games;
     Statement game(db_, "SELECT code, created, white_hash, black_hash, winner, reason FROM games");

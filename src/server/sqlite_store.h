@@ -26,6 +26,9 @@ public:
     bool addTurn(std::string_view code, int number, std::string_view turn) override;
     bool dropTurns(std::string_view code, int number) override;
     bool finish(std::string_view code, const protocol::Ending& ending) override;
+    // One transaction, committed (and synced) once.
+    void beginGroup() override;
+    bool endGroup() override;
     std::vector<GameRecord> loadAll() override;
     int expireUnjoined(Seconds before) override;
 
@@ -33,6 +36,7 @@ private:
     explicit SqliteStore(sqlite3* db) : db_(db) {}
 
     sqlite3* db_;
+    bool grouped_ = false;  // a group's transaction was begun
 };
 
 }  // namespace Tolvane

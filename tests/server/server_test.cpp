@@ -1,7 +1,7 @@
 // The server over 127.0.0.1: the site's files with their headers and encodings, two players and
-// a watcher through WebSockets, a refusal, what a connection's bad input costs it alone, and a
-// server started again from the same database serving the game as it stood. Every wait for the
-// server is bounded.
+// a watcher through WebSockets, a refusal, what a connection's bad input costs it alone, a
+// connection's flood held back while another game goes on, and a server started again from the
+// same database serving the game as it stood. Every wait for the server is bounded.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -29,6 +29,7 @@
 #include "protocol/client_message.h"
 #include "protocol/server_message.h"
 #include "rules/global.h"
+#include "server/rate_limit.h"
 #include "server/server.h"
 #include "server/sqlite_store.h"
 
@@ -140,6 +141,9 @@ public:
                                     [&](beast::error_code shaken) { done = !shaken; });
             });
         EXPECT_TRUE(runUntil(ioc_, ws_, done));
+        // Each message goes out at once, so that a flood arrives as one.
+        beast::error_code ignored;
+        beast::get_lowest_layer(ws_).socket().set_option(tcp::no_delay(true), ignored);
     }
 
     void send(const std::string& text) {
@@ -313,6 +317,39 @@ TEST(ServerOverLoopback, TwoPlayersAndAWatcherPlayAndTheGameOutlivesARestart) {
     EXPECT_FALSE(game.blackPresent);
     alice.send(turn(white, 5, "b6"));
     EXPECT_EQ(alice.next(ServerKind::TURN).number, 5);
+}
+
+TEST(ServerOverLoopback, AFloodIsHeldBackWhileAnotherGameGoesOn) {
+    Folder folder;
+    RunningServer server(folder);
+    Client alice(server.port()), bob(server.port()), flooder(server.port());
+    alice.send(ClientMessage{.kind = ClientKind::CREATE, .side = protocol::SideChoice::WHITE});
+    const ServerMessage white = alice.next(ServerKind::CREATED);
+    bob.send(ClientMessage{.kind = ClientKind::JOIN, .code = white.code});
+    const ServerMessage black = bob.next(ServerKind::JOINED);
+
+    // Past its burst the flood is read at the refill rate; its last message watches the game.
+    const int junk = static_cast<int>(RateLimit::BURST + 2 * RateLimit::PER_SECOND);
+    for (int i = 0; i < junk; ++i)
+        flooder.send(ClientMessage{.kind = ClientKind::WATCH, .code = "WWWWWW"});
+    flooder.send(ClientMessage{.kind = ClientKind::WATCH, .code = white.code});
+    ASSERT_TRUE(flooder.nextText());  // the server is reading the flood
+
+    // Meanwhile the players play on, each turn reaching both.
+    const std::vector<std::string> turns{"d2", "d6", "a7", "g7", "b4", "f4", "g1", "a1"};
+    for (int number = 1; number <= static_cast<int>(turns.size()); ++number) {
+        SCOPED_TRACE(number);
+        const char* text = turns[static_cast<std::size_t>(number - 1)].c_str();
+        (number % 2 == 1 ? alice : bob).send(turn(number % 2 == 1 ? white : black, number, text));
+        EXPECT_EQ(alice.next(ServerKind::TURN).turn, text);
+        EXPECT_EQ(bob.next(ServerKind::TURN).turn, text);
+    }
+    // The flood's watch was read after all of them: the flood waited, the game did not.
+    for (int i = 1; i < junk; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(flooder.nextText());
+    }
+    EXPECT_EQ(flooder.next(ServerKind::GAME).turns, turns);
 }
 
 // A self-signed certificate and its key as PEM files, for a server on 127.0.0.1.

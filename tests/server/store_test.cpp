@@ -1,6 +1,6 @@
 // The stores: SQLite's file, reopened, holds what the store in memory holds after the same
-// changes; both refuse the same impossible changes; and a writer killed at any moment leaves
-// every turn it was told was stored.
+// changes; both refuse the same impossible changes; a group of writes is stored whole; and a
+// writer killed at any moment leaves every turn it was told was stored.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -121,6 +121,28 @@ TEST_F(StoreTest, AnUnwritableDatabaseIsRefusedWithItsReason) {
     std::string error;
     EXPECT_FALSE(SqliteStore::open((folder_ / "no" / "such" / "folder.sqlite").string(), error));
     EXPECT_NE(error, "");
+}
+
+// A group's writes reach the file together when it ends, the ones refused in it aside; a
+// reader on another connection sees none of them before.
+TEST_F(StoreTest, AGroupIsStoredWhole) {
+    const std::unique_ptr<SqliteStore> writer = open();
+    const std::unique_ptr<SqliteStore> reader = open();
+    ASSERT_TRUE(writer->addGame(game("AAAAAA", 1, "w")));
+    writer->beginGroup();
+    EXPECT_TRUE(writer->seat("AAAAAA", BLACK, "b"));
+    EXPECT_TRUE(writer->addTurn("AAAAAA", 1, "d2"));
+    EXPECT_FALSE(writer->addTurn("AAAAAA", 1, "d6"));  // refused: the group goes on
+    EXPECT_TRUE(writer->addGame(game("CCCCCC", 2, "w")));
+    EXPECT_EQ(reader->loadAll(), std::vector<GameRecord>{game("AAAAAA", 1, "w")});
+    EXPECT_TRUE(writer->endGroup());
+
+    GameRecord played = game("AAAAAA", 1, "w", "b");
+    played.turns = {"d2"};
+    EXPECT_EQ(reader->loadAll(), (std::vector<GameRecord>{played, game("CCCCCC", 2, "w")}));
+    // Outside a group each write is stored at once again.
+    EXPECT_TRUE(writer->addTurn("AAAAAA", 2, "d6"));
+    EXPECT_EQ(reader->loadAll().at(0).turns, (std::vector<std::string>{"d2", "d6"}));
 }
 
 // A child process stores turns as fast as it can and tells each one stored through a pipe; it is
