@@ -97,6 +97,10 @@ void FriendMatch::handle(const RemoteGame::Event& event) {
             game_->showTurns(event.turns);
             break;
         case Kind::RESULT:
+            // The friend's last turn may have arrived with the result and not yet been played by
+            // its worker: the match first shows every stored turn.
+            if (game_->view().played.size() != remote_.stored().size())
+                game_->showTurns(remote_.stored());
             // An end by the rules the match has reached itself; any other, the players chose.
             if (game_->view().winner == EMPTY) game_->conclude(event.ending.winner);
             game_->review();

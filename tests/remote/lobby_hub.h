@@ -7,23 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include "counting_random.h"
 #include "remote/link.h"
 #include "server/lobby.h"
 #include "server/memory_store.h"
 
 namespace Tolvane::testing {
-
-// Bytes that count up, so that codes and tokens differ yet every run is the same.
-class CountingRandom : public RandomSource {
-public:
-    void fill(std::span<std::uint8_t> bytes) override {
-        for (std::uint8_t& b : bytes)
-            b = next_++;
-    }
-
-private:
-    std::uint8_t next_ = 0;
-};
 
 // The server's lobby with links to it that carry each message at once, and connections that a
 // test can cut and give back: the game server without its network.

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "counting_random.h"
 #include "protocol/client_message.h"
 #include "protocol/server_message.h"
 #include "server/lobby.h"
@@ -18,17 +19,8 @@ namespace {
 
 using namespace Tolvane;
 
-// Bytes that count up: every input meets the same game.
-class CountingRandom : public RandomSource {
-public:
-    void fill(std::span<std::uint8_t> bytes) override {
-        for (std::uint8_t& b : bytes)
-            b = next_++;
-    }
-
-private:
-    std::uint8_t next_ = 0;
-};
+// Counting bytes: every input meets the same game.
+using Tolvane::testing::CountingRandom;
 
 constexpr Seconds NOW = 1'800'000'000;
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "counting_random.h"
 #include "protocol/client_message.h"
 #include "protocol/server_message.h"
 #include "rules/global.h"
@@ -22,17 +23,7 @@ using protocol::ClientMessage;
 using protocol::ServerKind;
 using protocol::ServerMessage;
 
-// Bytes that count up, so that codes and tokens differ yet every run is the same.
-class CountingRandom : public RandomSource {
-public:
-    void fill(std::span<std::uint8_t> bytes) override {
-        for (std::uint8_t& b : bytes)
-            b = next_++;
-    }
-
-private:
-    std::uint8_t next_ = 0;
-};
+using testing::CountingRandom;
 
 constexpr Seconds NOW = 1'800'000'000;
 constexpr ConnectionId ALICE = 1, BOB = 2, WATCHER = 3, STRANGER = 4;
