@@ -175,15 +175,6 @@ struct Tally {
     std::string lastRefusal;
 };
 
-// Every legal turn for the side to move, in the record's notation.
-std::vector<std::string> legalTurns(State state) {
-    std::vector<std::string> turns;
-    const bool placing = state.isPlacingPhase();
-    for (std::int64_t next : state.getAllNextState())
-        turns.push_back(writeTurn(turnOfClicks(state.getMove(next), placing)));
-    return turns;
-}
-
 class Bot;
 
 // Two bots and the game between them; White creates every game, Black joins it.

@@ -142,6 +142,14 @@ TurnReading readTurn(std::string_view text, const State& state) {
     return {turn, {}};
 }
 
+std::vector<std::string> legalTurns(State state) {
+    std::vector<std::string> turns;
+    const bool placing = state.isPlacingPhase();
+    for (std::int64_t next : state.getAllNextState())
+        turns.push_back(writeTurn(turnOfClicks(state.getMove(next), placing)));
+    return turns;
+}
+
 State afterTurn(State state, const NotatedTurn& turn) {
     const bool placing = turn.from == -1;
     state = moved(state, turn);

@@ -36,6 +36,10 @@ TurnReading readTurn(std::string_view text, const State& state);
 // `state` after its side to move has played `turn`, which must be legal there.
 State afterTurn(State state, const NotatedTurn& turn);
 
+// Every legal whole turn for the side to move of `state` (a position between turns), written
+// in the notation, in the order of the state's successors.
+std::vector<std::string> legalTurns(State state);
+
 // The points a player clicks to play `turn`, in order, and back: `placing` says whether the
 // clicks were made in the placing phase.
 State::Move clicksOf(const NotatedTurn& turn);

@@ -71,15 +71,6 @@ const T& pick(Random& random, const std::vector<T>& from) {
     return from[random() % from.size()];
 }
 
-// Every legal turn for the side to move, in the record's notation.
-std::vector<std::string> legalTurns(State state) {
-    std::vector<std::string> turns;
-    const bool placing = state.isPlacingPhase();
-    for (std::int64_t next : state.getAllNextState())
-        turns.push_back(writeTurn(turnOfClicks(state.getMove(next), placing)));
-    return turns;
-}
-
 // Makes the hostile messages. Knows the players' codes and tokens, and never sends a players'
 // game its own token: that is the one message that may change it. Plays its own games too,
 // with their tokens, so that the storm reaches every check behind a seat's.
