@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "live_game.h"
@@ -120,9 +121,17 @@ protected:
                     [&](const BoardPicture& b) { return countOf(b, Piece::Black) == black + 1; });
                 !replied)
                 return replied;
+            // Two equal frames can catch a piece mid-flight when the window stalls (as under
+            // Wine): only a picture whose pieces all stand on points is at rest.
             Frame steady;
-            if (auto still = waitForSteadyFrame(&steady); !still) return still;
-            if (!steady.board()) return ::testing::AssertionFailure() << "no board at rest";
+            if (auto still = waitForFrame("a board at rest", [&](const Frame& frame) {
+                    if (!frame.board()) return false;
+                    std::this_thread::sleep_for(4 * REDRAW_TICK);
+                    steady = capture();
+                    return frame == steady;
+                });
+                !still)
+                return still;
             *board = *steady.board();
         }
         return ::testing::AssertionSuccess();
