@@ -99,6 +99,11 @@ RemoteGame::Reply RemoteGame::receive(std::string_view text) {
             // A refused turn leaves this end showing a turn the server has not: the game as it
             // stands puts it right.
             if (m.asked == "turn") askForGame(reply);
+            // A game's link opened by a third device, after both seats are taken: it watches.
+            if (m.asked == "join" && hello_.kind == ClientKind::JOIN) {
+                hello_ = {ClientKind::WATCH, hello_.code};
+                reply.send.push_back(hello());
+            }
             event.reason = m.reason;
             break;
         case ServerKind::PRESENCE:

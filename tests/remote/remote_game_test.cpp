@@ -202,6 +202,27 @@ TEST_F(RemoteGameTest, TheSameSeatOnTwoDevicesFollowsTheServersGame) {
     EXPECT_EQ(black_.game.stored(), std::vector{placement(3)});
 }
 
+TEST_F(RemoteGameTest, AThirdDeviceJoiningAGameWithBothSeatsTakenWatchesIt) {
+    start();
+    white_.play(placement(3));
+    settle();
+    Device third{RemoteGame::joining(white_.game.code()), hub_};
+    third.link->send(third.game.hello());
+    for (int round = 0; round < 50 && (third.pump() | white_.pump() | black_.pump()); ++round) {
+    }
+    EXPECT_TRUE(third.saw(Kind::REFUSED));
+    EXPECT_FALSE(third.game.seated());
+    EXPECT_EQ(third.game.side(), 0);
+    EXPECT_EQ(third.game.stored(), std::vector{placement(3)});
+    EXPECT_TRUE(third.game.playLocal(placement(5)).empty()) << "a watcher has no turn to send";
+
+    // It follows the players' turns as they come.
+    black_.play(placement(5));
+    for (int round = 0; round < 50 && (third.pump() | white_.pump() | black_.pump()); ++round) {
+    }
+    EXPECT_EQ(third.game.stored(), (std::vector{placement(3), placement(5)}));
+}
+
 TEST_F(RemoteGameTest, ANoticeReceivedTwiceChangesNothing) {
     start();
     white_.play(placement(3));
