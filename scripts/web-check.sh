@@ -8,7 +8,9 @@
 # taps off a point's centre, an opening by taps, touch comfort, installability, and play after
 # the host has stopped; and no error in the browser's console. A storm of random keys, clicks,
 # taps, buttons, written turns and window sizes from a printed seed (tests/web/storm_test.py)
-# must leave the page playing, its console clean. Then, in a virtual display, the same page in
+# must leave the page playing, its console clean. A game with a friend through ninemen-server,
+# the friend's device a plain WebSocket client (tests/web/friend_test.py). Then, in a virtual
+# display, the same page in
 # Firefox ESR and in WebKitGTK (tests/web/engines_test.py): a match, its reply and the take-back,
 # and a whole match written in the "Your turn" field, told turn by turn in the live region; and
 # the page's words where it cannot run (no WebGL, no SharedArrayBuffer, no isolation, a file the
@@ -68,6 +70,15 @@ echo "Page served at $isolating, and at $plain without the isolation headers"
 step "a storm of random input on the page"
 # A new seed each run, printed with the command that replays it.
 (cd tests/web && /usr/bin/python3 storm_test.py "$isolating")
+
+step "a game with a friend on the page, through ninemen-server"
+# The game server of the optimised build (scripts/test.sh builds it first in CI).
+server=build/default/src/server/ninemen-server
+if [ ! -x "$server" ]; then
+    cmake --preset default >/dev/null
+    cmake --build --preset default -j"$(nproc)" --target ninemen-server
+fi
+(cd tests/web && /usr/bin/python3 friend_test.py "../../$server" ../../build/web/site "$plain")
 
 step "the page by the keyboard alone: Tab, the focus ring, Enter and Space, a match by Tab"
 (cd tests/web && /usr/bin/python3 keyboard_test.py "$isolating")

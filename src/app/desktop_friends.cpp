@@ -80,6 +80,7 @@ FriendService desktopFriendService() {
             return std::make_unique<WebSocketLink>(address);
         },
         [hosted](std::string& error) { return hosted->start(error); },
+        {},  // the questions are typed in the window
     };
 }
 

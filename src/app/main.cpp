@@ -16,6 +16,8 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+
+#include "app/web_friends.h"
 #endif
 
 namespace {
@@ -102,6 +104,34 @@ EMSCRIPTEN_KEEPALIVE void ninemen_reduce_motion(int on) {
 EMSCRIPTEN_KEEPALIVE int ninemen_moving() {
     return nineMen->moving() ? 1 : 0;
 }
+// The page offers a game with a friend where the server that gave it holds games.
+EMSCRIPTEN_KEEPALIVE void ninemen_offer_friends() {
+    nineMen->setFriendService(Tolvane::webFriendService());
+}
+// The page's panel for a game with a friend: a new game (0 White, 1 Black, 2 either side), a
+// game joined by its code, or a seat held before, kept by the page with its code.
+EMSCRIPTEN_KEEPALIVE void ninemen_friend_create(int side) {
+    using Tolvane::protocol::SideChoice;
+    const SideChoice sides[] = {SideChoice::WHITE, SideChoice::BLACK, SideChoice::EITHER};
+    nineMen->playFriend(Tolvane::RemoteGame::creating(sides[side >= 0 && side <= 2 ? side : 2]));
+}
+EMSCRIPTEN_KEEPALIVE void ninemen_friend_join(const char* code) {
+    nineMen->playFriend(Tolvane::RemoteGame::joining(code));
+}
+EMSCRIPTEN_KEEPALIVE void ninemen_friend_resume(const char* code, const char* token) {
+    nineMen->playFriend(Tolvane::RemoteGame::resuming(code, token));
+}
+// The game's code and this seat's token, once given ("" before); valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* ninemen_friend_code() {
+    static std::string code;
+    code = nineMen->friendCode();
+    return code.c_str();
+}
+EMSCRIPTEN_KEEPALIVE const char* ninemen_friend_token() {
+    static std::string token;
+    token = nineMen->friendToken();
+    return token.c_str();
+}
 }
 
 // The page's live region and status text, for a screen reader.
@@ -143,6 +173,7 @@ int main(int argc, char** argv) {
 #ifdef NINEMEN_FRIENDS
     nineMen->setFriendService(Tolvane::desktopFriendService());
 #endif
+
     glutTimerFunc(REDRAW_TICK, display2, 2);
     glutMainLoop();
     nineMen.reset();

@@ -126,12 +126,13 @@ void NineMenMorris::narrate() {
             std::to_string(menu_->strength()) + ".";
     } else if (screen_ == FRIEND_SCREEN) {
         status = "Play a friend. " + setup_.prompt() + " " + setup_.line() + " " + setup_.error();
-    } else if (friend_ && !game_) {
-        status = friendLine();
     } else if (friend_) {
-        const MatchView view = game_->view();
-        announce(narrator_.follow(view));
+        // The turn played, then each change of the friend's line (whose turn, the friend's
+        // presence, offers, the result), in one announcement so that neither cuts the other.
         status = friendLine();
+        std::string words = game_ ? narrator_.follow(game_->view()) : std::string();
+        if (status != status_) words += (words.empty() ? "" : " ") + status + ".";
+        announce(words);
     } else if (game_) {
         const MatchView view = game_->view();
         announce(narrator_.follow(view));
@@ -195,6 +196,10 @@ void NineMenMorris::keyboard(unsigned char key, int /*x*/, int /*y*/) {
         }
         setup_.key(key);
         if (setup_.step() == FriendSetup::Step::DONE) startFriendMatch();
+        return;
+    }
+    if (screen_ == MENU_SCREEN && k == Menu::FRIEND_KEY && friends_.choose) {
+        friends_.choose();
         return;
     }
     if (screen_ == MENU_SCREEN && k == Menu::FRIEND_KEY && friends_.connect) {
@@ -280,10 +285,31 @@ void NineMenMorris::startFriendMatch() {
                                               : RemoteGame::joining(setup_.code());
     // Hosting shows this computer's address; joining or using another server, none.
     if (setup_.address()) hosted_.reset();
+    beginFriendMatch(std::move(remote), *address);
+}
+
+void NineMenMorris::playFriend(RemoteGame remote) {
+    if (!friends_.connect) return;
+    hosted_.reset();
+    beginFriendMatch(std::move(remote), ServerAddress{});
+}
+
+void NineMenMorris::beginFriendMatch(RemoteGame remote, const ServerAddress& address) {
+    stopSound();
     game_.reset();
-    friend_ = std::make_unique<FriendMatch>(std::move(remote), friends_.connect(*address));
+    friend_.reset();  // one link at a time
+    friend_ = std::make_unique<FriendMatch>(std::move(remote), friends_.connect(address));
     narrator_ = {};
     screen_ = GAME_SCREEN;
+    changed_ = true;
+}
+
+std::string NineMenMorris::friendCode() const {
+    return friend_ ? friend_->remote().code() : std::string();
+}
+
+std::string NineMenMorris::friendToken() const {
+    return friend_ ? friend_->remote().token() : std::string();
 }
 
 bool NineMenMorris::poll() {

@@ -10,6 +10,7 @@
 #include "match/narrator.h"
 #include "remote/friend_setup.h"
 #include "remote/link.h"
+#include "remote/remote_game.h"
 #include "remote/server_address.h"
 #include "rules/global.h"
 #include "ui/viewport.h"
@@ -29,6 +30,9 @@ struct FriendService {
     // Starts a server in this process for a friend on the local network, once: the address the
     // friend types, or nothing with the reason in `error`.
     std::function<std::optional<ServerAddress>(std::string& error)> host;
+    // The platform's own questions for a game (the page's panel), asked in place of the typed
+    // ones; the answers come back through playFriend.
+    std::function<void()> choose;
 };
 
 // The application: owns the menu for the whole run and the current match, and routes the
@@ -79,6 +83,12 @@ public:
     // Takes what a friend's server sent since the last tick, and sends this device's turns.
     // Returns whether the screen has changed.
     bool poll();
+    // A game with a friend on the server that `connect` reaches with any address (the page's
+    // own), asked for by the platform's questions.
+    void playFriend(RemoteGame remote);
+    // The code and seat token of the game with a friend, once the server has given them.
+    std::string friendCode() const;
+    std::string friendToken() const;
     // Whether sound is on; S switches it for the rest of the run.
     bool soundOn() const { return soundOn_; }
 
@@ -91,6 +101,8 @@ private:
     bool friendKey(char key);
     // Leaves the questions for the game they asked for.
     void startFriendMatch();
+    // Shows `remote`'s game through a new link to `address`.
+    void beginFriendMatch(RemoteGame remote, const ServerAddress& address);
     // What the friend's game says to a player, for the screen and the status.
     std::string friendLine() const;
     // Plays the sounds the match asks for at `now`.

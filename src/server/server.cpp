@@ -195,12 +195,15 @@ private:
     bool closed_ = false;
 };
 
-// Headers every answer carries: the page runs isolated across origins, which its threads need.
+// Headers every answer carries: the page runs isolated across origins, which its threads need;
+// and it learns from its own navigation's timing (which needs no request of its own) that its
+// server holds games, so that it offers a game with a friend.
 template <class Message>
 void isolate(Message& message) {
     message.set("Cross-Origin-Opener-Policy", "same-origin");
     message.set("Cross-Origin-Embedder-Policy", "require-corp");
     message.set(http::field::server, "ninemen-server");
+    message.set("Server-Timing", "ninemen-games");
 }
 
 // One HTTP connection: serves the site's files until it upgrades to a WebSocket.

@@ -1,0 +1,213 @@
+"""A game with a friend on the page in headless Chromium, through a real ninemen-server that
+serves the page and keeps its games: the page creates a game and shows its code and link, a
+friend's device (a plain WebSocket client here) joins by the code, and they play turn by turn;
+the page is closed and opened again from its link midway and holds its seat; the friend resigns;
+a third browser that opens the link watches.
+At the end the page's list of turns, the turns the friend's device was told and the server's
+stored record are the same, and the page's status and live region have told the game. A page
+from a server that holds no games (a plain static host) offers no game with a friend.
+Usage: friend_test.py SERVER SITE [PLAIN_URL]: the ninemen-server program, the built site it
+serves, and a plain host of the same site."""
+
+import json
+import os
+import re
+import sqlite3
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+import websocket  # python3-websocket
+
+from access_test import NAMES
+from browser import Page, WHITE, point_layout
+
+SERVER = SITE = PLAIN_URL = None
+# Placements that close no mill: White takes the corners of the outer square, Black the middle
+# of each of its sides, which leaves every line of three open to neither.
+WHITE_POINTS = [0, 2, 21, 23]  # a7 g7 a1 g1
+BLACK_POINTS = [1, 9, 14, 22]  # d7 a4 g4 d1
+TIMEOUT = 20  # seconds for any one thing to happen
+
+
+class FriendDevice:
+    """The friend's device: joins a game by its code and plays the turns it is given."""
+
+    def __init__(self, url):
+        self.socket = websocket.create_connection(url, timeout=TIMEOUT)
+        self.turns = {}  # the server's turn notices, by number
+        self.messages = []
+        self.token = None
+
+    def send(self, **message):
+        self.socket.send(json.dumps(message))
+
+    def receive_until(self, what, accept):
+        """Reads messages until one satisfies `accept`; fails naming `what` after TIMEOUT."""
+        deadline = time.monotonic() + TIMEOUT
+        while time.monotonic() < deadline:
+            self.socket.settimeout(max(0.1, deadline - time.monotonic()))
+            message = json.loads(self.socket.recv())
+            self.messages.append(message)
+            if message["kind"] == "turn":
+                self.turns[message["number"]] = message["turn"]
+            if accept(message):
+                return message
+        raise AssertionError(f"the friend's device gave up waiting for {what}: "
+                             f"{self.messages[-5:]}")
+
+    def join(self, code):
+        self.code = code
+        self.send(kind="join", code=code)
+        joined = self.receive_until("its seat", lambda m: m["kind"] == "joined")
+        self.token = joined["token"]
+        return joined["side"]
+
+    def wait_for_turn(self, number):
+        if number not in self.turns:
+            self.receive_until(f"turn {number}", lambda m: number in self.turns)
+        return self.turns[number]
+
+    def play(self, number, turn):
+        self.send(kind="turn", code=self.code, token=self.token, number=number, turn=turn)
+        self.wait_for_turn(number)
+
+    def close(self):
+        self.socket.close()
+
+
+def turns_on_the_list(text):
+    """The turns on the page's list: a number and a dot start each pair."""
+    return [word for word in text.split() if not word.endswith(".")]
+
+
+class FriendTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.data = tempfile.TemporaryDirectory()
+        cls.database = os.path.join(cls.data.name, "games.db")
+        cls.server = subprocess.Popen(
+            [SERVER, "--listen", "127.0.0.1:0", "--site", SITE, "--database", cls.database],
+            stdout=subprocess.PIPE, text=True)
+        line = cls.server.stdout.readline()
+        found = re.search(r"http://127\.0\.0\.1:(\d+)/", line)
+        if not found:
+            cls.server.kill()
+            raise AssertionError(f"ninemen-server did not start: {line!r}")
+        cls.port = int(found.group(1))
+        cls.url = f"http://127.0.0.1:{cls.port}/"
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.terminate()
+        cls.server.wait(timeout=10)
+        cls.data.cleanup()
+
+    def setUp(self):
+        self.page = Page(self.url)
+        self.addCleanup(lambda: self.page.close())
+        self.driver = self.page.driver
+
+    def script(self, text, *args):
+        return self.driver.execute_script(text, *args)
+
+    def text_of(self, id_):
+        return self.script(f"return document.getElementById('{id_}').textContent")
+
+    def status(self):
+        return self.text_of("game-status")
+
+    def test_a_whole_game_with_a_friend_and_the_page_opened_again_from_its_link(self):
+        page, driver = self.page, self.driver
+        # The menu offers the game; the panel creates one for White and shows its invitation.
+        page.wait_until("the Play a friend button",
+                        lambda: self.script("return !document.getElementById('play-friend')"
+                                            ".hidden"))
+        page.click_button("F")
+        page.wait_until("the panel", lambda: self.script(
+            "return document.getElementById('friend').open"))
+        self.script("document.getElementById('friend-side').value = '0'")
+        driver.find_element("id", "friend-create").click()
+        page.wait_until("the code", lambda: self.text_of("friend-shown-code") != "")
+        code = self.text_of("friend-shown-code")
+        link = self.text_of("friend-link")
+        self.assertRegex(code, r"^[A-Z0-9]{6}$")
+        self.assertEqual(link, f"{self.url}?game={code}")
+        self.assertEqual(driver.current_url, link, "the address is the game's link")
+        self.assertIn(f"the code is {code}", self.status())
+        driver.find_element("id", "friend-close").click()
+
+        friend = FriendDevice(f"ws://127.0.0.1:{self.port}/ws")
+        self.addCleanup(friend.close)
+        self.assertEqual(friend.join(code), "black")
+        page.wait_until("White's turn on the page", lambda: self.status().startswith("Your turn"))
+
+        played = []
+        for index in range(4):
+            number = 2 * index + 1
+            page.click_point(WHITE_POINTS[index])
+            self.assertEqual(friend.wait_for_turn(number), NAMES[WHITE_POINTS[index]])
+            played.append(NAMES[WHITE_POINTS[index]])
+            if index == 1:
+                # Closed and opened again from its link: the seat is this browser's still.
+                driver.get(link)
+                page.wait_until_running()
+                page.wait_until("the game as it stands", lambda: turns_on_the_list(
+                    self.text_of("turns")) == played)
+            self.script("document.getElementById('announcer').textContent = ''")
+            friend.play(number + 1, NAMES[BLACK_POINTS[index]])
+            played.append(NAMES[BLACK_POINTS[index]])
+            page.wait_until(f"the friend's turn {number + 1} on the board",
+                            lambda: page.shows(*point_layout(BLACK_POINTS[index]), (0, 0, 0)))
+            page.wait_until("the friend's turn told", lambda: (
+                f"Black places a piece on {NAMES[BLACK_POINTS[index]]}." in
+                self.text_of("announcer")))
+            page.wait_until("the page's turn again",
+                            lambda: self.status().startswith("Your turn"))
+        self.assertTrue(page.shows(*point_layout(WHITE_POINTS[0]), WHITE))
+
+        friend.send(kind="resign", code=code, token=friend.token)
+        page.wait_until("the result", lambda: "resign" in self.status().lower())
+        page.wait_until("the result told", lambda: "resign" in self.text_of("announcer").lower())
+
+        stored = [row[0] for row in sqlite3.connect(self.database).execute(
+            "SELECT turn FROM turns WHERE code = ? ORDER BY number", (code,))]
+        told = [friend.turns[n] for n in sorted(friend.turns)]
+        self.assertEqual(turns_on_the_list(self.text_of("turns")), played)
+        self.assertEqual(told, played)
+        self.assertEqual(stored, played)
+        errors = [entry["message"] for entry in page.collect_console()
+                  if entry["level"] == "SEVERE"]
+        self.assertEqual(errors, [])
+
+        # A third browser opening the link has no seat: it watches the game as it stands.
+        watcher = Page(link)
+        self.addCleanup(watcher.close)
+        watcher.wait_until("the game watched", lambda: turns_on_the_list(
+            watcher.driver.execute_script(
+                "return document.getElementById('turns').textContent")) == played)
+
+    def test_a_page_from_a_plain_host_offers_no_game_with_a_friend(self):
+        if not PLAIN_URL:
+            self.skipTest("no plain host given")
+        page = Page(PLAIN_URL)
+        self.addCleanup(page.close)
+        self.assertTrue(page.driver.execute_script(
+            "return document.getElementById('play-friend').hidden"))
+        page.press("f")  # F on the menu is then no mode: an empty match screen, no panel
+        self.assertFalse(page.driver.execute_script(
+            "return document.getElementById('friend').open"))
+
+
+def main():
+    global SERVER, SITE, PLAIN_URL
+    SERVER, SITE = sys.argv[1], sys.argv[2]
+    PLAIN_URL = sys.argv[3] if len(sys.argv) > 3 else None
+    result = unittest.main(argv=[sys.argv[0]], exit=False, verbosity=2).result
+    return 0 if result.wasSuccessful() and result.testsRun > 0 else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
