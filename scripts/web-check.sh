@@ -10,8 +10,8 @@
 # taps, buttons, written turns and window sizes from a printed seed (tests/web/storm_test.py)
 # must leave the page playing, its console clean. A game with a friend through ninemen-server,
 # the friend's device a plain WebSocket client (tests/web/friend_test.py). Then, in a virtual
-# display, the same page in
-# Firefox ESR and in WebKitGTK (tests/web/engines_test.py): a match, its reply and the take-back,
+# display, the same page in Firefox ESR, which also plays Chromium's page through the server, and
+# in WebKitGTK (tests/web/engines_test.py): a match, its reply and the take-back,
 # and a whole match written in the "Your turn" field, told turn by turn in the live region; and
 # the page's words where it cannot run (no WebGL, no SharedArrayBuffer, no isolation, a file the
 # host fails to give, a broken wasm), with a picture of each in build/web/cannot-run/.
@@ -98,6 +98,8 @@ engines() {
 }
 step "the page in Firefox ESR"
 engines PlayTest.test_firefox SpokenMatchTest.test_firefox
+(cd tests/web && /usr/bin/python3 friend_test.py "../../$server" ../../build/web/site - \
+    TwoBrowsersTest)
 (cd tests/web && /usr/bin/python3 keyboard_test.py "$isolating" ForeignEnginesTest.test_firefox)
 step "the page in WebKitGTK"
 engines PlayTest.test_webkitgtk_with_shared_array_buffer \

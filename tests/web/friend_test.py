@@ -6,8 +6,10 @@ a third browser that opens the link watches.
 At the end the page's list of turns, the turns the friend's device was told and the server's
 stored record are the same, and the page's status and live region have told the game. A page
 from a server that holds no games (a plain static host) offers no game with a friend.
-Usage: friend_test.py SERVER SITE [PLAIN_URL]: the ninemen-server program, the built site it
-serves, and a plain host of the same site."""
+Chromium and Firefox ESR also play each other (TwoBrowsersTest, which needs an X display).
+Usage: friend_test.py SERVER SITE [PLAIN_URL [TEST...]]: the ninemen-server program, the built
+site it serves, a plain host of the same site ("-" for none), and the tests to run (FriendTest
+by default)."""
 
 import json
 import os
@@ -20,9 +22,12 @@ import time
 import unittest
 
 import websocket  # python3-websocket
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.keys import Keys
 
 from access_test import NAMES
 from browser import Page, WHITE, point_layout
+from firefox import Firefox
 
 SERVER = SITE = PLAIN_URL = None
 # Placements that close no mill: White takes the corners of the outer square, Black the middle
@@ -83,7 +88,10 @@ def turns_on_the_list(text):
     return [word for word in text.split() if not word.endswith(".")]
 
 
-class FriendTest(unittest.TestCase):
+class ServedGames(unittest.TestCase):
+    """A ninemen-server of its own for each class of tests, on a free port, with an empty
+    database."""
+
     @classmethod
     def setUpClass(cls):
         cls.data = tempfile.TemporaryDirectory()
@@ -105,6 +113,12 @@ class FriendTest(unittest.TestCase):
         cls.server.wait(timeout=10)
         cls.data.cleanup()
 
+    def stored(self, code):
+        return [row[0] for row in sqlite3.connect(self.database).execute(
+            "SELECT turn FROM turns WHERE code = ? ORDER BY number", (code,))]
+
+
+class FriendTest(ServedGames):
     def setUp(self):
         self.page = Page(self.url)
         self.addCleanup(lambda: self.page.close())
@@ -172,8 +186,7 @@ class FriendTest(unittest.TestCase):
         page.wait_until("the result", lambda: "resign" in self.status().lower())
         page.wait_until("the result told", lambda: "resign" in self.text_of("announcer").lower())
 
-        stored = [row[0] for row in sqlite3.connect(self.database).execute(
-            "SELECT turn FROM turns WHERE code = ? ORDER BY number", (code,))]
+        stored = self.stored(code)
         told = [friend.turns[n] for n in sorted(friend.turns)]
         self.assertEqual(turns_on_the_list(self.text_of("turns")), played)
         self.assertEqual(told, played)
@@ -201,11 +214,78 @@ class FriendTest(unittest.TestCase):
             "return document.getElementById('friend').open"))
 
 
+class TwoBrowsersTest(ServedGames):
+    """Chromium creates, Firefox ESR joins by the link; each plays its turns in the "Your turn"
+    field, as a screen reader's user does, and sees the other's. Needs an X display (Firefox
+    has WebGL only there)."""
+
+    def test_chromium_and_firefox_play_a_game_through_the_server(self):
+        chromium = Page(self.url)
+        self.addCleanup(chromium.close)
+        firefox = Firefox()
+        self.addCleanup(firefox.close)
+        run = chromium.driver.execute_script
+
+        run("document.querySelector('button[data-key=\"F\"]').click()")
+        run("document.getElementById('friend-side').value = '0';"
+            "document.getElementById('friend-create').click()")
+        chromium.wait_until("the code", lambda: run(
+            "return document.getElementById('friend-shown-code').textContent") != "")
+        link = run("return document.getElementById('friend-link').textContent")
+        code = run("return document.getElementById('friend-shown-code').textContent")
+        run("document.getElementById('friend-close').click()")
+        firefox.get(link)
+
+        def status(engine):
+            return (run("return document.getElementById('game-status').textContent")
+                    if engine is chromium else
+                    firefox.script("document.getElementById('game-status').textContent"))
+
+        def listed(engine):
+            text = (run("return document.getElementById('turns').textContent")
+                    if engine is chromium else
+                    firefox.script("document.getElementById('turns').textContent"))
+            return turns_on_the_list(text)
+
+        def write(engine, turn):
+            focus = ("document.getElementById('your-turn').value = '';"
+                     "document.getElementById('your-turn').focus()")
+            if engine is chromium:
+                run(focus)
+                ActionChains(chromium.driver).send_keys(turn + Keys.ENTER).perform()
+            else:
+                firefox.script(f"(() => {{ {focus}; }})()")
+                firefox.press(turn + "\ue007")
+
+        wait = chromium.wait_until
+        wait("both seats taken", lambda: status(firefox).startswith("Your friend's turn") and
+             status(chromium).startswith("Your turn"))
+        played = []
+        for white, black in zip(WHITE_POINTS, BLACK_POINTS):
+            for engine, other, point in ((chromium, firefox, white), (firefox, chromium, black)):
+                write(engine, NAMES[point])
+                played.append(NAMES[point])
+                wait(f"{NAMES[point]} on both pages",
+                     lambda: listed(engine) == played and listed(other) == played)
+        # Firefox's player resigns by the key, from the board.
+        firefox.script("document.getElementById('canvas').focus()")
+        firefox.press("q")
+        wait("the result on both pages", lambda: "resign" in status(chromium).lower() and
+             "resign" in status(firefox).lower())
+        self.assertEqual(self.stored(code), played)
+        self.assertEqual(listed(chromium), played)
+        self.assertEqual(listed(firefox), played)
+
+
 def main():
     global SERVER, SITE, PLAIN_URL
     SERVER, SITE = sys.argv[1], sys.argv[2]
-    PLAIN_URL = sys.argv[3] if len(sys.argv) > 3 else None
-    result = unittest.main(argv=[sys.argv[0]], exit=False, verbosity=2).result
+    PLAIN_URL = sys.argv[3] if len(sys.argv) > 3 and sys.argv[3] != "-" else None
+    names = sys.argv[4:]
+    loader = unittest.defaultTestLoader
+    suite = (loader.loadTestsFromNames(names, sys.modules[__name__]) if names
+             else loader.loadTestsFromTestCase(FriendTest))
+    result = unittest.TextTestRunner(verbosity=2).run(suite)
     return 0 if result.wasSuccessful() and result.testsRun > 0 else 1
 
 
