@@ -10,9 +10,9 @@
 # taps, buttons, written turns and window sizes from a printed seed (tests/web/storm_test.py)
 # must leave the page playing, its console clean. A game with a friend through ninemen-server,
 # the friend's device a plain WebSocket client (tests/web/friend_test.py). Then, in a virtual
-# display, the same page in Firefox ESR, which also plays Chromium's page through the server, and
-# in WebKitGTK (tests/web/engines_test.py): a match, its reply and the take-back,
-# and a whole match written in the "Your turn" field, told turn by turn in the live region; and
+# display, the same page in Firefox ESR, which also plays Chromium's page through the server (as
+# the desktop game does, typed in its window), and in WebKitGTK (tests/web/engines_test.py): a
+# match, its reply and the take-back, and a whole match written in the "Your turn" field, told turn by turn in the live region; and
 # the page's words where it cannot run (no WebGL, no SharedArrayBuffer, no isolation, a file the
 # host fails to give, a broken wasm), with a picture of each in build/web/cannot-run/.
 set -euo pipefail
@@ -25,7 +25,7 @@ scripts/web-build.sh
 # for axe-core. A Node.js from outside Debian brings its own npm, and Debian's npm will not
 # install beside it, so npm is asked for only where there is none.
 browsers=(chromium chromium-driver python3-selenium python3-pil
-    firefox-esr python3-websocket libgl1-mesa-dri webkit2gtk-driver)
+    firefox-esr python3-websocket libgl1-mesa-dri webkit2gtk-driver xdotool)
 command -v npm >/dev/null || browsers+=(npm)
 scripts/install-deps.sh "${browsers[@]}"
 export NODE_PATH=/usr/share/nodejs
@@ -72,11 +72,12 @@ step "a storm of random input on the page"
 (cd tests/web && /usr/bin/python3 storm_test.py "$isolating")
 
 step "a game with a friend on the page, through ninemen-server"
-# The game server of the optimised build (scripts/test.sh builds it first in CI).
+# The game server and the desktop game of the optimised build (scripts/test.sh builds them first
+# in CI).
 server=build/default/src/server/ninemen-server
-if [ ! -x "$server" ]; then
+if [ ! -x "$server" ] || [ ! -x build/default/src/app/ninemen ]; then
     cmake --preset default >/dev/null
-    cmake --build --preset default -j"$(nproc)" --target ninemen-server
+    cmake --build --preset default -j"$(nproc)" --target ninemen-server ninemen
 fi
 (cd tests/web && /usr/bin/python3 friend_test.py "../../$server" ../../build/web/site "$plain")
 
@@ -99,7 +100,7 @@ engines() {
 step "the page in Firefox ESR"
 engines PlayTest.test_firefox SpokenMatchTest.test_firefox
 (cd tests/web && /usr/bin/python3 friend_test.py "../../$server" ../../build/web/site - \
-    TwoBrowsersTest)
+    TwoBrowsersTest DesktopTest)
 (cd tests/web && /usr/bin/python3 keyboard_test.py "$isolating" ForeignEnginesTest.test_firefox)
 step "the page in WebKitGTK"
 engines PlayTest.test_webkitgtk_with_shared_array_buffer \

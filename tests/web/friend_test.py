@@ -6,7 +6,8 @@ a third browser that opens the link watches.
 At the end the page's list of turns, the turns the friend's device was told and the server's
 stored record are the same, and the page's status and live region have told the game. A page
 from a server that holds no games (a plain static host) offers no game with a friend.
-Chromium and Firefox ESR also play each other (TwoBrowsersTest, which needs an X display).
+Chromium and Firefox ESR also play each other (TwoBrowsersTest), and the desktop game of the
+same build as the server plays the page (DesktopTest); both need an X display.
 Usage: friend_test.py SERVER SITE [PLAIN_URL [TEST...]]: the ninemen-server program, the built
 site it serves, a plain host of the same site ("-" for none), and the tests to run (FriendTest
 by default)."""
@@ -22,14 +23,15 @@ import time
 import unittest
 
 import websocket  # python3-websocket
+from PIL import ImageGrab
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.keys import Keys
 
 from access_test import NAMES
-from browser import Page, WHITE, point_layout
+from browser import BLACK, Page, WHITE, layout_frame, point_layout
 from firefox import Firefox
 
-SERVER = SITE = PLAIN_URL = None
+SERVER = SITE = PLAIN_URL = DESKTOP = None
 # Placements that close no mill: White takes the corners of the outer square, Black the middle
 # of each of its sides, which leaves every line of three open to neither.
 WHITE_POINTS = [0, 2, 21, 23]  # a7 g7 a1 g1
@@ -277,10 +279,87 @@ class TwoBrowsersTest(ServedGames):
         self.assertEqual(listed(firefox), played)
 
 
+class DesktopTest(ServedGames):
+    """The desktop game, its window in the X display, joins the page's game by the server's
+    address and the code typed in its window, and the two play: the page in its field, the
+    desktop by typing the points' names. The desktop's board is read from the screen."""
+
+    def test_the_desktop_game_and_the_page_play_a_game_through_the_server(self):
+        page = Page(self.url)
+        self.addCleanup(page.close)
+        run = page.driver.execute_script
+        run("document.querySelector('button[data-key=\"F\"]').click();"
+            "document.getElementById('friend-side').value = '0';"
+            "document.getElementById('friend-create').click()")
+        page.wait_until("the code", lambda: run(
+            "return document.getElementById('friend-shown-code').textContent") != "")
+        code = run("return document.getElementById('friend-shown-code').textContent")
+        run("document.getElementById('friend-close').click()")
+
+        log = tempfile.TemporaryFile()
+        desktop = subprocess.Popen([DESKTOP], stdout=log, stderr=subprocess.STDOUT)
+        self.addCleanup(desktop.wait, 10)
+        self.addCleanup(desktop.kill)
+        window = subprocess.run(
+            ["xdotool", "search", "--sync", "--onlyvisible", "--name", "Nine Men Morris"],
+            capture_output=True, text=True, timeout=TIMEOUT, check=True).stdout.split()[0]
+        subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True, timeout=TIMEOUT)
+        geometry = dict(line.split("=") for line in subprocess.run(
+            ["xdotool", "getwindowgeometry", "--shell", window], capture_output=True,
+            text=True, check=True).stdout.split())
+
+        def keys(*names):
+            subprocess.run(["xdotool", "key", "--delay", "40", *names], check=True,
+                           timeout=TIMEOUT)
+
+        def desktop_shows(point, colour):
+            left, top, scale, _ = layout_frame(int(geometry["WIDTH"]), int(geometry["HEIGHT"]))
+            x, y = point_layout(point)
+            screen = ImageGrab.grab(xdisplay=os.environ["DISPLAY"])
+            got = screen.getpixel((int(geometry["X"]) + round(left + x * scale),
+                                   int(geometry["Y"]) + round(top + y * scale)))
+            return all(abs(a - b) <= 8 for a, b in zip(got, colour))
+
+        def listed():
+            return turns_on_the_list(run("return document.getElementById('turns').textContent"))
+
+        # F, the address, Enter, the code, Enter: the desktop takes Black's seat.
+        keys("f")
+        subprocess.run(["xdotool", "type", "--delay", "40", f"127.0.0.1:{self.port}"],
+                       check=True, timeout=TIMEOUT)
+        keys("Return")
+        subprocess.run(["xdotool", "type", "--delay", "40", code], check=True, timeout=TIMEOUT)
+        keys("Return")
+        page.wait_until("the desktop in Black's seat", lambda: run(
+            "return document.getElementById('game-status').textContent").startswith("Your turn"))
+
+        played = []
+        for white, black in zip(WHITE_POINTS, BLACK_POINTS):
+            run("const field = document.getElementById('your-turn');"
+                "field.value = ''; field.focus()")
+            ActionChains(page.driver).send_keys(NAMES[white] + Keys.ENTER).perform()
+            run("document.getElementById('your-turn').blur()")
+            played.append(NAMES[white])
+            page.wait_until(f"{NAMES[white]} on the desktop's board",
+                            lambda: desktop_shows(white, WHITE))
+            keys(*NAMES[black])
+            played.append(NAMES[black])
+            page.wait_until(f"{NAMES[black]} on the page", lambda: listed() == played)
+        self.assertTrue(all(desktop_shows(p, WHITE) for p in WHITE_POINTS))
+        self.assertTrue(all(desktop_shows(p, BLACK) for p in BLACK_POINTS))
+        keys("q")  # the desktop's player resigns
+        page.wait_until("the result on the page", lambda: "resign" in run(
+            "return document.getElementById('game-status').textContent").lower())
+        self.assertEqual(self.stored(code), played)
+        self.assertEqual(listed(), played)
+
+
 def main():
-    global SERVER, SITE, PLAIN_URL
+    global SERVER, SITE, PLAIN_URL, DESKTOP
     SERVER, SITE = sys.argv[1], sys.argv[2]
     PLAIN_URL = sys.argv[3] if len(sys.argv) > 3 and sys.argv[3] != "-" else None
+    # The desktop game of the same build as the server.
+    DESKTOP = os.path.join(os.path.dirname(SERVER), "..", "app", "ninemen")
     names = sys.argv[4:]
     loader = unittest.defaultTestLoader
     suite = (loader.loadTestsFromNames(names, sys.modules[__name__]) if names
