@@ -1,7 +1,8 @@
 """A game with a friend on the page in headless Chromium, through a real ninemen-server that
 serves the page and keeps its games: the page creates a game and shows its code and link, a
 friend's device (a plain WebSocket client here) joins by the code, and they play turn by turn;
-the page is closed and opened again from its link midway and holds its seat; the friend resigns;
+the page is closed and opened again from its link midway and holds its seat; the server is
+killed with SIGKILL and started again, and the page connects again by itself; the friend resigns;
 a third browser that opens the link watches.
 At the end the page's list of turns, the turns the friend's device was told and the server's
 stored record are the same, and the page's status and live region have told the game. A page
@@ -72,6 +73,21 @@ class FriendDevice:
         self.token = joined["token"]
         return joined["side"]
 
+    def reconnect(self, url):
+        """A new connection, its seat taken again with the token, and the game as it stands."""
+        self.socket.close()
+        deadline = time.monotonic() + TIMEOUT
+        while True:
+            try:
+                self.socket = websocket.create_connection(url, timeout=TIMEOUT)
+                break
+            except OSError:
+                if time.monotonic() > deadline:
+                    raise
+                time.sleep(0.1)
+        self.send(kind="resume", code=self.code, token=self.token)
+        self.receive_until("the game again", lambda m: m["kind"] == "game")
+
     def wait_for_turn(self, number):
         if number not in self.turns:
             self.receive_until(f"turn {number}", lambda m: number in self.turns)
@@ -98,16 +114,28 @@ class ServedGames(unittest.TestCase):
     def setUpClass(cls):
         cls.data = tempfile.TemporaryDirectory()
         cls.database = os.path.join(cls.data.name, "games.db")
+        cls.start_server(0)
+        cls.url = f"http://127.0.0.1:{cls.port}/"
+
+    @classmethod
+    def start_server(cls, port):
         cls.server = subprocess.Popen(
-            [SERVER, "--listen", "127.0.0.1:0", "--site", SITE, "--database", cls.database],
-            stdout=subprocess.PIPE, text=True)
+            [SERVER, "--listen", f"127.0.0.1:{port}", "--site", SITE, "--database",
+             cls.database], stdout=subprocess.PIPE, text=True)
         line = cls.server.stdout.readline()
         found = re.search(r"http://127\.0\.0\.1:(\d+)/", line)
         if not found:
             cls.server.kill()
             raise AssertionError(f"ninemen-server did not start: {line!r}")
         cls.port = int(found.group(1))
-        cls.url = f"http://127.0.0.1:{cls.port}/"
+
+    @classmethod
+    def kill_and_restart_server(cls):
+        """SIGKILL, as a crash or a power cut, and the server started again on the same port and
+        database."""
+        cls.server.kill()
+        cls.server.wait(timeout=10)
+        cls.start_server(cls.port)
 
     @classmethod
     def tearDownClass(cls):
@@ -152,7 +180,7 @@ class FriendTest(ServedGames):
         self.assertRegex(code, r"^[A-Z0-9]{6}$")
         self.assertEqual(link, f"{self.url}?game={code}")
         self.assertEqual(driver.current_url, link, "the address is the game's link")
-        self.assertIn(f"the code is {code}", self.status())
+        page.wait_until("the code in the status", lambda: f"the code is {code}" in self.status())
         driver.find_element("id", "friend-close").click()
 
         friend = FriendDevice(f"ws://127.0.0.1:{self.port}/ws")
@@ -172,6 +200,11 @@ class FriendTest(ServedGames):
                 page.wait_until_running()
                 page.wait_until("the game as it stands", lambda: turns_on_the_list(
                     self.text_of("turns")) == played)
+            if index == 2:
+                # The server killed and started again: the page connects again by itself, and
+                # the game goes on with no turn lost or doubled.
+                self.kill_and_restart_server()
+                friend.reconnect(f"ws://127.0.0.1:{self.port}/ws")
             self.script("document.getElementById('announcer').textContent = ''")
             friend.play(number + 1, NAMES[BLACK_POINTS[index]])
             played.append(NAMES[BLACK_POINTS[index]])
@@ -193,8 +226,10 @@ class FriendTest(ServedGames):
         self.assertEqual(turns_on_the_list(self.text_of("turns")), played)
         self.assertEqual(told, played)
         self.assertEqual(stored, played)
+        # The browser's own word of each refused attempt while the server was down is expected.
         errors = [entry["message"] for entry in page.collect_console()
-                  if entry["level"] == "SEVERE"]
+                  if entry["level"] == "SEVERE" and "WebSocket connection to" not in
+                  entry["message"]]
         self.assertEqual(errors, [])
 
         # A third browser opening the link has no seat: it watches the game as it stands.
