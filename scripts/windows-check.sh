@@ -3,7 +3,8 @@
 # (scripts/windows-build.sh), checks that ninemen.exe carries its icon and version and needs no
 # DLL beside Windows' own, runs the cross-built unit tests through CTest under Wine, then drives
 # ninemen.exe with the Linux end-to-end harness (tests/e2e) as it drives the Linux game: the menu,
-# the modes, a resized window, and closing it, which must end the program with status 0.
+# the modes, a resized window, and closing it, which must end the program with status 0; and a
+# game with a friend on another device, played through ninemen-server.
 # Wine keeps its prefix in build/windows/wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -54,7 +55,7 @@ strings=$(wrestool --extract --type=version --raw "$exe" | strings --encoding=l)
     { echo "ninemen.exe has no version resource of $version" >&2; exit 1; }
 echo "Version resource: $version"
 # Only Windows' own DLLs: the C++ runtime, winpthreads and freeglut are linked in.
-allowed='^(ADVAPI32|GDI32|KERNEL32|msvcrt|OPENGL32|USER32|WINMM)\.dll$'
+allowed='^(ADVAPI32|GDI32|KERNEL32|msvcrt|MSWSOCK|OPENGL32|USER32|WINMM|WS2_32)\.dll$'
 for program in "$exe" "$game"/tests/*/*.exe; do
     x86_64-w64-mingw32-objdump -p "$program" | sed -n 's/^\tDLL Name: //p' | while read -r dll; do
         grep -Eqi "$allowed" <<<"$dll" || { echo "${program##*/} needs $dll" >&2; exit 1; }
@@ -84,7 +85,12 @@ ctest --test-dir "$game" -j"$jobs" --output-on-failure --repeat until-pass:2
 step "the game under Wine, driven by the end-to-end tests"
 # The harness is a Linux program: the default preset's (scripts/test.sh has built it in CI).
 cmake --preset default >/dev/null
-cmake --build --preset default --target e2e_tests -j"$jobs"
-NINEMEN_E2E_COMMAND="wine $exe" build/default/tests/e2e/e2e_tests 2>&1 |
-    grep -v -e '^freeglut .*CreateDC failed' -e "^This is quite likely caused by a bad '-display'"
+cmake --build --preset default --target e2e_tests friend_e2e_tests ninemen-server -j"$jobs"
+wine_noise=(-e '^freeglut .*CreateDC failed' -e "^This is quite likely caused by a bad '-display'")
+NINEMEN_E2E_COMMAND="wine $exe" build/default/tests/e2e/e2e_tests 2>&1 | grep -v "${wine_noise[@]}"
+step "a friend played from the game under Wine, through ninemen-server"
+# The window joins a friend's game by the address and code typed in it, and plays it; the
+# Windows build links to servers but hosts none.
+NINEMEN_E2E_COMMAND="wine $exe" build/default/tests/e2e/friend_e2e_tests \
+    --gtest_filter='FriendTest.*' 2>&1 | grep -v "${wine_noise[@]}"
 step "done"

@@ -1,22 +1,28 @@
 #include "app/desktop_friends.h"
 
+#include <memory>
+
+#include "remote/websocket_link.h"
+
+// Where the game server is built (Linux), the game can host a game itself.
+#ifdef NINEMEN_HOSTING
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <thread>
 #include <utility>  // before Asio, whose awaitable.hpp uses std::exchange unincluded
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/udp.hpp>
 
-#include "remote/websocket_link.h"
 #include "server/options.h"
 #include "server/random_source.h"
 #include "server/server.h"
 #include "server/sqlite_store.h"
+#endif
 
 namespace Tolvane {
 
+#ifdef NINEMEN_HOSTING
 namespace {
 
 namespace net = boost::asio;
@@ -73,15 +79,18 @@ private:
 
 }  // namespace
 
+#endif
+
 FriendService desktopFriendService() {
-    auto hosted = std::make_shared<HostedServer>();
-    return {
-        [](const ServerAddress& address) -> std::unique_ptr<Link> {
-            return std::make_unique<WebSocketLink>(address);
-        },
-        [hosted](std::string& error) { return hosted->start(error); },
-        {},  // the questions are typed in the window
+    FriendService service;
+    service.connect = [](const ServerAddress& address) -> std::unique_ptr<Link> {
+        return std::make_unique<WebSocketLink>(address);
     };
+#ifdef NINEMEN_HOSTING
+    auto hosted = std::make_shared<HostedServer>();
+    service.host = [hosted](std::string& error) { return hosted->start(error); };
+#endif
+    return service;  // the questions are typed in the window
 }
 
 }  // namespace Tolvane
