@@ -86,6 +86,7 @@ FriendService desktopFriendService() {
     service.connect = [](const ServerAddress& address) -> std::unique_ptr<Link> {
         return std::make_unique<WebSocketLink>(address);
     };
+    service.secure = WebSocketLink::supportsTls();
 #ifdef NINEMEN_HOSTING
     auto hosted = std::make_shared<HostedServer>();
     service.host = [hosted](std::string& error) { return hosted->start(error); };

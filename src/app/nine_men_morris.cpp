@@ -281,6 +281,11 @@ void NineMenMorris::startFriendMatch() {
         }
         address = ServerAddress{"127.0.0.1", hosted_->port};
     }
+    if (address->secure && !friends_.secure) {
+        setupError_ = "This build cannot reach a secure (wss://) server";
+        setup_ = {};
+        return;
+    }
     RemoteGame remote = setup_.code().empty() ? RemoteGame::creating(setup_.side())
                                               : RemoteGame::joining(setup_.code());
     // Hosting shows this computer's address; joining or using another server, none.

@@ -33,6 +33,8 @@ struct FriendService {
     // The platform's own questions for a game (the page's panel), asked in place of the typed
     // ones; the answers come back through playFriend.
     std::function<void()> choose;
+    // Whether `connect` reaches secure (wss://) servers.
+    bool secure = false;
 };
 
 // The application: owns the menu for the whole run and the current match, and routes the

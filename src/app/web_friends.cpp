@@ -54,6 +54,7 @@ FriendService webFriendService() {
         return std::make_unique<PageLink>();
     };
     service.choose = [] { ninemen_open_friend_panel(); };
+    service.secure = true;  // the page's own server, wss:// under HTTPS
     return service;
 }
 

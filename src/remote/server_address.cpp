@@ -2,8 +2,17 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 
 namespace Tolvane {
+
+namespace {
+
+// As a WebSocket's address or the page's own, lower case as browsers show them.
+constexpr std::pair<std::string_view, bool> SCHEMES[] = {
+    {"wss://", true}, {"https://", true}, {"ws://", false}, {"http://", false}};
+
+}  // namespace
 
 std::optional<ServerAddress> readAddress(std::string_view text) {
     while (!text.empty() && text.front() == ' ')
@@ -11,6 +20,14 @@ std::optional<ServerAddress> readAddress(std::string_view text) {
     while (!text.empty() && text.back() == ' ')
         text.remove_suffix(1);
     ServerAddress address;
+    for (const auto& [scheme, secure] : SCHEMES) {
+        if (!text.starts_with(scheme)) continue;
+        text.remove_prefix(scheme.size());
+        address.secure = secure;
+        address.port = secure ? ServerAddress::DEFAULT_SECURE_PORT : ServerAddress::DEFAULT_PORT;
+        break;
+    }
+    if (text.ends_with('/')) text.remove_suffix(1);
     const std::size_t colon = text.rfind(':');
     std::string_view host = text.substr(0, colon);
     if (colon != std::string_view::npos) {
@@ -31,7 +48,7 @@ std::optional<ServerAddress> readAddress(std::string_view text) {
 }
 
 std::string writeAddress(const ServerAddress& address) {
-    return address.host + ":" + std::to_string(address.port);
+    return (address.secure ? "wss://" : "") + address.host + ":" + std::to_string(address.port);
 }
 
 }  // namespace Tolvane

@@ -8,7 +8,8 @@
 
 namespace Tolvane {
 
-// A Link over a WebSocket to the server's games (ws://host:port/ws), on a thread of its own. A
+// A Link over a WebSocket to the server's games (ws://host:port/ws, or wss:// for a secure
+// address, the server's certificate checked against its host name), on a thread of its own. A
 // lost or refused connection is tried again after a pause that grows from a quarter of a
 // second to eight seconds, and starts short again once connected.
 class WebSocketLink : public Link {
@@ -20,6 +21,8 @@ public:
 
     void send(std::string text) override;
     std::vector<LinkNews> take() override;
+    // Whether this build reaches servers over TLS (wss://): where OpenSSL is linked.
+    static bool supportsTls();
 
     struct Impl;
 

@@ -47,8 +47,10 @@ inline bool portFree(unsigned short port) {
 // The server program as a player runs it, in a process of its own.
 class ServerProcess {
 public:
-    ServerProcess(std::filesystem::path database, unsigned short port)
-        : database_(std::move(database)), port_(port) {
+    // `options` go after the address, database and site (a certificate and its key, say).
+    ServerProcess(std::filesystem::path database, unsigned short port,
+                  std::vector<std::string> options = {})
+        : database_(std::move(database)), port_(port), options_(std::move(options)) {
         start();
     }
     ~ServerProcess() { kill(); }
@@ -57,7 +59,10 @@ public:
         const std::string database = database_.string();
         const std::string site = (database_.parent_path() / "no-site").string();
         std::vector<const char*> argv{NINEMEN_SERVER,   "--listen", listen.c_str(), "--database",
-                                      database.c_str(), "--site",   site.c_str(),   nullptr};
+                                      database.c_str(), "--site",   site.c_str()};
+        for (const std::string& option : options_)
+            argv.push_back(option.c_str());
+        argv.push_back(nullptr);
         ASSERT_EQ(posix_spawn(&pid_, NINEMEN_SERVER, nullptr, nullptr,
                               const_cast<char* const*>(argv.data()), environ),
                   0);
@@ -72,6 +77,7 @@ public:
 private:
     std::filesystem::path database_;
     unsigned short port_;
+    std::vector<std::string> options_;
     pid_t pid_ = 0;
 };
 

@@ -6,10 +6,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <openssl/ec.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/x509.h>
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
@@ -32,6 +28,7 @@
 #include "server/rate_limit.h"
 #include "server/server.h"
 #include "server/sqlite_store.h"
+#include "self_signed.h"
 
 namespace Tolvane {
 namespace {
@@ -352,37 +349,13 @@ TEST(ServerOverLoopback, AFloodIsHeldBackWhileAnotherGameGoesOn) {
     EXPECT_EQ(flooder.next(ServerKind::GAME).turns, turns);
 }
 
-// A self-signed certificate and its key as PEM files, for a server on 127.0.0.1.
-void writeSelfSigned(const std::filesystem::path& cert, const std::filesystem::path& key) {
-    EVP_PKEY* pkey = EVP_EC_gen("P-256");
-    X509* x509 = X509_new();
-    ASN1_INTEGER_set(X509_get_serialNumber(x509), 1);
-    X509_gmtime_adj(X509_getm_notBefore(x509), 0);
-    X509_gmtime_adj(X509_getm_notAfter(x509), 3600);
-    X509_set_pubkey(x509, pkey);
-    X509_NAME* name = X509_get_subject_name(x509);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                               reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
-    X509_set_issuer_name(x509, name);
-    ASSERT_GT(X509_sign(x509, pkey, EVP_sha256()), 0);
-    FILE* certFile = std::fopen(cert.c_str(), "w");
-    FILE* keyFile = std::fopen(key.c_str(), "w");
-    ASSERT_TRUE(certFile && keyFile);
-    PEM_write_X509(certFile, x509);
-    PEM_write_PrivateKey(keyFile, pkey, nullptr, nullptr, 0, nullptr, nullptr);
-    std::fclose(certFile);
-    std::fclose(keyFile);
-    X509_free(x509);
-    EVP_PKEY_free(pkey);
-}
-
 TEST(ServerOverLoopback, WithACertificateItServesHttpsAndSecureWebSockets) {
     Folder folder;
     folder.write("site/index.html", "<!doctype html>");
     ServerOptions options;
     options.certFile = (folder.path() / "cert.pem").string();
     options.keyFile = (folder.path() / "key.pem").string();
-    writeSelfSigned(options.certFile, options.keyFile);
+    testing::writeSelfSigned(options.certFile, options.keyFile);
     RunningServer server(folder, options);
     const tcp::endpoint endpoint(net::ip::make_address("127.0.0.1"), server.port());
 
