@@ -16,7 +16,8 @@ namespace {
 // The page's socket (window.ninemenLink in index.html), which connects again by itself after
 // each loss, with growing pauses. One at a time; the browser's main thread only.
 EM_JS(void, ninemen_link_open, (), { window.ninemenLink.open(); });
-EM_JS(void, ninemen_link_send, (const char* text), { window.ninemenLink.send(UTF8ToString(text)); });
+EM_JS(void, ninemen_link_send, (const char* text),
+      { window.ninemenLink.send(UTF8ToString(text)); });
 EM_JS(void, ninemen_link_close, (), { window.ninemenLink.close(); });
 // Opens the page's panel for creating or joining a game.
 EM_JS(void, ninemen_open_friend_panel, (), { window.ninemenOpenFriendPanel(); });

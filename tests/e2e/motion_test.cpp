@@ -124,12 +124,13 @@ protected:
             // Two equal frames can catch a piece mid-flight when the window stalls (as under
             // Wine): only a picture whose pieces all stand on points is at rest.
             Frame steady;
-            if (auto still = waitForFrame("a board at rest", [&](const Frame& frame) {
-                    if (!frame.board()) return false;
-                    std::this_thread::sleep_for(4 * REDRAW_TICK);
-                    steady = capture();
-                    return frame == steady;
-                });
+            if (auto still = waitForFrame("a board at rest",
+                                          [&](const Frame& frame) {
+                                              if (!frame.board()) return false;
+                                              std::this_thread::sleep_for(4 * REDRAW_TICK);
+                                              steady = capture();
+                                              return frame == steady;
+                                          });
                 !still)
                 return still;
             *board = *steady.board();

@@ -85,8 +85,7 @@ TEST_F(SecureLink, ALinkNeverOpensToACertificateItCannotTrust) {
         bool opened = false;
         // Several attempts: the first after a quarter of a second, then half a second, ...
         for (const auto end = std::chrono::steady_clock::now() + 2s;
-             !opened && std::chrono::steady_clock::now() < end;
-             std::this_thread::sleep_for(20ms))
+             !opened && std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(20ms))
             for (const LinkNews& news : link.take())
                 opened = opened || news.kind == LinkNews::Kind::OPENED;
         EXPECT_FALSE(opened);

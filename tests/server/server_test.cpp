@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
@@ -25,10 +24,10 @@
 #include "protocol/client_message.h"
 #include "protocol/server_message.h"
 #include "rules/global.h"
+#include "self_signed.h"
 #include "server/rate_limit.h"
 #include "server/server.h"
 #include "server/sqlite_store.h"
-#include "self_signed.h"
 
 namespace Tolvane {
 namespace {
