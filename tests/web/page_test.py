@@ -40,7 +40,9 @@ MIN_BUTTON_HEIGHT = 44  # CSS pixels, a fingertip's target
 TAP_OFFSET = 17  # CSS pixels
 HIT_RADIUS = 32  # layout pixels, half the closest points' spacing: the game's own, for figures
 
-BUTTONS = "document.querySelectorAll('button[data-key]')"
+# The page's key buttons that it shows (the game with a friend shows only where a server holds
+# games).
+BUTTONS = "document.querySelectorAll('button[data-key]:not([hidden])')"
 
 
 class PageCase(unittest.TestCase):
