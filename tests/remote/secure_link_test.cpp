@@ -22,6 +22,15 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Whether `link` says it has connected within `patience`.
+bool opensWithin(WebSocketLink& link, std::chrono::seconds patience) {
+    for (const auto end = std::chrono::steady_clock::now() + patience;
+         std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(20ms))
+        for (const LinkNews& news : link.take())
+            if (news.kind == LinkNews::Kind::OPENED) return true;
+    return false;
+}
+
 // A ninemen-server with its own self-signed certificate for 127.0.0.1, and a second certificate
 // of the same kind that it does not use.
 class SecureLink : public ::testing::Test {
@@ -82,23 +91,13 @@ TEST_F(SecureLink, ALinkNeverOpensToACertificateItCannotTrust) {
         SCOPED_TRACE(c.what);
         trust(c.trustServers ? cert_ : stranger_);
         WebSocketLink link({c.host, port_, true});
-        bool opened = false;
         // Several attempts: the first after a quarter of a second, then half a second, ...
-        for (const auto end = std::chrono::steady_clock::now() + 2s;
-             !opened && std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(20ms))
-            for (const LinkNews& news : link.take())
-                opened = opened || news.kind == LinkNews::Kind::OPENED;
-        EXPECT_FALSE(opened);
+        EXPECT_FALSE(opensWithin(link, 2s));
     }
     // The same link with the server's certificate trusted opens: the refusals were the checks'.
     trust(cert_);
     WebSocketLink link({"127.0.0.1", port_, true});
-    bool opened = false;
-    for (const auto end = std::chrono::steady_clock::now() + 20s;
-         !opened && std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(20ms))
-        for (const LinkNews& news : link.take())
-            opened = opened || news.kind == LinkNews::Kind::OPENED;
-    EXPECT_TRUE(opened);
+    EXPECT_TRUE(opensWithin(link, 20s));
 }
 
 }  // namespace
