@@ -173,7 +173,6 @@ int main(int argc, char** argv) {
 #ifdef NINEMEN_FRIENDS
     nineMen->setFriendService(Tolvane::desktopFriendService());
 #endif
-
     glutTimerFunc(REDRAW_TICK, display2, 2);
     glutMainLoop();
     nineMen.reset();

@@ -106,6 +106,30 @@ def turns_on_the_list(text):
     return [word for word in text.split() if not word.endswith(".")]
 
 
+def text_of(page, id_):
+    return page.driver.execute_script(f"return document.getElementById('{id_}').textContent")
+
+
+def create_game_for_white(page):
+    """A new game for White from the page's panel, the panel closed again: its code and link."""
+    run = page.driver.execute_script
+    run("document.querySelector('button[data-key=\"F\"]').click();"
+        "document.getElementById('friend-side').value = '0';"
+        "document.getElementById('friend-create').click()")
+    page.wait_until("the code", lambda: text_of(page, "friend-shown-code") != "")
+    code, link = text_of(page, "friend-shown-code"), text_of(page, "friend-link")
+    run("document.getElementById('friend-close').click()")
+    return code, link
+
+
+def write_turn(page, turn):
+    """`turn` written in the page's "Your turn" field and Enter, the keys given back after."""
+    page.driver.execute_script("const field = document.getElementById('your-turn');"
+                               "field.value = ''; field.focus()")
+    ActionChains(page.driver).send_keys(turn + Keys.ENTER).perform()
+    page.driver.execute_script("document.getElementById('your-turn').blur()")
+
+
 class ServedGames(unittest.TestCase):
     """A ninemen-server of its own for each class of tests, on a free port, with an empty
     database."""
@@ -158,7 +182,7 @@ class FriendTest(ServedGames):
         return self.driver.execute_script(text, *args)
 
     def text_of(self, id_):
-        return self.script(f"return document.getElementById('{id_}').textContent")
+        return text_of(self.page, id_)
 
     def status(self):
         return self.text_of("game-status")
@@ -209,7 +233,7 @@ class FriendTest(ServedGames):
             friend.play(number + 1, NAMES[BLACK_POINTS[index]])
             played.append(NAMES[BLACK_POINTS[index]])
             page.wait_until(f"the friend's turn {number + 1} on the board",
-                            lambda: page.shows(*point_layout(BLACK_POINTS[index]), (0, 0, 0)))
+                            lambda: page.shows(*point_layout(BLACK_POINTS[index]), BLACK))
             page.wait_until("the friend's turn told", lambda: (
                 f"Black places a piece on {NAMES[BLACK_POINTS[index]]}." in
                 self.text_of("announcer")))
@@ -261,38 +285,25 @@ class TwoBrowsersTest(ServedGames):
         self.addCleanup(chromium.close)
         firefox = Firefox()
         self.addCleanup(firefox.close)
-        run = chromium.driver.execute_script
-
-        run("document.querySelector('button[data-key=\"F\"]').click()")
-        run("document.getElementById('friend-side').value = '0';"
-            "document.getElementById('friend-create').click()")
-        chromium.wait_until("the code", lambda: run(
-            "return document.getElementById('friend-shown-code').textContent") != "")
-        link = run("return document.getElementById('friend-link').textContent")
-        code = run("return document.getElementById('friend-shown-code').textContent")
-        run("document.getElementById('friend-close').click()")
+        code, link = create_game_for_white(chromium)
         firefox.get(link)
 
+        def text(engine, id_):
+            return (text_of(chromium, id_) if engine is chromium else
+                    firefox.script(f"document.getElementById('{id_}').textContent"))
+
         def status(engine):
-            return (run("return document.getElementById('game-status').textContent")
-                    if engine is chromium else
-                    firefox.script("document.getElementById('game-status').textContent"))
+            return text(engine, "game-status")
 
         def listed(engine):
-            text = (run("return document.getElementById('turns').textContent")
-                    if engine is chromium else
-                    firefox.script("document.getElementById('turns').textContent"))
-            return turns_on_the_list(text)
+            return turns_on_the_list(text(engine, "turns"))
 
         def write(engine, turn):
-            focus = ("document.getElementById('your-turn').value = '';"
-                     "document.getElementById('your-turn').focus()")
             if engine is chromium:
-                run(focus)
-                ActionChains(chromium.driver).send_keys(turn + Keys.ENTER).perform()
-            else:
-                firefox.script(f"(() => {{ {focus}; }})()")
-                firefox.press(turn + "\ue007")
+                return write_turn(chromium, turn)
+            firefox.script("(() => { const field = document.getElementById('your-turn');"
+                           " field.value = ''; field.focus(); })()")
+            firefox.press(turn + "\ue007")
 
         wait = chromium.wait_until
         wait("both seats taken", lambda: status(firefox).startswith("Your friend's turn") and
@@ -322,14 +333,7 @@ class DesktopTest(ServedGames):
     def test_the_desktop_game_and_the_page_play_a_game_through_the_server(self):
         page = Page(self.url)
         self.addCleanup(page.close)
-        run = page.driver.execute_script
-        run("document.querySelector('button[data-key=\"F\"]').click();"
-            "document.getElementById('friend-side').value = '0';"
-            "document.getElementById('friend-create').click()")
-        page.wait_until("the code", lambda: run(
-            "return document.getElementById('friend-shown-code').textContent") != "")
-        code = run("return document.getElementById('friend-shown-code').textContent")
-        run("document.getElementById('friend-close').click()")
+        code, _ = create_game_for_white(page)
 
         log = tempfile.TemporaryFile()
         desktop = subprocess.Popen([DESKTOP], stdout=log, stderr=subprocess.STDOUT)
@@ -356,7 +360,7 @@ class DesktopTest(ServedGames):
             return all(abs(a - b) <= 8 for a, b in zip(got, colour))
 
         def listed():
-            return turns_on_the_list(run("return document.getElementById('turns').textContent"))
+            return turns_on_the_list(text_of(page, "turns"))
 
         # F, the address, Enter, the code, Enter: the desktop takes Black's seat.
         keys("f")
@@ -365,15 +369,12 @@ class DesktopTest(ServedGames):
         keys("Return")
         subprocess.run(["xdotool", "type", "--delay", "40", code], check=True, timeout=TIMEOUT)
         keys("Return")
-        page.wait_until("the desktop in Black's seat", lambda: run(
-            "return document.getElementById('game-status').textContent").startswith("Your turn"))
+        page.wait_until("the desktop in Black's seat",
+                        lambda: text_of(page, "game-status").startswith("Your turn"))
 
         played = []
         for white, black in zip(WHITE_POINTS, BLACK_POINTS):
-            run("const field = document.getElementById('your-turn');"
-                "field.value = ''; field.focus()")
-            ActionChains(page.driver).send_keys(NAMES[white] + Keys.ENTER).perform()
-            run("document.getElementById('your-turn').blur()")
+            write_turn(page, NAMES[white])
             played.append(NAMES[white])
             page.wait_until(f"{NAMES[white]} on the desktop's board",
                             lambda: desktop_shows(white, WHITE))
@@ -383,8 +384,8 @@ class DesktopTest(ServedGames):
         self.assertTrue(all(desktop_shows(p, WHITE) for p in WHITE_POINTS))
         self.assertTrue(all(desktop_shows(p, BLACK) for p in BLACK_POINTS))
         keys("q")  # the desktop's player resigns
-        page.wait_until("the result on the page", lambda: "resign" in run(
-            "return document.getElementById('game-status').textContent").lower())
+        page.wait_until("the result on the page",
+                        lambda: "resign" in text_of(page, "game-status").lower())
         self.assertEqual(self.stored(code), played)
         self.assertEqual(listed(), played)
 
