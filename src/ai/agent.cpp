@@ -225,10 +225,7 @@ int Agent::search(const Position& position, std::int64_t code, int depth, int al
     if (count == 0) return lost;
     std::uint16_t* order = order_[depth].data();
     std::uint32_t* score = score_[depth].data();
-    arrange(turns, count, hint, depth, score);
-    for (int i = 0; i < count; ++i)
-        order[i] = static_cast<std::uint16_t>(i);
-    if (hint < count) std::swap(order[0], order[hint]);
+    const bool arranged = arrange(turns, count, hint, depth, order, score);
 
     // 4. Alpha-beta over the turns, best first: the first with the whole window, each later
     // one with a null window that only asks whether it beats the best so far, and again with
@@ -237,8 +234,8 @@ int Agent::search(const Position& position, std::int64_t code, int depth, int al
     int bestValue = -INFINITE;
     int best = TranspositionTable::NO_BEST;
     for (int i = 0; i < count; ++i) {
-        const Turn& turn =
-            turns[i == 0 && hint < count ? order[0] : takeBest(i, count, order, score)];
+        const bool pick = !arranged && (i > 0 || hint >= count);
+        const Turn& turn = turns[pick ? takeBest(i, count, order, score) : order[i]];
         const Position next = position.after(turn);
         int value = i == 0 ? -valueOf(next, depth + 1, -beta, -alpha)
                            : -valueOf(next, depth + 1, -alpha - 1, -alpha);
@@ -250,7 +247,7 @@ int Agent::search(const Position& position, std::int64_t code, int depth, int al
             best = order[i];
             alpha = std::max(alpha, value);
             if (alpha >= beta) {
-                rememberCutoff(turn, depth);
+                if (!arranged) rememberCutoff(turn, depth);  // material reads no killers
                 break;
             }
         }
@@ -390,7 +387,20 @@ std::optional<std::int64_t> Agent::playFromTables(std::int64_t code,
     return chosen;
 }
 
-void Agent::arrange(const Turn* turns, int count, int hint, int depth, std::uint32_t* score) {
+bool Agent::arrange(const Turn* turns, int count, int hint, int depth, std::uint16_t* order,
+                    std::uint32_t* score) {
+    // Material's values are whole pieces, so most turns tie: scoring each by killers and
+    // history would cost more than the cut-offs it brings.
+    if (evaluation_ == Evaluation::MATERIAL) {
+        int n = 0;
+        if (hint < count) order[n++] = static_cast<std::uint16_t>(hint);
+        for (const bool removal : {true, false})
+            for (int i = 0; i < count; ++i)
+                if ((turns[i].removed >= 0) == removal && i != hint)
+                    order[n++] = static_cast<std::uint16_t>(i);
+        return true;
+    }
+
     // Scores above any history count: the table's turn, removals, then the killers.
     constexpr std::uint32_t HINT = 0xFFFFFFFF;
     constexpr std::uint32_t REMOVAL = 0xFFFFFFF0;
@@ -404,7 +414,10 @@ void Agent::arrange(const Turn* turns, int count, int hint, int depth, std::uint
                    : sameTurn(t, killers[1])
                        ? FIRST_KILLER - 1
                        : std::min(history_[t.from + 1][t.to], FIRST_KILLER - 2);
+        order[i] = static_cast<std::uint16_t>(i);
     }
+    if (hint < count) std::swap(order[0], order[hint]);
+    return false;
 }
 
 int Agent::takeBest(int i, int count, std::uint16_t* order, const std::uint32_t* score) {

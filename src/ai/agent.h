@@ -170,9 +170,12 @@ private:
     // empty when the root, or a successor, has no finished table.
     std::optional<std::int64_t> playFromTables(std::int64_t code,
                                                const std::vector<std::int64_t>& order);
-    // Scores the order to try `turns` in: the remembered best first, then the turns that
-    // remove a piece, then this depth's killers, then the rest by their history.
-    void arrange(const Turn* turns, int count, int hint, int depth, std::uint32_t* score);
+    // The order to try `turns` in: the remembered best first, then the turns that remove a
+    // piece. Material then takes the rest as they come, into `order` at once, and gives true;
+    // the whole board scores them, this depth's killers then the rest by their history, into
+    // `score` for takeBest, and gives false.
+    bool arrange(const Turn* turns, int count, int hint, int depth, std::uint16_t* order,
+                 std::uint32_t* score);
     // Brings the best scored of order[i..count) to order[i], and returns it.
     static int takeBest(int i, int count, std::uint16_t* order, const std::uint32_t* score);
     // A turn that cut the search off at `depth`: tried early at that depth from then on.
