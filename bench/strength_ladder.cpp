@@ -5,8 +5,9 @@
 //   build/default/bench/strength_ladder [games per pair] [first:second ...]
 // A side is a strength, 1 to 5, or p1 to p5 for the previous player at that strength, or n4
 // and n5 for today's 4 and 5 without the endgame tables (which the others read, made before
-// the first game). Without
-// pairs it plays each strength against the one below it, and 5 against 3. Colours alternate
+// the first game); a suffix xN gives today's strength N times its time (5x4: a sparring
+// partner with four times strength 5's budget). Without pairs it plays each strength against
+// the one below it, and 5 against 3. Colours alternate
 // from game to game, the first-named side playing White in even games; each side has an agent
 // of its own, seeded from the game's number. The games follow the rules' successors directly,
 // without a match or pauses, and a game that reaches 300 turns counts as a draw here (the match
@@ -66,7 +67,10 @@ class Side {
 public:
     Side(const std::string& name, std::uint32_t seed)
         : previous_(name.front() == 'p'),
-          strength_(std::stoi(std::isdigit(name.front()) ? name : name.substr(1))) {
+          strength_(std::stoi(std::isdigit(name.front()) ? name : name.substr(1))),
+          settings_(Tolvane::strengthSettings(strength_)) {
+        if (const std::size_t x = name.find('x'); x != std::string::npos)
+            settings_.budget *= std::stoi(name.substr(x + 1));
         if (previous_) {
             previous_agent_ = std::make_unique<PreviousAgent>(seed);
         } else {
@@ -83,7 +87,7 @@ public:
             depth = previous_agent_->depthReached();
             return next;
         }
-        const std::int64_t next = agent_->choose(code, Tolvane::strengthSettings(strength_));
+        const std::int64_t next = agent_->choose(code, settings_);
         depth = agent_->depthReached();
         return next;
     }
@@ -91,6 +95,7 @@ public:
 private:
     bool previous_;
     int strength_;
+    Tolvane::StrengthSettings settings_;
     std::unique_ptr<Agent> agent_;
     std::unique_ptr<PreviousAgent> previous_agent_;
 };
