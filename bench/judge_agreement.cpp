@@ -1,8 +1,10 @@
-// How often a deeper search agrees with the judge's "?": over the self-played games' positions
+// How often a longer search agrees with the judge's "?": over the self-played games' positions
 // (every `every`-th, 8 unless given), every legal turn is judged as the game judges a person's
-// turn; each turn marked "?" is searched again `extra` turns deeper (4 unless given), both the
-// best turn and the one played, and counts as confirmed when it is still at least a piece worse
-// than the best there.
+// turn; each turn marked "?" is searched again with `extra` times the judge's time (4 unless
+// given), the best turn and the one played to the depth that time reaches, and counts as
+// confirmed when it is still at least a piece worse than the best there. Each turn a piece
+// worse at the judge's depth is printed with its loss there and in the longer search, and
+// whether the judge marks it (it also asks for the piece one turn shallower).
 //   build/default/bench/judge_agreement [every] [extra]
 // Prints each position's count as it goes, then the share confirmed.
 
@@ -16,6 +18,7 @@
 
 #include "ai/advisor.h"
 #include "ai/endgame_tables.h"
+#include "ai/strength.h"
 #include "rules/notation.h"
 #include "rules/state.h"
 #include "selfplay_games.h"
@@ -27,9 +30,18 @@ int main(int argc, char** argv) {
     const int extra = argc > 2 ? std::max(1, std::atoi(argv[2])) : 4;
     const Clock::time_point start = Clock::now();
 
+    // The tables first, as the game has them by the time a game nears them.
     Tolvane::EndgameTables tables;
+    if (!tables.build()) return 1;
     Advisor judge(0, &tables);
-    int positions = 0, judged = 0, marked = 0, confirmed = 0, blunders = 0;
+    Tolvane::Agent longer(5);
+    longer.setEndgameTables(&tables);
+    Tolvane::StrengthSettings patient = Tolvane::strengthSettings(Tolvane::MAX_STRENGTH);
+    patient.budget *= extra;
+    int positions = 0, judged = 0, blunders = 0;
+    // The turns a piece worse at the judge's depth alone, and those the judge marks "?" (also a
+    // piece worse one turn shallower): how many of each, and how many a longer search confirms.
+    int oneDepth = 0, oneDepthHeld = 0, marked = 0, markedHeld = 0;
     for (const std::int64_t code : Tolvane::selfplayPositions(every)) {
         Tolvane::State position;
         position.deserialize(code);
@@ -38,36 +50,52 @@ int main(int argc, char** argv) {
         // 1. The judge's view: the best turn at strength 5's budget, each turn at its depth.
         const std::optional<Advisor::Advice> best = judge.best(position);
         if (!best) return 1;
-        Advisor deeper(std::min(best->depth + extra, Tolvane::Agent::MAX_DEPTH), &tables);
         std::optional<Advisor::Advice> deepBest;
-        int here = 0;
+        std::optional<Advisor> deeper;
         for (const std::string& text : Tolvane::legalTurns(position)) {
             const Tolvane::NotatedTurn turn = *Tolvane::readTurn(text, position).turn;
             const std::optional<int> played = judge.valueOf(position, turn, best->depth);
-            if (!played) return 1;
+            const std::optional<Advisor::Mark> mark = judge.judge(position, turn, *best);
+            if (!played || !mark) return 1;
             ++judged;
-            const Advisor::Mark mark = Advisor::markOf(best->value, *played);
-            if (mark == Advisor::Mark::BLUNDER) ++blunders;
-            if (mark != Advisor::Mark::DUBIOUS) continue;
+            if (*mark == Advisor::Mark::BLUNDER) ++blunders;
+            if (Advisor::markOf(best->value, *played) != Advisor::Mark::DUBIOUS) continue;
 
-            // 2. The same turn, and the best, searched deeper.
-            ++marked;
-            ++here;
-            if (!deepBest) deepBest = deeper.best(position);
-            const std::optional<int> deepPlayed = deeper.valueOf(position, turn, deepBest->depth);
-            if (!deepBest || !deepPlayed) return 1;
-            if (Advisor::markOf(deepBest->value, *deepPlayed) != Advisor::Mark::NONE) ++confirmed;
+            // 2. The best turn with `extra` times the budget, and this one to the depth that
+            // reaches.
+            if (!deepBest) {
+                const std::int64_t chosen = longer.choose(position.serialize(), patient);
+                Tolvane::State after = position;
+                deepBest = Advisor::Advice{
+                    Tolvane::turnOfClicks(after.getMove(chosen), position.isPlacingPhase()),
+                    longer.rootValue(), longer.depthReached()};
+                deeper.emplace(deepBest->depth, &tables);
+            }
+            const std::optional<int> deepPlayed = deeper->valueOf(position, turn, deepBest->depth);
+            if (!deepPlayed) return 1;
+            const bool held = Advisor::markOf(deepBest->value, *deepPlayed) != Advisor::Mark::NONE;
+            const bool kept = *mark == Advisor::Mark::DUBIOUS;
+            ++oneDepth;
+            oneDepthHeld += held;
+            marked += kept;
+            markedHeld += kept && held;
+            std::printf("  %s: %d worse at depth %d, %d at depth %d: %s, %s\n", text.c_str(),
+                        best->value - *played, best->depth, deepBest->value - *deepPlayed,
+                        deepBest->depth, kept ? "marked ?" : "unmarked",
+                        held ? "a piece worse there" : "less there");
         }
         ++positions;
-        std::printf("position %d (depth %d): %d marked ?, %d of %d confirmed so far\n", positions,
-                    best->depth, here, confirmed, marked);
+        std::printf("position %d (depth %d): %d of %d marks confirmed so far\n", positions,
+                    best->depth, markedHeld, marked);
         std::fflush(stdout);
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    std::printf(
-        "%d positions, %d turns judged: %d marked ??, %d marked ?, of which %d (%.1f %%) are "
-        "still at least a piece worse %d turns deeper (%.0f s)\n",
-        positions, judged, blunders, marked, confirmed,
-        marked > 0 ? 100.0 * confirmed / marked : 100.0, extra, seconds);
+    const auto percent = [](int part, int whole) { return whole > 0 ? 100.0 * part / whole : 0; };
+    std::printf("%d positions, %d turns judged, %d marked ?? (%.0f s); with %d times the time\n",
+                positions, judged, blunders, seconds, extra);
+    std::printf("  a piece worse at the judge's depth: %d, of which %d (%.1f %%) still are\n",
+                oneDepth, oneDepthHeld, percent(oneDepthHeld, oneDepth));
+    std::printf("  marked ? by the judge: %d, of which %d (%.1f %%) still are\n", marked,
+                markedHeld, percent(markedHeld, marked));
     return 0;
 }

@@ -50,13 +50,32 @@ std::optional<int> Advisor::valueOf(const State& position, const NotatedTurn& tu
 std::optional<Advisor::Mark> Advisor::judge(const State& position, const NotatedTurn& turn) {
     const std::optional<Advice> advice = best(position);
     if (!advice) return std::nullopt;
-    // The best turn itself, or one that reaches the same position by a symmetry, is unmarked.
+    return judge(position, turn, *advice);
+}
+
+std::optional<Advisor::Mark> Advisor::judge(const State& position, const NotatedTurn& turn,
+                                            const Advice& best) {
+    // 1. The best turn itself, or one that reaches the same position by a symmetry, is
+    // unmarked; any other is valued as deep as the best was.
     if (afterTurn(position, turn).getUniqueState() ==
-        afterTurn(position, advice->turn).getUniqueState())
+        afterTurn(position, best.turn).getUniqueState())
         return Mark::NONE;
-    const std::optional<int> played = valueOf(position, turn, advice->depth);
+    const std::optional<int> played = valueOf(position, turn, best.depth);
     if (!played) return std::nullopt;
-    return markOf(advice->value, *played);
+    const Mark mark = markOf(best.value, *played);
+    if (mark != Mark::DUBIOUS || best.depth <= 1) return mark;
+
+    // 2. A "?" rests on the evaluation, which swings from one depth to the next as the side with
+    // the last turn changes: it stands only where the search one turn shallower finds the turn
+    // a piece worse too. Over the self-played games' positions, a search with four times the
+    // time then agrees with 94 % of the marks, against 87 % on the one depth
+    // (bench/judge_agreement.cpp).
+    const int shallower = best.depth - 1;
+    if (agent_.choose(position.serialize(), settings(shallower)) == -1) return std::nullopt;
+    const int bestThere = agent_.rootValue();
+    const std::optional<int> playedThere = valueOf(position, turn, shallower);
+    if (!playedThere) return std::nullopt;
+    return markOf(bestThere, *playedThere) == Mark::NONE ? Mark::NONE : Mark::DUBIOUS;
 }
 
 Advisor::Mark Advisor::markOf(int bestValue, int playedValue) {

@@ -24,7 +24,8 @@ public:
     };
 
     // How a turn played compares with the best: "" fine, "?" a clear loss of value (at least one
-    // piece), "??" a position not proven lost turned into a proven loss, or a proven win let go.
+    // piece, at the search's depth and one turn shallower alike), "??" a position not proven lost
+    // turned into a proven loss, or a proven win let go.
     enum class Mark { NONE, DUBIOUS, BLUNDER };
 
     // `fixedDepth` 0 searches with strength 5's budget; 1 to Agent::MAX_DEPTH one search to that
@@ -39,6 +40,9 @@ public:
     std::optional<int> valueOf(const State& position, const NotatedTurn& turn, int depth);
     // The mark of `turn` played in `position`; empty once stopped.
     std::optional<Mark> judge(const State& position, const NotatedTurn& turn);
+    // The same against `best`, this advisor's best(position), for judging many turns of one
+    // position.
+    std::optional<Mark> judge(const State& position, const NotatedTurn& turn, const Advice& best);
 
     // "wins in 3" or "loses in 5", in turns of the side whose value it is; "" for a value that
     // proves nothing.

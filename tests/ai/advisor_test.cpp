@@ -124,6 +124,28 @@ TEST(Advisor, JudgesTurnsPlayed) {
     }
 }
 
+TEST(Advisor, AQuestionMarkNeedsThePieceOneTurnShallowerToo) {
+    // Black's g4-g1 is a piece worse than the best four turns deep but not three, and a search
+    // eight deep finds it as good as the best: a swing of the evaluation from one depth to the
+    // next, which the judge leaves unmarked.
+    const State swing = position({"g7", "d6", "f6", "a4", "b4", "e3", "f2"},
+                                 {"d5", "e5", "e4", "f4", "g4", "d2", "d1"}, Global::BLACK, 18);
+    const TurnReading reading = readTurn("g4-g1", swing);
+    ASSERT_TRUE(reading.turn) << reading.error;
+    const auto loss = [&](Advisor& advisor, int depth) {
+        const std::optional<Advisor::Advice> best = advisor.best(swing);
+        const std::optional<int> played = advisor.valueOf(swing, *reading.turn, depth);
+        return best && played ? best->value - *played : -1;
+    };
+    Advisor four(4);
+    Advisor eight(8);
+    EXPECT_GE(loss(four, 4), Agent::PIECE_VALUE);
+    EXPECT_LT(loss(eight, 8), Agent::PIECE_VALUE);
+    const std::optional<Advisor::Mark> mark = four.judge(swing, *reading.turn);
+    ASSERT_TRUE(mark);
+    EXPECT_EQ(Advisor::text(*mark), "");
+}
+
 TEST(Advisor, TheBestTurnIsUnmarked) {
     const State flight = position({"a1", "d1", "d3", "f6"}, {"a7", "d7", "g4"}, Global::BLACK, 18);
     Advisor advisor(4);
