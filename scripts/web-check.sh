@@ -9,7 +9,8 @@
 # the host has stopped; and no error in the browser's console. A storm of random keys, clicks,
 # taps, buttons, written turns and window sizes from a printed seed (tests/web/storm_test.py)
 # must leave the page playing, its console clean. A game with a friend through ninemen-server,
-# the friend's device a plain WebSocket client (tests/web/friend_test.py). Then, in a virtual
+# the friend's device a plain WebSocket client, and axe-core's checks of its panel
+# (tests/web/friend_test.py). Then, in a virtual
 # display, the same page in Firefox ESR, which also plays Chromium's page through the server (as
 # the desktop game does, typed in its window), and in WebKitGTK (tests/web/engines_test.py): a
 # match, its reply and the take-back, and a whole match written in the "Your turn" field, told
@@ -72,6 +73,11 @@ step "a storm of random input on the page"
 # A new seed each run, printed with the command that replays it.
 (cd tests/web && /usr/bin/python3 storm_test.py "$isolating")
 
+# axe-core from npm, into the build folder: injected into the page by the friend and access tests.
+axe=build/web/node/node_modules/axe-core/axe.min.js
+[ -f "$axe" ] || npm install --silent --no-audit --no-fund --prefix build/web/node axe-core
+export NINEMEN_AXE_SCRIPT=$PWD/$axe
+
 step "a game with a friend on the page, through ninemen-server"
 # The game server and the desktop game of the optimised build (scripts/test.sh builds them first
 # in CI).
@@ -86,9 +92,6 @@ step "the page by the keyboard alone: Tab, the focus ring, Enter and Space, a ma
 (cd tests/web && /usr/bin/python3 keyboard_test.py "$isolating")
 
 step "the page for a screen reader and the keyboard, with axe-core"
-# axe-core from npm, into the build folder: injected into the page by the test.
-axe=build/web/node/node_modules/axe-core/axe.min.js
-[ -f "$axe" ] || npm install --silent --no-audit --no-fund --prefix build/web/node axe-core
 (cd tests/web && /usr/bin/python3 access_test.py "$isolating" "../../$axe")
 
 # Firefox has WebGL only with a display, and WebKitGTK's browser needs one.

@@ -68,7 +68,7 @@ std::optional<Advisor::Mark> Advisor::judge(const State& position, const Notated
     // 2. A "?" rests on the evaluation, which swings from one depth to the next as the side with
     // the last turn changes: it stands only where the search one turn shallower finds the turn
     // a piece worse too. Over the self-played games' positions, a search with four times the
-    // time then agrees with 94 % of the marks, against 87 % on the one depth
+    // time then agrees with 94 to 96 % of the marks, against 87 to 90 % on the one depth
     // (bench/judge_agreement.cpp).
     const int shallower = best.depth - 1;
     if (agent_.choose(position.serialize(), settings(shallower)) == -1) return std::nullopt;

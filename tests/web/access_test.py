@@ -162,14 +162,7 @@ class AccessTest(unittest.TestCase):
         self.wait_for_words("Black places a piece on d6.")
 
     def axe_violations(self):
-        with open(AXE_SCRIPT, encoding="utf-8") as script:
-            self.driver.execute_script(script.read())
-        result = self.driver.execute_async_script("""
-            const done = arguments[0];
-            axe.run(document).then((r) => done(r.violations.map(
-                (v) => v.id + ': ' + v.nodes.map((n) => n.target.join(' ')).join(', '))),
-                (error) => done(['axe failed: ' + error]));""")
-        return result
+        return self.page.axe_violations(AXE_SCRIPT)
 
     def test_axe_finds_no_violation_in_the_menu_a_match_and_a_decided_match(self):
         self.page.wait_until("the menu's status", lambda: self.status().startswith("Main menu"))

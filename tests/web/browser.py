@@ -218,6 +218,17 @@ class Page:
     def click_point(self, point):
         self.click_layout(*point_layout(point))
 
+    def axe_violations(self, axe_script):
+        """axe-core's findings on the page as it stands, one line each ("rule: elements"); the
+        script at `axe_script` is injected first."""
+        with open(axe_script, encoding="utf-8") as script:
+            self.driver.execute_script(script.read())
+        return self.driver.execute_async_script("""
+            const done = arguments[0];
+            axe.run(document).then((r) => done(r.violations.map(
+                (v) => v.id + ': ' + v.nodes.map((n) => n.target.join(' ')).join(', '))),
+                (error) => done(['axe failed: ' + error]));""")
+
     def collect_console(self):
         self.console += self.driver.get_log("browser")
         return self.console

@@ -32,7 +32,7 @@ from access_test import NAMES
 from browser import BLACK, Page, WHITE, layout_frame, point_layout
 from firefox import Firefox
 
-SERVER = SITE = PLAIN_URL = DESKTOP = None
+SERVER = SITE = PLAIN_URL = DESKTOP = AXE_SCRIPT = None
 # Placements that close no mill: White takes the corners of the outer square, Black the middle
 # of each of its sides, which leaves every line of three open to neither.
 WHITE_POINTS = [0, 2, 21, 23]  # a7 g7 a1 g1
@@ -263,6 +263,24 @@ class FriendTest(ServedGames):
             watcher.driver.execute_script(
                 "return document.getElementById('turns').textContent")) == played)
 
+    def test_axe_finds_no_violation_in_the_panel_and_a_game_with_a_friend(self):
+        page = self.page
+        page.click_button("F")
+        page.wait_until("the panel", lambda: self.script(
+            "return document.getElementById('friend').open"))
+        self.assertEqual(page.axe_violations(AXE_SCRIPT), [], "in the panel")
+        self.script("document.getElementById('friend-side').value = '0';"
+                    "document.getElementById('friend-create').click()")
+        page.wait_until("the code", lambda: self.text_of("friend-shown-code") != "")
+        self.assertEqual(page.axe_violations(AXE_SCRIPT), [], "in the invitation")
+        code = self.text_of("friend-shown-code")
+        self.script("document.getElementById('friend-close').click()")
+        friend = FriendDevice(f"ws://127.0.0.1:{self.port}/ws")
+        self.addCleanup(friend.close)
+        friend.join(code)
+        page.wait_until("White's turn on the page", lambda: self.status().startswith("Your turn"))
+        self.assertEqual(page.axe_violations(AXE_SCRIPT), [], "in a game with a friend")
+
     def test_a_page_from_a_plain_host_offers_no_game_with_a_friend(self):
         if not PLAIN_URL:
             self.skipTest("no plain host given")
@@ -391,8 +409,10 @@ class DesktopTest(ServedGames):
 
 
 def main():
-    global SERVER, SITE, PLAIN_URL, DESKTOP
+    global SERVER, SITE, PLAIN_URL, DESKTOP, AXE_SCRIPT
     SERVER, SITE = sys.argv[1], sys.argv[2]
+    # axe-core's script, which scripts/web-check.sh installs from npm.
+    AXE_SCRIPT = os.environ.get("NINEMEN_AXE_SCRIPT", "")
     PLAIN_URL = sys.argv[3] if len(sys.argv) > 3 and sys.argv[3] != "-" else None
     # The desktop game of the same build as the server.
     DESKTOP = os.path.join(os.path.dirname(SERVER), "..", "app", "ninemen")
