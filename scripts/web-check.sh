@@ -10,13 +10,12 @@
 # taps, buttons, written turns and window sizes from a printed seed (tests/web/storm_test.py)
 # must leave the page playing, its console clean. A game with a friend through ninemen-server,
 # the friend's device a plain WebSocket client, and axe-core's checks of its panel
-# (tests/web/friend_test.py). Then, in a virtual
-# display, the same page in Firefox ESR, which also plays Chromium's page through the server (as
-# the desktop game does, typed in its window), and in WebKitGTK (tests/web/engines_test.py): a
-# match, its reply and the take-back, and a whole match written in the "Your turn" field, told
-# turn by turn in the live region; and the page's words where it cannot run (no WebGL, no
-# SharedArrayBuffer, no isolation, a file the host fails to give, a broken wasm), with a picture
-# of each in build/web/cannot-run/.
+# (tests/web/friend_test.py). Then, in a virtual display, the same page in Firefox ESR, which
+# also plays Chromium's page through the server (as the desktop game does, typed in its window),
+# and in WebKitGTK (tests/web/engines_test.py): a match, its reply and the take-back, and a whole
+# match written in the "Your turn" field, told turn by turn in the live region; and the page's
+# words where it cannot run (no WebGL, no SharedArrayBuffer, no isolation, a file the host fails
+# to give, a broken wasm), with a picture of each in build/web/cannot-run/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/steps.sh
