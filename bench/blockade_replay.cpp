@@ -58,32 +58,24 @@ int main(int argc, char** argv) {
         int turn = 0;
         for (; turn < DRAWN_AFTER && !state.isTerminal(); ++turn) {
             const bool ours = state.getTurn() == game.side;
-            std::optional<NotatedTurn> recorded;
-            if (!ours && following)
-                recorded = recordedTurn(record, static_cast<std::size_t>(turn), state);
-            if (!ours && following && !recorded) following = false;
-            if (recorded) {
+            const std::optional<NotatedTurn> recorded =
+                following ? recordedTurn(record, static_cast<std::size_t>(turn), state)
+                          : std::nullopt;
+            if (!ours && recorded) {
                 state = afterTurn(state, *recorded);
                 ++followed;
-                continue;
-            }
-            if (ours && following) {
-                // Our side left the game's line once its turn differs from the record's.
-                const std::optional<NotatedTurn> theirs =
-                    recordedTurn(record, static_cast<std::size_t>(turn), state);
-                const std::int64_t chosen =
-                    five.choose(state.serialize(), strengthSettings(MAX_STRENGTH));
-                State next = state;
-                next.deserialize(chosen);
-                if (!theirs || afterTurn(state, *theirs).getUniqueState() != next.getUniqueState())
-                    following = false;
-                state = next;
                 continue;
             }
             Agent& mover = ours ? five : partner;
             const std::int64_t chosen =
                 mover.choose(state.serialize(), ours ? strengthSettings(MAX_STRENGTH) : stronger);
-            state.deserialize(chosen);
+            State next = state;
+            next.deserialize(chosen);
+            // The game's line is left once the other side has no legal turn of the record's, or
+            // our side plays a turn other than the record's.
+            following = ours && recorded &&
+                        afterTurn(state, *recorded).getUniqueState() == next.getUniqueState();
+            state = next;
         }
 
         // 2. How it ended.

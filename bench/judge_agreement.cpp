@@ -50,38 +50,41 @@ int main(int argc, char** argv) {
         // 1. The judge's view: the best turn at strength 5's budget, each turn at its depth.
         const std::optional<Advisor::Advice> best = judge.best(position);
         if (!best) return 1;
-        std::optional<Advisor::Advice> deepBest;
+        // The longer search's best value and depth, once a turn needs them.
+        std::optional<int> deepValue;
+        int deepDepth = 0;
         std::optional<Advisor> deeper;
         for (const std::string& text : Tolvane::legalTurns(position)) {
             const Tolvane::NotatedTurn turn = *Tolvane::readTurn(text, position).turn;
             const std::optional<int> played = judge.valueOf(position, turn, best->depth);
-            const std::optional<Advisor::Mark> mark = judge.judge(position, turn, *best);
-            if (!played || !mark) return 1;
+            if (!played) return 1;
             ++judged;
-            if (*mark == Advisor::Mark::BLUNDER) ++blunders;
-            if (Advisor::markOf(best->value, *played) != Advisor::Mark::DUBIOUS) continue;
+            // A "??" is the one depth's; the judge's "?" is among the one depth's.
+            const Advisor::Mark oneDepthMark = Advisor::markOf(best->value, *played);
+            if (oneDepthMark == Advisor::Mark::BLUNDER) ++blunders;
+            if (oneDepthMark != Advisor::Mark::DUBIOUS) continue;
+            const std::optional<Advisor::Mark> mark = judge.judge(position, turn, *best);
+            if (!mark) return 1;
 
             // 2. The best turn with `extra` times the budget, and this one to the depth that
             // reaches.
-            if (!deepBest) {
-                const std::int64_t chosen = longer.choose(position.serialize(), patient);
-                Tolvane::State after = position;
-                deepBest = Advisor::Advice{
-                    Tolvane::turnOfClicks(after.getMove(chosen), position.isPlacingPhase()),
-                    longer.rootValue(), longer.depthReached()};
-                deeper.emplace(deepBest->depth, &tables);
+            if (!deepValue) {
+                if (longer.choose(position.serialize(), patient) == -1) return 1;
+                deepValue = longer.rootValue();
+                deepDepth = longer.depthReached();
+                deeper.emplace(deepDepth, &tables);
             }
-            const std::optional<int> deepPlayed = deeper->valueOf(position, turn, deepBest->depth);
+            const std::optional<int> deepPlayed = deeper->valueOf(position, turn, deepDepth);
             if (!deepPlayed) return 1;
-            const bool held = Advisor::markOf(deepBest->value, *deepPlayed) != Advisor::Mark::NONE;
+            const bool held = Advisor::markOf(*deepValue, *deepPlayed) != Advisor::Mark::NONE;
             const bool kept = *mark == Advisor::Mark::DUBIOUS;
             ++oneDepth;
             oneDepthHeld += held;
             marked += kept;
             markedHeld += kept && held;
             std::printf("  %s: %d worse at depth %d, %d at depth %d: %s, %s\n", text.c_str(),
-                        best->value - *played, best->depth, deepBest->value - *deepPlayed,
-                        deepBest->depth, kept ? "marked ?" : "unmarked",
+                        best->value - *played, best->depth, *deepValue - *deepPlayed, deepDepth,
+                        kept ? "marked ?" : "unmarked",
                         held ? "a piece worse there" : "less there");
         }
         ++positions;

@@ -132,15 +132,19 @@ TEST(Advisor, AQuestionMarkNeedsThePieceOneTurnShallowerToo) {
                                  {"d5", "e5", "e4", "f4", "g4", "d2", "d1"}, Global::BLACK, 18);
     const TurnReading reading = readTurn("g4-g1", swing);
     ASSERT_TRUE(reading.turn) << reading.error;
-    const auto loss = [&](Advisor& advisor, int depth) {
+    const auto loss = [&](Advisor& advisor, int depth) -> std::optional<int> {
         const std::optional<Advisor::Advice> best = advisor.best(swing);
         const std::optional<int> played = advisor.valueOf(swing, *reading.turn, depth);
-        return best && played ? best->value - *played : -1;
+        if (!best || !played) return std::nullopt;
+        return best->value - *played;
     };
     Advisor four(4);
     Advisor eight(8);
-    EXPECT_GE(loss(four, 4), Agent::PIECE_VALUE);
-    EXPECT_LT(loss(eight, 8), Agent::PIECE_VALUE);
+    const std::optional<int> lossAtFour = loss(four, 4);
+    const std::optional<int> lossAtEight = loss(eight, 8);
+    ASSERT_TRUE(lossAtFour && lossAtEight);
+    EXPECT_GE(*lossAtFour, Agent::PIECE_VALUE);
+    EXPECT_LT(*lossAtEight, Agent::PIECE_VALUE);
     const std::optional<Advisor::Mark> mark = four.judge(swing, *reading.turn);
     ASSERT_TRUE(mark);
     EXPECT_EQ(Advisor::text(*mark), "");
