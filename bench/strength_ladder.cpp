@@ -6,16 +6,17 @@
 // A side is a strength, 1 to 5, or p1 to p5 for the previous player at that strength, or n4
 // and n5 for today's 4 and 5 without the endgame tables (which the others read, made before
 // the first game); a suffix xN gives today's strength N times its time (5x4: a sparring
-// partner with four times strength 5's budget). Without pairs it plays each strength against
-// the one below it, and 5 against 3. Colours alternate
-// from game to game, the first-named side playing White in even games; each side has an agent
-// of its own, seeded from the game's number. The games follow the rules' successors directly,
+// partner with four times strength 5's budget; 5x0.2: a fifth of it, for quicker matches).
+// Without pairs it plays each strength against the one below it, and 5 against 3. Colours
+// alternate from game to game, the first-named side playing White in even games; each side has an
+// agent of its own, seeded from the game's number. The games follow the rules' successors directly,
 // without a match or pauses, and a game that reaches 300 turns counts as a draw here (the match
 // itself knows no draw).
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -69,8 +70,11 @@ public:
         : previous_(name.front() == 'p'),
           strength_(std::stoi(std::isdigit(name.front()) ? name : name.substr(1))),
           settings_(Tolvane::strengthSettings(strength_)) {
-        if (const std::size_t x = name.find('x'); x != std::string::npos)
-            settings_.budget *= std::stoi(name.substr(x + 1));
+        if (const std::size_t x = name.find('x'); x != std::string::npos) {
+            const double times = std::stod(name.substr(x + 1));
+            settings_.budget = std::chrono::milliseconds(
+                std::max<long>(1, std::lround(times * settings_.budget.count())));
+        }
         if (previous_) {
             previous_agent_ = std::make_unique<PreviousAgent>(seed);
         } else {
