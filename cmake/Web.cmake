@@ -52,12 +52,13 @@ function(ninemen_web_program target)
     set(shell "${PROJECT_SOURCE_DIR}/packaging/web/index.html")
     set_target_properties(${target} PROPERTIES OUTPUT_NAME index SUFFIX ".html"
                           LINK_DEPENDS "${shell}")
-    # The page keeps running after main returns, in memory of a fixed size: its search tables
-    # are small, and memory shared with threads that may grow slows the page's script. Its
-    # most threads are a match's two workers and its coach (hint and judge), and those of the
-    # match it replaces (R).
+    # The page keeps running after main returns, in memory of a fixed size, since memory shared
+    # with threads that may grow slows the page's script: 128 MB, for its small search tables
+    # and its endgame tables (27 MB kept, some 55 MB while four against three is made). Its
+    # most threads are a match's two workers and its coach (hint and judge), those of the
+    # match it replaces (R), and the endgame tables' maker.
     set_property(TARGET ${target} PROPERTY LINK_OPTIONS ${NINEMEN_WEB_LINK}
-                 "SHELL:-s PTHREAD_POOL_SIZE=6")
+                 "SHELL:-s PTHREAD_POOL_SIZE=7")
     target_link_options(${target} PRIVATE
         "SHELL:--shell-file ${shell}"
         # Debian's Emscripten fails in its HTML minifier otherwise.
@@ -68,9 +69,9 @@ function(ninemen_web_program target)
         # is slow to make on a phone), and the game takes it over.
         "SHELL:-s GL_PREINITIALIZED_CONTEXT=1"
         # What the page's script calls (src/app/main.cpp).
-        "SHELL:-s EXPORTED_FUNCTIONS=_main,_ninemen_key,_ninemen_resize,_ninemen_play,_ninemen_reduce_motion,_ninemen_moving,_ninemen_sound_on,_ninemen_hint,_ninemen_redo,_ninemen_record,_ninemen_offer_friends,_ninemen_friend_create,_ninemen_friend_join,_ninemen_friend_resume,_ninemen_friend_code,_ninemen_friend_token,_ninemen_link_news"
+        "SHELL:-s EXPORTED_FUNCTIONS=_main,_ninemen_key,_ninemen_resize,_ninemen_play,_ninemen_reduce_motion,_ninemen_moving,_ninemen_tables_ready,_ninemen_sound_on,_ninemen_hint,_ninemen_redo,_ninemen_record,_ninemen_offer_friends,_ninemen_friend_create,_ninemen_friend_join,_ninemen_friend_resume,_ninemen_friend_code,_ninemen_friend_token,_ninemen_link_news"
         "SHELL:-s EXPORTED_RUNTIME_METHODS=ccall,UTF8ToString"
-        "SHELL:-s INITIAL_MEMORY=64mb")
+        "SHELL:-s INITIAL_MEMORY=128mb")
 
     if(NOT NINEMEN_GZIP OR NOT NINEMEN_BROTLI)
         message(FATAL_ERROR "The site's files are sent compressed, made by gzip and brotli "

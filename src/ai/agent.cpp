@@ -94,7 +94,7 @@ std::int64_t Agent::choose(std::int64_t code, const StrengthSettings& settings) 
     const EndgameTables::Searching searching(useTables_ ? tables_ : nullptr);
     if (useTables_) {
         if (root.isMovingPhase() && root.count(Global::WHITE) + root.count(BLACK) <= NEAR_TABLES)
-            tables_->startBuilding();
+            tables_->needed();
         if (const std::optional<std::int64_t> chosen = playFromTables(code, order)) return *chosen;
     }
 

@@ -49,6 +49,17 @@ void EndgameTables::startBuilding() {
     std::call_once(started_, [this] { maker_ = std::thread([this] { make(); }); });
 }
 
+void EndgameTables::needed() {
+    if (STARTED_FROM_SEARCH)
+        startBuilding();
+    else
+        needed_.store(true, std::memory_order_relaxed);
+}
+
+void EndgameTables::startIfNeeded() {
+    if (needed_.load(std::memory_order_relaxed)) startBuilding();
+}
+
 bool EndgameTables::build() {
     bool made = false;
     std::call_once(started_, [&] { made = make(); });

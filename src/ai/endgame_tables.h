@@ -28,15 +28,18 @@ public:
         int smaller;
     };
     static constexpr std::array<Group, 4> GROUPS{{{3, 3}, {4, 3}, {5, 3}, {4, 4}}};
-    // The groups the game makes for itself. On the desktop all of them, every position of
-    // eight pieces or fewer: 161 million entries of one byte, some 25 s of one core
-    // (bench/endgame_tables times them). A page makes none yet: its memory is fixed at 64 MB,
-    // and its threads come from a pool sized for the matches, where one more thread started
-    // from a search would wait for the page's main thread, which may be waiting for that search.
+    // The groups the game makes for itself, once a search nears them. On the desktop all of
+    // them, every position of eight pieces or fewer: 161 million entries of one byte, some 25 s
+    // of one core (bench/endgame_tables times them). A page makes the first two, every position
+    // of seven pieces or fewer (27 MB, a few seconds), and its main thread starts their maker:
+    // a page's threads come from a pool whose next thread a search's worker could not start
+    // while the main thread waits for that search.
 #ifdef __EMSCRIPTEN__
-    static constexpr int GAME_GROUPS = 0;
+    static constexpr int GAME_GROUPS = 2;
+    static constexpr bool STARTED_FROM_SEARCH = false;
 #else
     static constexpr int GAME_GROUPS = 4;
+    static constexpr bool STARTED_FROM_SEARCH = true;
 #endif
 
     // Tables of the first `groups` groups, none made yet.
@@ -53,6 +56,11 @@ public:
     // Starts making the tables on a thread of their own, unless already started or there are
     // none to make; returns at once.
     void startBuilding();
+    // Asked by a search as a game nears the tables: starts making them, or where the main
+    // thread starts them (STARTED_FROM_SEARCH false), marks them needed for startIfNeeded.
+    void needed();
+    // Called from the main thread's tick: starts making the tables once a search needs them.
+    void startIfNeeded();
     // Makes the tables on this thread, unless another has started; returns whether every one
     // is finished. For tests and the benchmark.
     bool build();
@@ -98,6 +106,7 @@ private:
     std::condition_variable idle_;
     int searching_ = 0;
     bool stopping_ = false;
+    std::atomic<bool> needed_{false};
     std::thread maker_;
 };
 

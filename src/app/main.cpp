@@ -1,6 +1,7 @@
 #include <memory>
 #include <string>
 
+#include "ai/endgame_tables.h"
 #include "app/nine_men_morris.h"
 #include "app/window_identity.h"
 #include "rules/global.h"
@@ -54,7 +55,10 @@ void keyboard(unsigned char key, int x, int y) {
 // a motion, so the tick after it comes at the frame interval. A tick that was already due when
 // the window closed finds no window; posting then would end the program with an error.
 void display2(int /*value*/) {
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
+    // A worker's search cannot start the endgame tables' maker on a page; the main thread does.
+    Tolvane::EndgameTables::shared().startIfNeeded();
+#else
     if (glutGetWindow() == 0) return;
 #endif
     const bool changed = nineMen->poll() || nineMen->needsRedraw();
@@ -103,6 +107,10 @@ EMSCRIPTEN_KEEPALIVE void ninemen_reduce_motion(int on) {
 }
 EMSCRIPTEN_KEEPALIVE int ninemen_moving() {
     return nineMen->moving() ? 1 : 0;
+}
+// Whether the page's endgame tables are made, for its checks.
+EMSCRIPTEN_KEEPALIVE int ninemen_tables_ready() {
+    return Tolvane::EndgameTables::shared().finished() ? 1 : 0;
 }
 // The page offers a game with a friend where the server that gave it holds games.
 EMSCRIPTEN_KEEPALIVE void ninemen_offer_friends() {

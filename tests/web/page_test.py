@@ -1,6 +1,7 @@
 """End-to-end tests of the game's page in headless Chromium. In a desktop window: the menu, a
 match against the computer by keys and clicks, a match by the page's buttons alone, the strength
-and take-back buttons, resized windows, a host that sends no isolation headers. On a phone
+and take-back buttons, resized windows, a host that sends no isolation headers, the hint's exact
+verdict from the endgame tables the page makes. On a phone
 (Chromium's emulation of a 390 by 844 touch screen at three device pixels to one, served by a
 host without the isolation headers): the page within the screen in portrait and landscape with a
 large board, forgiving taps, an opening by taps alone, touch comfort, installability, and play
@@ -24,6 +25,7 @@ import unittest
 import urllib.error
 import urllib.request
 from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
 from browser import (BLACK, BOARD_BG, EMPTY, PHONE, WHITE, WIDE, Page, board_box, board_span,
                      point_layout)
 
@@ -164,6 +166,16 @@ class Learning:
         self.wait_for_turns(LEARNING_TURNS)
 
 
+# A game typed turn by turn down to three pieces each, White to move and winning in 23 turns of
+# both sides with best play: far beyond any search of the hint's, within the page's endgame
+# tables.
+TABLE_GAME = ("1. d5 b2 2. f6 d6 3. a4 d2 4. c5 f2xf6 5. e5xd6 d1 6. e4 d3xe4 7. e4 a7 "
+              "8. e3xa7 f4 9. b6 f6xb6 10. a4-a1 f4-g4 11. e4-f4 g4-g7 12. f4-e4xg7 d3-c3 "
+              "13. e4-f4 c3-d3xe3 14. a1-a4 f6-d6 15. a4-a1 d6-d7 16. d5-d6 b2-b4 "
+              "17. d6-d5xb4 d7-g7 18. e5-e4 g7-d7 19. e4-e5xd7 d2-b2 20. d5-d6 f2-d2xc5 "
+              "21. f4-f2 d3-c3 22. e5-e4 c3-d3xd6 23. f2-g4 b2-b4 24. a1-f4xb4 d2-f2")
+
+
 class DesktopTest(Learning, PageCase):
     page_url = staticmethod(lambda: URL)
 
@@ -185,6 +197,27 @@ class DesktopTest(Learning, PageCase):
         self.page.wait_until("the menu's title",
                              lambda: self.page.dark_pixels(TITLE_BAND) > 500)
         self.assertTrue(self.page.shows(250, 250, WHITE), "the board is not drawn on the menu")
+
+    def test_the_hint_gives_the_endgame_tables_exact_verdict(self):
+        self.start_two_player_match()
+        field = self.page.driver.find_element(By.ID, "your-turn")
+        announced = lambda: self.page.driver.execute_script(
+            "return document.getElementById('announcer').textContent")
+        for turn in re.sub(r"\d+\.", "", TABLE_GAME).split():
+            field.send_keys(turn + Keys.ENTER)
+            self.page.wait_until(f"{turn} taken ({announced()!r})",
+                                 lambda: field.get_attribute("value") == "")
+        self.page.wait_until("the whole game in the list",
+                             lambda: " ".join(re.sub(r"\?+", "", self.turns()).split())
+                             == TABLE_GAME)
+        # The first search this near the end has the page make the tables, on a worker of
+        # their own; the hint asked once they are made reads them.
+        self.press_call("hint")
+        self.page.wait_until("the endgame tables", lambda: self.page.driver.execute_script(
+            "return Module._ninemen_tables_ready()") == 1, timeout=120)
+        self.press_call("hint")
+        self.page.wait_until("the hint's verdict", lambda: "wins in" in announced())
+        self.assertIn("wins in 12", announced())
 
     def test_menu_is_drawn_and_the_page_is_titled(self):
         self.wait_for_menu()
