@@ -167,6 +167,34 @@ class Page:
     def canvas(self):
         return self.driver.find_element(By.ID, "canvas")
 
+    def layout_faults(self):
+        """What of the page lies beyond the visible viewport, or has made the browser widen its
+        layout viewport past the screen (as a phone does for wide content): [] when nothing."""
+        view = self.driver.execute_script("""
+            const root = document.documentElement;
+            const boxes = [...document.querySelectorAll('canvas, button')]
+                .filter((element) => element.getClientRects().length > 0)
+                .map((element) => {
+                    const r = element.getBoundingClientRect();
+                    return [element.dataset.key || element.id, r.left, r.top, r.right, r.bottom];
+                });
+            return {client: [root.clientWidth, root.clientHeight],
+                    scroll: [root.scrollWidth, root.scrollHeight],
+                    inner: [window.innerWidth, window.innerHeight], boxes};""")
+        width, height = view["client"]
+        faults = []
+        if view["scroll"][0] > width:
+            faults.append("wider than the screen")
+        if view["scroll"][1] > height:
+            faults.append("taller than the screen")
+        if view["inner"][0] != width:
+            faults.append("the layout viewport grew past the screen")
+        for name, left, top, right, bottom in view["boxes"]:
+            if not (left >= 0 and top >= 0 and right <= width + 0.5 and bottom <= height + 0.5):
+                faults.append(f"{name} at ({left}, {top})-({right}, {bottom}) is off a "
+                              f"{width} by {height} screen")
+        return faults
+
     def canvas_box(self):
         """The canvas's left, top, width and height in CSS pixels."""
         return self.box("#canvas")

@@ -3,7 +3,8 @@ serves the page and keeps its games: the page creates a game and shows its code 
 friend's device (a plain WebSocket client here) joins by the code, and they play turn by turn;
 the page is closed and opened again from its link midway and holds its seat; the server is
 killed with SIGKILL and started again, and the page connects again by itself; the friend resigns;
-a third browser that opens the link watches.
+a third browser that opens the link watches; on a phone, upright and on its side, the menu with
+its fifth mode button and the panel stay within the screen.
 At the end the page's list of turns, the turns the friend's device was told and the server's
 stored record are the same, and the page's status and live region have told the game. A page
 from a server that holds no games (a plain static host) offers no game with a friend.
@@ -29,7 +30,7 @@ from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.keys import Keys
 
 from access_test import NAMES
-from browser import BLACK, Page, WHITE, layout_frame, point_layout
+from browser import BLACK, PHONE, Page, WHITE, layout_frame, point_layout
 from firefox import Firefox
 
 SERVER = SITE = PLAIN_URL = DESKTOP = AXE_SCRIPT = None
@@ -280,6 +281,24 @@ class FriendTest(ServedGames):
         friend.join(code)
         page.wait_until("White's turn on the page", lambda: self.status().startswith("Your turn"))
         self.assertEqual(page.axe_violations(AXE_SCRIPT), [], "in a game with a friend")
+
+    def test_on_a_phone_the_menu_with_play_a_friend_and_the_panel_fit_the_screen(self):
+        self.page.close()
+        self.page = page = Page(self.url, phone=True)
+        self.driver = page.driver
+        page.wait_until("the Play a friend button", lambda: self.script(
+            "return !document.getElementById('play-friend').hidden"))
+        for orientation, (width, height) in (("portrait", PHONE), ("landscape", PHONE[::-1])):
+            with self.subTest(orientation=orientation):
+                page.emulate_phone(width, height)
+                page.wait_until("the page within the screen", lambda: page.layout_faults() == [])
+                page.tap_button("F")
+                page.wait_until("the panel", lambda: self.script(
+                    "return document.getElementById('friend').open"))
+                self.assertEqual(page.layout_faults(), [], "with the panel open")
+                page.tap_element("#friend-close")
+                page.wait_until("the panel closed", lambda: not self.script(
+                    "return document.getElementById('friend').open"))
 
     def test_a_page_from_a_plain_host_offers_no_game_with_a_friend(self):
         if not PLAIN_URL:

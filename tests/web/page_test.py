@@ -78,26 +78,7 @@ class PageCase(unittest.TestCase):
         return sum(1 for point in range(24) if picture.getpixel(point_layout(point)) == BLACK)
 
     def assert_fits(self):
-        """Nothing of the page lies beyond the visible viewport, and the browser has not
-        widened its layout viewport past the screen (which a phone does for wide content)."""
-        view = self.page.driver.execute_script("""
-            const root = document.documentElement;
-            const boxes = [...document.querySelectorAll('canvas, button')].map((element) => {
-                const r = element.getBoundingClientRect();
-                return [element.dataset.key || element.id, r.left, r.top, r.right, r.bottom];
-            });
-            return {client: [root.clientWidth, root.clientHeight],
-                    scroll: [root.scrollWidth, root.scrollHeight],
-                    inner: [window.innerWidth, window.innerHeight], boxes};""")
-        width, height = view["client"]
-        self.assertLessEqual(view["scroll"][0], width, "wider than the screen")
-        self.assertLessEqual(view["scroll"][1], height, "taller than the screen")
-        self.assertEqual(view["inner"][0], width, "the layout viewport grew past the screen")
-        for name, left, top, right, bottom in view["boxes"]:
-            self.assertTrue(left >= 0 and top >= 0 and right <= width + 0.5
-                            and bottom <= height + 0.5,
-                            f"{name} at ({left}, {top})-({right}, {bottom}) is off a "
-                            f"{width} by {height} screen")
+        self.assertEqual(self.page.layout_faults(), [])
 
     def board_share(self):
         """The board's outer square (point 0 to point 2), measured on a screenshot, as a share
