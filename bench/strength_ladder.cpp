@@ -5,7 +5,8 @@
 //   build/default/bench/strength_ladder [games per pair] [first:second ...]
 // A side is a strength, 1 to 5, or p1 to p5 for the previous player at that strength, or n4
 // and n5 for today's 4 and 5 without the endgame tables (which the others read, made before
-// the first game); a suffix xN gives today's strength N times its time (5x4: a sparring
+// the first game), or b4 and b5 for them as they were before a side hemmed in was searched
+// deeper; a suffix xN gives today's strength N times its time (5x4: a sparring
 // partner with four times strength 5's budget; 5x0.2: a fifth of it, for quicker matches).
 // Without pairs it plays each strength against the one below it, and 5 against 3. Colours
 // alternate from game to game, the first-named side playing White in even games; each side has an
@@ -70,6 +71,7 @@ public:
         : previous_(name.front() == 'p'),
           strength_(std::stoi(std::isdigit(name.front()) ? name : name.substr(1))),
           settings_(Tolvane::strengthSettings(strength_)) {
+        if (name.front() == 'b') settings_.extendHemmed = false;
         if (const std::size_t x = name.find('x'); x != std::string::npos) {
             const double times = std::stod(name.substr(x + 1));
             settings_.budget = std::chrono::milliseconds(

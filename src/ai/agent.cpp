@@ -18,13 +18,21 @@ static_assert(DECIDED > EVALUATION_BOUND && DECIDED > 9,
 static_assert(INFINITE > Agent::WON && INFINITE < 32'768);
 
 // The table keeps the two evaluations' values apart: a whole-board search never reads a value
-// that material gave, when one agent plays both sides at different strengths. Codes fit in 43
-// bits.
+// that material gave, when one agent plays both sides at different strengths; nor one found
+// without searching a side hemmed in deeper. Codes fit in 43 bits.
 constexpr std::int64_t WHOLE_BOARD_KEY = std::int64_t{1} << 62;
+constexpr std::int64_t UNEXTENDED_KEY = std::int64_t{1} << 61;
 
 // A root in the moving stage with this many pieces or fewer on the board is a few removals
 // from the endgame tables: the first search there asks for them to be made.
 constexpr int NEAR_TABLES = 10;
+
+// The draft a table entry is kept under: the turns left to the depth limit, and how many more
+// the line may still be extended by, on which a value with the whole board depends too.
+int tableDraft(int draft, int extensionsLeft) {
+    return draft * (Agent::MAX_EXTENSIONS + 1) + extensionsLeft;
+}
+static_assert(Agent::MAX_DEPTH * (Agent::MAX_EXTENSIONS + 1) < 256, "a draft fits in a byte");
 
 std::uint32_t secondsNow() {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
@@ -103,6 +111,7 @@ std::int64_t Agent::choose(std::int64_t code, const StrengthSettings& settings) 
     else
         table_ = std::make_unique<TranspositionTable>(tableBucketBits_);
     evaluation_ = settings.evaluation;
+    extendHemmed_ = settings.extendHemmed && evaluation_ == Evaluation::WHOLE_BOARD;
     killers_ = {};
     history_ = {};
 
@@ -165,10 +174,10 @@ std::int64_t Agent::searchRoot(const std::vector<std::int64_t>& order, int limit
     int bestValue = -INFINITE;
     for (const std::int64_t next : order) {
         const Position position = Position::fromCode(next);
-        int value = chosen == -1 ? -valueOf(position, 1, -INFINITE, INFINITE)
-                                 : -valueOf(position, 1, -bestValue - 1, -bestValue);
+        int value = chosen == -1 ? -valueOf(position, 1, limit - 1, -INFINITE, INFINITE)
+                                 : -valueOf(position, 1, limit - 1, -bestValue - 1, -bestValue);
         if (chosen != -1 && value > bestValue && !halted())
-            value = -valueOf(position, 1, -INFINITE, -bestValue);
+            value = -valueOf(position, 1, limit - 1, -INFINITE, -bestValue);
         if (halted()) return -1;
         if (chosen == -1 || value > bestValue) {
             bestValue = value;
@@ -179,22 +188,44 @@ std::int64_t Agent::searchRoot(const std::vector<std::int64_t>& order, int limit
     return chosen;
 }
 
-int Agent::valueOf(const Position& position, int depth, int alpha, int beta) {
-    if (depth == limit_) return valueAtLimit(position);
+int Agent::valueOf(const Position& position, int depth, int draft, int alpha, int beta) {
+    if (draft == 0) return valueAtLimit(position, depth);
     if (useTables_)
         if (const std::optional<int> exact = tableValue(position, depth)) return *exact;
     // One turn above the limit, material needs no turn played out; the whole board plays each,
     // but needs no table for turns that the evaluation scores at once.
-    if (depth == limit_ - 1)
+    if (draft == 1)
         return evaluation_ == Evaluation::MATERIAL ? valueAboveLimit(position, depth)
-                                                   : valueOfLeaves(position, depth, beta);
+                                                   : valueOfLeaves(position, depth, alpha, beta);
     const Canonical canon = canonical(position);
-    const std::int64_t key =
-        evaluation_ == Evaluation::WHOLE_BOARD ? canon.code | WHOLE_BOARD_KEY : canon.code;
-    return search(canon.image, key, depth, alpha, beta);
+    const std::int64_t key = evaluation_ == Evaluation::MATERIAL ? canon.code
+                             : extendHemmed_                     ? canon.code | WHOLE_BOARD_KEY
+                                             : canon.code | WHOLE_BOARD_KEY | UNEXTENDED_KEY;
+    return search(canon.image, key, depth, draft, alpha, beta);
 }
 
-int Agent::search(const Position& position, std::int64_t code, int depth, int alpha, int beta) {
+namespace {
+
+// The steps of the side not to move, or more than any limit when it flies.
+int opponentSteps(const Position& position) {
+    const Mask pieces = position.opponent();
+    if (bitCount(pieces) <= 3) return MAX_TURNS;
+    const Mask empty = position.empty();
+    int steps = 0;
+    for (Mask rest = pieces; rest != 0; rest &= rest - 1)
+        steps += bitCount(masks::NEIGHBOURS[std::countr_zero(rest)] & empty);
+    return steps;
+}
+
+}  // namespace
+
+bool Agent::extends(const Position& position, int count, int depth, int draft) const {
+    return extendHemmed_ && position.isMoving() && extensionsLeft(depth, draft) > 0 &&
+           (count <= HEMMED_TURNS || opponentSteps(position) <= HEMMED_TURNS);
+}
+
+int Agent::search(const Position& position, std::int64_t code, int depth, int draft, int alpha,
+                  int beta) {
     if (halted()) return 0;
 
     // 1. A side down to two pieces has lost.
@@ -204,12 +235,12 @@ int Agent::search(const Position& position, std::int64_t code, int depth, int al
     // 2. A value found before with as many turns left, or a bound that settles this window;
     // any entry names the turn to try first.
     using Bound = TranspositionTable::Bound;
-    const int draft = limit_ - depth;
+    const int kept = tableDraft(draft, extensionsLeft(depth, draft));
     TranspositionTable::Entry known{};
     int hint = TranspositionTable::NO_BEST;
     if (table_->probe(code, known)) {
         hint = known.best;
-        if (known.draft == draft) {
+        if (known.draft == kept) {
             const int value = fromTable(known.value, depth);
             if (known.bound == Bound::EXACT) return value;
             if (known.bound == Bound::LOWER) alpha = std::max(alpha, value);
@@ -223,6 +254,8 @@ int Agent::search(const Position& position, std::int64_t code, int depth, int al
     const int count = position.turns(turns);
     countExpanded();
     if (count == 0) return lost;
+    // A side hemmed in is searched a turn deeper: that is where a blockade comes.
+    const int nextDraft = extends(position, count, depth, draft) ? draft : draft - 1;
     std::uint16_t* order = order_[depth].data();
     std::uint32_t* score = score_[depth].data();
     const bool arranged = arrange(turns, count, hint, depth, order, score);
@@ -237,17 +270,17 @@ int Agent::search(const Position& position, std::int64_t code, int depth, int al
         const bool pick = !arranged && (i > 0 || hint >= count);
         const Turn& turn = turns[pick ? takeBest(i, count, order, score) : order[i]];
         const Position next = position.after(turn);
-        int value = i == 0 ? -valueOf(next, depth + 1, -beta, -alpha)
-                           : -valueOf(next, depth + 1, -alpha - 1, -alpha);
+        int value = i == 0 ? -valueOf(next, depth + 1, nextDraft, -beta, -alpha)
+                           : -valueOf(next, depth + 1, nextDraft, -alpha - 1, -alpha);
         if (i > 0 && value > alpha && value < beta && !halted())
-            value = -valueOf(next, depth + 1, -beta, -alpha);
+            value = -valueOf(next, depth + 1, nextDraft, -beta, -alpha);
         if (halted()) return 0;
         if (value > bestValue) {
             bestValue = value;
             best = order[i];
             alpha = std::max(alpha, value);
             if (alpha >= beta) {
-                if (!arranged) rememberCutoff(turn, depth);  // material reads no killers
+                if (!arranged) rememberCutoff(turn, depth, draft);  // material reads no killers
                 break;
             }
         }
@@ -257,7 +290,7 @@ int Agent::search(const Position& position, std::int64_t code, int depth, int al
     const Bound bound = bestValue <= alphaBefore ? Bound::UPPER
                         : bestValue >= beta      ? Bound::LOWER
                                                  : Bound::EXACT;
-    table_->store(code, draft, toTable(bestValue, depth), bound, best);
+    table_->store(code, kept, toTable(bestValue, depth), bound, best);
     return bestValue;
 }
 
@@ -278,16 +311,16 @@ int materialFor(int side, int white, int black, bool moving, int lostAtLimit) {
 
 }  // namespace
 
-int Agent::valueAtLimit(const Position& position) {
+int Agent::valueAtLimit(const Position& position, int depth) {
     countOne(evaluated_);
     if (useTables_)
-        if (const std::optional<int> exact = tableValue(position, limit_)) return *exact;
+        if (const std::optional<int> exact = tableValue(position, depth)) return *exact;
     if (evaluation_ == Evaluation::MATERIAL)
         return materialFor(position.turn, bitCount(position.white), bitCount(position.black),
-                           position.isMoving(), WON - limit_);
+                           position.isMoving(), WON - depth);
     // The rules decide before the evaluation: a side to move down to two pieces, or without a
     // step, has lost; one whose opponent is down to two has won.
-    const int lost = -(WON - limit_);
+    const int lost = -(WON - depth);
     if (position.isDownToTwo()) return lost;
     if (position.isMoving() && bitCount(position.opponent()) <= 2) return -lost;
     const Terms terms = countTerms(position);
@@ -312,7 +345,7 @@ int Agent::valueAboveLimit(const Position& position, int depth) {
         countOne(evaluated_);
         const int white = position.turn == BLACK ? other - taken : mover;
         const int black = position.turn == BLACK ? mover : other - taken;
-        return materialFor(position.turn, white, black, moving, WON - limit_);
+        return materialFor(position.turn, white, black, moving, WON - (depth + 1));
     };
     if (!kinds.removal) return score(0);
     if (!kinds.plain) return score(1);
@@ -327,19 +360,26 @@ bool sameTurn(const Turn& a, const Turn& b) {
 
 }  // namespace
 
-int Agent::valueOfLeaves(const Position& position, int depth, int beta) {
+int Agent::valueOfLeaves(const Position& position, int depth, int alpha, int beta) {
     countExpanded();
     const int lost = -(WON - depth);
     if (position.isDownToTwo()) return lost;
     Turn* turns = turns_[depth].data();
     const int count = position.turns(turns);
     if (count == 0) return lost;
-    // Removals first: they most often settle the window at once.
+    // Removals first: they most often settle the window at once. A position with a side hemmed
+    // in is searched a turn deeper, as above the leaves.
+    const bool extended = extends(position, count, depth, 1);
     int bestValue = -INFINITE;
     for (const bool removal : {true, false}) {
         for (int i = 0; i < count; ++i) {
             if ((turns[i].removed >= 0) != removal) continue;
-            bestValue = std::max(bestValue, -valueAtLimit(position.after(turns[i])));
+            const Position next = position.after(turns[i]);
+            const int value = extended
+                                  ? -valueOf(next, depth + 1, 1, -beta, -std::max(alpha, bestValue))
+                                  : -valueAtLimit(next, depth + 1);
+            if (halted()) return 0;
+            bestValue = std::max(bestValue, value);
             if (bestValue >= beta) return bestValue;
         }
     }
@@ -430,14 +470,13 @@ int Agent::takeBest(int i, int count, std::uint16_t* order, const std::uint32_t*
     return order[i];
 }
 
-void Agent::rememberCutoff(const Turn& turn, int depth) {
+void Agent::rememberCutoff(const Turn& turn, int depth, int draft) {
     if (turn.removed >= 0) return;  // removals come early anyway
     std::array<Turn, 2>& killers = killers_[depth];
     if (!sameTurn(killers[0], turn)) {
         killers[1] = killers[0];
         killers[0] = turn;
     }
-    const int draft = limit_ - depth;
     std::uint32_t& count = history_[turn.from + 1][turn.to];
     count = std::min<std::uint32_t>(count + static_cast<std::uint32_t>(draft * draft), 1u << 30);
 }

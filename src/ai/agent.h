@@ -31,18 +31,28 @@ namespace Tolvane {
 // quicker win and a slower loss are preferred; at the depth limit a position is worth its
 // evaluation (the strength's: material, or the whole board of evaluation.h), a side down to two
 // pieces there counting as a loss at that depth, and with the whole board also a side to move
-// that has no step. At the strengths that read the endgame tables, a position in a finished
-// table is worth its exact value at any depth, its distance counted on from that depth, and a
-// root in one is played from the tables: the quickest win, the slowest loss, or a draw held.
+// that has no step; the whole board also searches a position with a side hemmed in a turn
+// deeper (HEMMED_TURNS), a loss or a leaf below the limit counting its own depth. At the
+// strengths that read the endgame tables, a position in a finished table is worth its exact
+// value at any depth, its distance counted on from that depth, and a root in one is played from
+// the tables: the quickest win, the slowest loss, or a draw held.
 class Agent {
 public:
     static constexpr int DEFAULT_DEPTH = strengthSettings(DEFAULT_STRENGTH).depth;
     static constexpr int MAX_DEPTH = 30;
+    // With the whole board, a position of the moving stage below the root is searched one turn
+    // deeper than the limit says when its side to move has HEMMED_TURNS turns or fewer, or its
+    // other side (stepping, not flying) that many steps or fewer, up to MAX_EXTENSIONS turns
+    // more on one line: a blockade is seen that many turns sooner.
+    static constexpr int HEMMED_TURNS = 3;
+    static constexpr int MAX_EXTENSIONS = 4;
+    // Turns below the root a search may reach.
+    static constexpr int MAX_PLY = MAX_DEPTH + MAX_EXTENSIONS;
     // A game decided at the root; far above any evaluation, however deep the loss.
     static constexpr int WON = 10'000;
     // Values from here outwards are decided games: found within the search, or in the endgame
     // tables as far beyond its depth limit as their longest distance.
-    static constexpr int DECIDED = WON - MAX_DEPTH - EndgameTable::MAX_PLIES;
+    static constexpr int DECIDED = WON - MAX_PLY - EndgameTable::MAX_PLIES;
     // What one piece is worth in a value of the whole-board evaluation (strengths 4 and 5, the
     // hint and the judge): a turn that costs this much costs a piece. Material counts 1.
     static constexpr int PIECE_VALUE = Tolvane::PIECE_VALUE;
@@ -153,17 +163,25 @@ private:
     // One search of the root's successors in `order` to `limit`: the first of the highest
     // value, or -1 when halted.
     std::int64_t searchRoot(const std::vector<std::int64_t>& order, int limit);
-    // Value of `position`, `depth` turns below the root, seen from its side to move.
-    int valueOf(const Position& position, int depth, int alpha, int beta);
-    // The same for a canonical image with its code, above the last two depths.
-    int search(const Position& position, std::int64_t code, int depth, int alpha, int beta);
+    // Value of `position`, `depth` turns below the root with `draft` turns left to search,
+    // seen from its side to move.
+    int valueOf(const Position& position, int depth, int draft, int alpha, int beta);
+    // The same for a canonical image with its code, with two turns or more left.
+    int search(const Position& position, std::int64_t code, int depth, int draft, int alpha,
+               int beta);
     // The same one turn above the depth limit, from the kinds of turn alone.
     int valueAboveLimit(const Position& position, int depth);
     // The same one turn above the depth limit with the whole board: the best of the turns'
-    // evaluations, or the first found at or above `beta`.
-    int valueOfLeaves(const Position& position, int depth, int beta);
+    // evaluations (or their searches, for a side hemmed in), or the first at or above `beta`.
+    int valueOfLeaves(const Position& position, int depth, int alpha, int beta);
     // The same at the depth limit: the evaluation.
-    int valueAtLimit(const Position& position);
+    int valueAtLimit(const Position& position, int depth);
+    // How many more turns a line `depth` turns deep with `draft` left may still be extended by.
+    int extensionsLeft(int depth, int draft) const {
+        return MAX_EXTENSIONS - (depth + draft - limit_);
+    }
+    // Whether `position`, whose side to move has `count` turns, is searched a turn deeper.
+    bool extends(const Position& position, int count, int depth, int draft) const;
     // The exact value of `position`, `depth` turns below the root, from a finished table.
     std::optional<int> tableValue(const Position& position, int depth) const;
     // The successor to play from a root in a finished table, with rootValue_ its exact value;
@@ -179,7 +197,7 @@ private:
     // Brings the best scored of order[i..count) to order[i], and returns it.
     static int takeBest(int i, int count, std::uint16_t* order, const std::uint32_t* score);
     // A turn that cut the search off at `depth`: tried early at that depth from then on.
-    void rememberCutoff(const Turn& turn, int depth);
+    void rememberCutoff(const Turn& turn, int depth, int draft);
 
     // The states expanded between two looks at the clock: some tens of microseconds.
     static constexpr std::uint64_t CLOCK_EVERY = 1024;
@@ -188,18 +206,19 @@ private:
     int tableBucketBits_;
     int fixedDepth_;  // 0 for none
     // One list of turns and one order per depth, so that the search allocates nothing.
-    std::array<std::array<Turn, MAX_TURNS>, MAX_DEPTH> turns_{};
-    std::array<std::array<std::uint16_t, MAX_TURNS>, MAX_DEPTH> order_{};
-    std::array<std::array<std::uint32_t, MAX_TURNS>, MAX_DEPTH> score_{};
+    std::array<std::array<Turn, MAX_TURNS>, MAX_PLY> turns_{};
+    std::array<std::array<std::uint16_t, MAX_TURNS>, MAX_PLY> order_{};
+    std::array<std::array<std::uint32_t, MAX_TURNS>, MAX_PLY> score_{};
     std::deque<int> moves_;
     int limit_ = DEFAULT_DEPTH;                     // of the search running
     Evaluation evaluation_ = Evaluation::MATERIAL;  // of the search running
     EvaluationWeights weights_ = EVALUATION_WEIGHTS;
     EndgameTables* tables_ = nullptr;
-    bool useTables_ = false;  // in the search running
+    bool useTables_ = false;     // in the search running
+    bool extendHemmed_ = false;  // in the search running
     // Per depth, the last two turns that cut the search off there; per step (from + 1, to),
     // how much cutting off it has done in this turn's searches. Ordering only: never a value.
-    std::array<std::array<Turn, 2>, MAX_DEPTH> killers_{};
+    std::array<std::array<Turn, 2>, MAX_PLY> killers_{};
     std::array<std::array<std::uint32_t, POINT_COUNT>, POINT_COUNT + 1> history_{};
     std::mt19937 rng_;
     int player_ = Global::WHITE;

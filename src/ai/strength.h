@@ -32,6 +32,9 @@ struct StrengthSettings {
     // Whether the search reads the endgame tables (endgame_tables.h): a position in a finished
     // table is played from it, and is worth its exact value wherever the search meets it.
     bool endgameTables = false;
+    // Whether, with the whole board, a side hemmed in is searched deeper (Agent::HEMMED_TURNS);
+    // off only for the benchmarks' baseline of the player before it was.
+    bool extendHemmed = true;
 };
 
 // Each strength wins most games against the one below it (bench/strength_ladder.cpp measures

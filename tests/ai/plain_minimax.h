@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ai/agent.h"
 #include "ai/evaluation.h"
 #include "ai/position.h"
 #include "ai/strength.h"
@@ -18,21 +19,30 @@ namespace Tolvane::testing {
 
 // The computer player's choice worked out the plainest way, straight from its rules: every
 // successor of every state from the rules' own successor sets, no pruning, no table beyond
-// values cached per code and depth (a value depends on nothing else).
+// values cached per code, depth and turns left (a value depends on nothing else).
 //
 // Values are seen from the side to move at the root. Below the root, a side to move that is
 // down to two pieces while moving, or has no turn, has lost: `won` (20 unless given) less the
 // depth. At the limit a state is worth its material, a loss there counting `won` less the limit;
 // or, with the whole board, the evaluation of its side to move, after the rules' verdicts: that
 // side lost when down to two pieces or without a successor, won when the other is down to two.
+// With the whole board, a state below the root in the moving phase whose side to move has at
+// most Agent::HEMMED_TURNS successors, or whose other side steps (more than three pieces) with
+// at most that many steps, is searched one turn further than the limit, while its line has been
+// so extended fewer than Agent::MAX_EXTENSIONS times; a state below the limit is valued as at
+// the limit, at its own depth.
 class PlainMinimax {
 public:
     PlainMinimax(int player, int limit, int won = 20, Evaluation evaluation = Evaluation::MATERIAL)
         : player_(player), limit_(limit), won_(won), evaluation_(evaluation) {}
 
-    int value(std::int64_t code, int depth) {
-        if (depth == limit_) return valueAtLimit(code);
-        const std::int64_t key = code * 8 + depth;  // codes fit in 43 bits
+    int value(std::int64_t code, int depth) { return value(code, depth, limit_ - depth); }
+
+    // The value of `code`, `depth` turns below the root, with `left` turns still to search.
+    int value(std::int64_t code, int depth, int left) {
+        if (left == 0) return valueAtLimit(code, depth);
+        // Codes fit in 43 bits, depth and turns left in 6 each.
+        const std::int64_t key = (code * 64 + depth) * 64 + left;
         if (const auto known = known_.find(key); known != known_.end()) return known->second;
 
         State state;
@@ -44,10 +54,15 @@ public:
         if (depth > 0 && (downToTwo || successors.empty())) {
             result = mover == player_ ? -(won_ - depth) : won_ - depth;
         } else {
+            const int extended = depth + left - limit_;
+            const bool hemmed = evaluation_ == Evaluation::WHOLE_BOARD && depth > 0 &&
+                                state.isMovingPhase() && extended < Agent::MAX_EXTENSIONS &&
+                                (static_cast<int>(successors.size()) <= Agent::HEMMED_TURNS ||
+                                 opponentSteps(state) <= Agent::HEMMED_TURNS);
             const bool maximising = mover == player_;
             result = maximising ? -BEYOND : BEYOND;
             for (const std::int64_t next : successors) {
-                const int v = value(next, depth + 1);
+                const int v = value(next, depth + 1, hemmed ? left : left - 1);
                 result = maximising ? std::max(result, v) : std::min(result, v);
             }
         }
@@ -108,8 +123,8 @@ public:
 private:
     static constexpr int BEYOND = 1'000'000;  // beyond any value
 
-    int valueAtLimit(std::int64_t code) const {
-        if (evaluation_ == Evaluation::WHOLE_BOARD) return wholeBoardAtLimit(code);
+    int valueAtLimit(std::int64_t code, int depth) const {
+        if (evaluation_ == Evaluation::WHOLE_BOARD) return wholeBoardAtLimit(code, depth);
         State state;
         int v = state.stateValue1(code);  // from Black's side
         if (v == 20 || v == -20) v = v / 20 * (won_ - limit_);
@@ -128,18 +143,31 @@ private:
         return false;
     }
 
-    int wholeBoardAtLimit(std::int64_t code) const {
+    // The steps of the side not to move, to a free neighbour; more than any limit when it flies.
+    static int opponentSteps(const State& state) {
+        const int other = state.getNextTurn();
+        if (state.count(other) <= 3) return 1'000;
+        int steps = 0;
+        for (int p = 0; p < POINT_COUNT; ++p)
+            for (int q = 0; q < POINT_COUNT; ++q)
+                if (state.getBoardAt(p) == other && state.getBoardAt(q) == Global::EMPTY &&
+                    state.areAdjacent(p, q))
+                    ++steps;
+        return steps;
+    }
+
+    int wholeBoardAtLimit(std::int64_t code, int depth) const {
         State state;
         state.deserialize(code);
         const int mover = state.getTurn();
         const bool moving = state.isMovingPhase();
         int value = 0;
         if (moving && state.count(mover) <= 2)
-            value = -(won_ - limit_);
+            value = -(won_ - depth);
         else if (moving && state.count(state.getNextTurn()) <= 2)
-            value = won_ - limit_;
+            value = won_ - depth;
         else if (!hasStep(state))
-            value = -(won_ - limit_);
+            value = -(won_ - depth);
         else
             value = evaluate(Position::fromCode(code));
         return mover == player_ ? value : -value;
