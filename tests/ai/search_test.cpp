@@ -12,6 +12,7 @@
 #include "ai/agent.h"
 #include "plain_minimax.h"
 #include "positions.h"
+#include "rules/notation.h"
 
 namespace Tolvane::testing {
 namespace {
@@ -143,6 +144,64 @@ TEST(Search, PutsOffALoss) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         Agent agent(seed);
         EXPECT_EQ(values.at(agent.minimax(code)), -16);
+    }
+}
+
+// Positions from games that strength 5 lost by blockade, where the whole-board search of the
+// depth named walked into a loss that a search of nine turns counting pieces proves (the
+// blockade, or two pieces left), and sees it once a side hemmed in is searched deeper.
+TEST(Search, SeesABlockadeComingBeyondItsDepthLimit) {
+    const struct {
+        const char* name;
+        const char* record;  // the game up to the position
+        int depth;
+    } cases[] = {
+        {"White's first step, eight pieces against seven",
+         "1. d6 b4 2. f4 d2 3. g7 e4 4. b2 d3 5. f6 d1xd6 6. d6 d7 7. b6xb4 b4 8. f2xb4 b4 9. e5 "
+         "d5",
+         3},
+        {"Black's 25th step, eight pieces against nine",
+         "1. b4 f4 2. d2 g1 3. d6 a7 4. d5 d7 5. g7 e4 6. b2 b6 7. f2xb6 b6 8. g4 d1 9. a1 c4 "
+         "10. a1-a4 e4-e5 11. d5-c5 e5-e4 12. c5-d5 e4-e5 13. d5-c5 e5-e4 14. c5-d5 e4-e5 "
+         "15. d5-c5 e5-e4 16. d2-d3 d1-d2 17. d3-e3 g1-d1 18. g4-g1 f4-g4 19. f2-f4 d1-a1 "
+         "20. g1-d1 g4-g1 21. g7-g4 d7-g7 22. d6-d7 b6-d6 23. b4-b6 c4-b4 24. c5-c4 d6-f6 "
+         "25. b6-d6",
+         4},
+        {"Black's 49th step, five pieces against eight",
+         "1. f4 b4 2. d2 a1 3. d6 g1 4. d1 d3 5. f6 f2 6. b6xd3 d3 7. e4 g4 8. g7 d7 9. a4 e3 "
+         "10. e4-e5 b4-c4 11. a4-b4 c4-c3xd1 12. d6-d5 g1-d1 13. d5-d6xd1 c3-c4 14. d2-b2xa1 "
+         "f2-d2 15. e5-e4 d3-c3 16. e4-e5 e3-e4 17. f4-f2 e4-f4 18. b4-a4 c4-b4 19. a4-a1 c3-c4 "
+         "20. e5-e4 c4-c5 21. a1-d1 c5-d5 22. e4-e5 d7-a7 23. d6-d7 d5-d6 24. e5-e4 a7-a4 "
+         "25. d1-a1 d2-d3 26. a1-d1 d3-d2 27. d7-a7 g4-g1 28. a7-d7 g1-g4 29. d1-a1 d2-d3 "
+         "30. a1-d1 d3-d2 31. d7-a7 g4-g1 32. g7-g4 d6-d5 33. a7-d7 d5-d6 34. e4-e3 a4-a1 "
+         "35. e3-d3 a1-a4 36. d3-c3 b4-c4 37. b2-b4 a4-a7 38. b4-a4 c4-b4 39. c3-c4 d2-d3 "
+         "40. f2-d2 d3-e3 41. d2-d3 f4-f2 42. f6-f4 f2-d2 43. f4-e4 d2-f2 44. g4-f4 f2-d2 "
+         "45. e4-e5 e3-e4 46. e5-d5 d2-b2 47. d1-d2 e4-e5 48. d5-c5 g1-d1 49. d3-c3xd1",
+         5},
+    };
+    const auto provenLost = [](std::int64_t chosen) {
+        State after;
+        after.deserialize(chosen);
+        if (after.isTerminal()) return false;  // the opponent has lost
+        Agent proof(1);
+        proof.minimax(chosen, 9);
+        return proof.rootValue() >= Agent::DECIDED;  // the opponent wins
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RecordReading reading = readRecord(c.record, State());
+        ASSERT_EQ(reading.error, "");
+        State position;
+        for (const NotatedTurn& turn : reading.turns)
+            position = afterTurn(position, turn);
+        const std::int64_t code = position.serialize();
+        StrengthSettings settings{c.depth, std::chrono::milliseconds{0}, 0,
+                                  Evaluation::WHOLE_BOARD};
+        Agent agent(1);
+        EXPECT_FALSE(provenLost(agent.choose(code, settings)));
+        // The position is a trap at that depth: searched as before, the loss is not seen.
+        settings.extendHemmed = false;
+        EXPECT_TRUE(provenLost(agent.choose(code, settings)));
     }
 }
 
