@@ -198,9 +198,9 @@ int Agent::valueOf(const Position& position, int depth, int draft, int alpha, in
         return evaluation_ == Evaluation::MATERIAL ? valueAboveLimit(position, depth)
                                                    : valueOfLeaves(position, depth, alpha, beta);
     const Canonical canon = canonical(position);
-    const std::int64_t key = evaluation_ == Evaluation::MATERIAL ? canon.code
-                             : extendHemmed_                     ? canon.code | WHOLE_BOARD_KEY
-                                             : canon.code | WHOLE_BOARD_KEY | UNEXTENDED_KEY;
+    std::int64_t key = canon.code;
+    if (evaluation_ == Evaluation::WHOLE_BOARD)
+        key |= extendHemmed_ ? WHOLE_BOARD_KEY : WHOLE_BOARD_KEY | UNEXTENDED_KEY;
     return search(canon.image, key, depth, draft, alpha, beta);
 }
 
@@ -375,11 +375,13 @@ int Agent::valueOfLeaves(const Position& position, int depth, int alpha, int bet
         for (int i = 0; i < count; ++i) {
             if ((turns[i].removed >= 0) != removal) continue;
             const Position next = position.after(turns[i]);
-            const int value = extended
-                                  ? -valueOf(next, depth + 1, 1, -beta, -std::max(alpha, bestValue))
-                                  : -valueAtLimit(next, depth + 1);
-            if (halted()) return 0;
-            bestValue = std::max(bestValue, value);
+            if (!extended) {
+                bestValue = std::max(bestValue, -valueAtLimit(next, depth + 1));
+            } else {
+                const int value = -valueOf(next, depth + 1, 1, -beta, -std::max(alpha, bestValue));
+                if (halted()) return 0;
+                bestValue = std::max(bestValue, value);
+            }
             if (bestValue >= beta) return bestValue;
         }
     }

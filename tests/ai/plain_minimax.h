@@ -134,26 +134,24 @@ private:
     // Whether the side to move has any turn: placing, flying, or a step to a free neighbour.
     static bool hasStep(const State& state) {
         const int mover = state.getTurn();
-        if (state.isPlacingPhase() || state.count(mover) == 3) return true;
-        for (int p = 0; p < POINT_COUNT; ++p)
-            for (int q = 0; q < POINT_COUNT; ++q)
-                if (state.getBoardAt(p) == mover && state.getBoardAt(q) == Global::EMPTY &&
-                    state.areAdjacent(p, q))
-                    return true;
-        return false;
+        return state.isPlacingPhase() || state.count(mover) == 3 || steps(state, mover) > 0;
     }
 
     // The steps of the side not to move, to a free neighbour; more than any limit when it flies.
     static int opponentSteps(const State& state) {
         const int other = state.getNextTurn();
-        if (state.count(other) <= 3) return 1'000;
-        int steps = 0;
+        return state.count(other) <= 3 ? 1'000 : steps(state, other);
+    }
+
+    // The steps of `side`'s pieces to a free neighbour.
+    static int steps(const State& state, int side) {
+        int count = 0;
         for (int p = 0; p < POINT_COUNT; ++p)
             for (int q = 0; q < POINT_COUNT; ++q)
-                if (state.getBoardAt(p) == other && state.getBoardAt(q) == Global::EMPTY &&
+                if (state.getBoardAt(p) == side && state.getBoardAt(q) == Global::EMPTY &&
                     state.areAdjacent(p, q))
-                    ++steps;
-        return steps;
+                    ++count;
+        return count;
     }
 
     int wholeBoardAtLimit(std::int64_t code, int depth) const {
