@@ -134,20 +134,20 @@ private:
     // Whether the side to move has any turn: placing, flying, or a step to a free neighbour.
     static bool hasStep(const State& state) {
         const int mover = state.getTurn();
-        return state.isPlacingPhase() || state.count(mover) == 3 || steps(state, mover) > 0;
+        return state.isPlacingPhase() || state.count(mover) == 3 || steps(state, mover, 1) > 0;
     }
 
     // The steps of the side not to move, to a free neighbour; more than any limit when it flies.
     static int opponentSteps(const State& state) {
         const int other = state.getNextTurn();
-        return state.count(other) <= 3 ? 1'000 : steps(state, other);
+        return state.count(other) <= 3 ? 1'000 : steps(state, other, 1'000);
     }
 
-    // The steps of `side`'s pieces to a free neighbour.
-    static int steps(const State& state, int side) {
+    // The steps of `side`'s pieces to a free neighbour, counted up to `enough`.
+    static int steps(const State& state, int side, int enough) {
         int count = 0;
         for (int p = 0; p < POINT_COUNT; ++p)
-            for (int q = 0; q < POINT_COUNT; ++q)
+            for (int q = 0; q < POINT_COUNT && count < enough; ++q)
                 if (state.getBoardAt(p) == side && state.getBoardAt(q) == Global::EMPTY &&
                     state.areAdjacent(p, q))
                     ++count;
