@@ -79,48 +79,66 @@ void expectDeepeningAsThePlainMinimax(Agent& agent, std::int64_t code, PlainMode
     }
 }
 
-void expectAsThePlainMinimax(Evaluation evaluation) {
+// One game a test, so that the games of the slower builds run side by side.
+struct PlayedGame {
+    Evaluation evaluation;
+    std::size_t game;  // from 0, in the order of the file
+};
+
+class PlayedGames : public ::testing::TestWithParam<PlayedGame> {};
+
+TEST_P(PlayedGames, RootValueAndChoiceAsThePlainMinimaxAtEveryDepthLimit) {
+    const auto [evaluation, g] = GetParam();
     const std::vector<std::vector<std::int64_t>> games = readSelfplayGames();
     ASSERT_EQ(games.size(), 6u);
+    const auto seed = static_cast<std::uint32_t>(g + 1);
+    Agent agent(seed);
+    std::mt19937 rng(seed);  // the agent's draws, in the same order
+    PlainModels plain(evaluation);
     int searches = 0;
     int deepenings = 0;
-    for (std::size_t g = 0; g < games.size(); ++g) {
-        const auto seed = static_cast<std::uint32_t>(g + 1);
-        Agent agent(seed);
-        std::mt19937 rng(seed);  // the agent's draws, in the same order
-        PlainModels plain(evaluation);
-        for (std::size_t i = 0; i < games[g].size(); ++i) {
-            const std::int64_t code = games[g][i];
-            State root = stateOf(code);
-            const std::string position = "game " + std::to_string(g + 1) + ", turn " +
-                                         std::to_string(i + 1) + ", code " + std::to_string(code);
-            const std::vector<int> limits = limitsAt(i, root);
-            for (const int limit : limits) {
-                SCOPED_TRACE(position + ", depth limit " + std::to_string(limit));
-                PlainMinimax& model = plain.of(root.getTurn(), limit);
-                const StrengthSettings search{limit, std::chrono::milliseconds{0}, 0, evaluation};
-                EXPECT_EQ(agent.choose(code, search), model.choose(code, rng));
-                EXPECT_EQ(agent.rootValue(), model.rootValue(code));
-                ++searches;
-            }
-            if (limits.front() == 6 && root.getAllNextState().size() > 1) {
-                SCOPED_TRACE(position + ", deepening");
-                expectDeepeningAsThePlainMinimax(agent, code, plain, rng, evaluation);
-                ++deepenings;
-            }
+    for (std::size_t i = 0; i < games[g].size(); ++i) {
+        const std::int64_t code = games[g][i];
+        State root = stateOf(code);
+        const std::string position = "game " + std::to_string(g + 1) + ", turn " +
+                                     std::to_string(i + 1) + ", code " + std::to_string(code);
+        const std::vector<int> limits = limitsAt(i, root);
+        for (const int limit : limits) {
+            SCOPED_TRACE(position + ", depth limit " + std::to_string(limit));
+            PlainMinimax& model = plain.of(root.getTurn(), limit);
+            const StrengthSettings search{limit, std::chrono::milliseconds{0}, 0, evaluation};
+            EXPECT_EQ(agent.choose(code, search), model.choose(code, rng));
+            EXPECT_EQ(agent.rootValue(), model.rootValue(code));
+            ++searches;
+        }
+        if (limits.front() == 6 && root.getAllNextState().size() > 1) {
+            SCOPED_TRACE(position + ", deepening");
+            expectDeepeningAsThePlainMinimax(agent, code, plain, rng, evaluation);
+            ++deepenings;
         }
     }
-    EXPECT_GT(searches, 1500);
-    EXPECT_GT(deepenings, 50);
+    // Every turn searched at several depth limits, and a deepening every few turns.
+    EXPECT_GT(searches, 3 * static_cast<int>(games[g].size()));
+    EXPECT_GT(deepenings, static_cast<int>(games[g].size()) / 12);
 }
 
-TEST(PlayedGames, RootValueAndChoiceAsThePlainMinimaxAtEveryDepthLimit) {
-    expectAsThePlainMinimax(Evaluation::MATERIAL);
+std::vector<PlayedGame> everyGame(Evaluation evaluation) {
+    std::vector<PlayedGame> cases;
+    for (std::size_t g = 0; g < 6; ++g)
+        cases.push_back({evaluation, g});
+    return cases;
 }
 
-TEST(PlayedGames, WithTheWholeBoardRootValueAndChoiceAsThePlainMinimaxAtEveryDepthLimit) {
-    expectAsThePlainMinimax(Evaluation::WHOLE_BOARD);
+std::string gameName(const ::testing::TestParamInfo<PlayedGame>& info) {
+    return "Game" + std::to_string(info.param.game + 1);
 }
+
+// With material, as strengths 1 to 3 count.
+INSTANTIATE_TEST_SUITE_P(Material, PlayedGames,
+                         ::testing::ValuesIn(everyGame(Evaluation::MATERIAL)), gameName);
+// With the whole board, as 4 and 5 and the hint count.
+INSTANTIATE_TEST_SUITE_P(WholeBoard, PlayedGames,
+                         ::testing::ValuesIn(everyGame(Evaluation::WHOLE_BOARD)), gameName);
 
 }  // namespace
 }  // namespace Tolvane::testing
