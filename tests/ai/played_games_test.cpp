@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <ostream>
 #include <random>
 #include <string>
 #include <utility>
@@ -84,6 +85,11 @@ struct PlayedGame {
     Evaluation evaluation;
     std::size_t game;  // from 0, in the order of the file
 };
+
+void PrintTo(const PlayedGame& played, std::ostream* out) {
+    *out << (played.evaluation == Evaluation::MATERIAL ? "material" : "whole board") << ", game "
+         << played.game + 1;
+}
 
 class PlayedGames : public ::testing::TestWithParam<PlayedGame> {};
 
