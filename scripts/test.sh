@@ -14,8 +14,10 @@ jobs=$(nproc)
 source scripts/xvfb.sh
 
 for preset in default asan tsan; do
-    echo "=== ${preset} build ==="
+    echo "=== ${preset} build (at ${SECONDS} s) ==="
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset" -j"$jobs"
+    echo "=== ${preset} tests (at ${SECONDS} s) ==="
     ctest --preset "$preset" -j"$jobs"
 done
+echo "=== done (at ${SECONDS} s) ==="
