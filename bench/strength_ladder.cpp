@@ -3,6 +3,8 @@
 // the games were lost, and how long and how deep each side searched. Not part of the test run;
 // the full ladder takes many minutes.
 //   build/default/bench/strength_ladder [games per pair] [first:second ...]
+// The games per pair may be a range, from-to (0-50, then 50-100 in a second process: one
+// pair's hundred games, played on two cores).
 // A side is a strength, 1 to 5, or p1 to p5 for the previous player at that strength, or n4
 // and n5 for today's 4 and 5 without the endgame tables (which the others read, made before
 // the first game), or b4 and b5 for them as they were before a side hemmed in was searched
@@ -168,10 +170,26 @@ std::vector<Pair> pairsFrom(int argc, char** argv) {
     return pairs;
 }
 
+// The games of each pair to play, [first, end): "N" is games 0 to N.
+struct GameRange {
+    int first = 0;
+    int end = 40;
+};
+
+GameRange gamesFrom(int argc, char** argv) {
+    if (argc < 2) return {};
+    const std::string arg = argv[1];
+    const std::size_t dash = arg.find('-');
+    if (dash == std::string::npos) return {0, std::max(1, std::stoi(arg))};
+    const int first = std::max(0, std::stoi(arg.substr(0, dash)));
+    return {first, std::max(first + 1, std::stoi(arg.substr(dash + 1)))};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int games = argc > 1 ? std::max(1, std::stoi(argv[1])) : 40;
+    const GameRange range = gamesFrom(argc, argv);
+    const int games = range.end - range.first;
     const std::vector<Pair> pairs = pairsFrom(argc, argv);
     std::map<std::string, Searches> searches;
     // The games play back to back, with no pause in which the tables could be made aside.
@@ -181,10 +199,12 @@ int main(int argc, char** argv) {
                 DRAWN_AFTER);
     std::printf("%-9s %5s %6s %6s %7s %9s %9s %13s\n", "pair", "wins", "draws", "losses", "score",
                 "as White", "as Black", "blocked w/l");
-    std::uint32_t seed = 1;
-    for (const Pair& pair : pairs) {
+    for (std::size_t p = 0; p < pairs.size(); ++p) {
+        const Pair& pair = pairs[p];
         Score score;
-        for (int game = 0; game < games; ++game, ++seed) {
+        for (int game = range.first; game < range.end; ++game) {
+            // Seeded by the game's number: a range of one pair plays those games of a whole run.
+            const auto seed = static_cast<std::uint32_t>(1 + p * range.end + game);
             const bool firstWhite = game % 2 == 0;
             const Outcome outcome = firstWhite ? playGame(pair.first, pair.second, seed, searches)
                                                : playGame(pair.second, pair.first, seed, searches);
