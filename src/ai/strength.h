@@ -32,8 +32,9 @@ struct StrengthSettings {
     // Whether the search reads the endgame tables (endgame_tables.h): a position in a finished
     // table is played from it, and is worth its exact value wherever the search meets it.
     bool endgameTables = false;
-    // Whether, with the whole board, a side hemmed in is searched deeper (Agent::HEMMED_TURNS);
-    // off only for the benchmarks' baseline of the player before it was.
+    // Whether, with the whole board, a side hemmed in is searched deeper (Agent::HEMMED_TURNS).
+    // Off for strength 5, whose deepening goes further without it in its full time (the
+    // README's ladder), and for the benchmarks' baseline of the player before the rule.
     bool extendHemmed = true;
 };
 
@@ -47,7 +48,7 @@ inline constexpr std::array<StrengthSettings, MAX_STRENGTH> STRENGTHS = {{
     // The two strongest see the whole board and play the endgame tables; 4 stops at six turns (at
     // eight it draws too many games against 5), 5 goes as deep as its time allows.
     {6, std::chrono::milliseconds{150}, 0, Evaluation::WHOLE_BOARD, true},
-    {30, std::chrono::milliseconds{250}, 0, Evaluation::WHOLE_BOARD, true},
+    {30, std::chrono::milliseconds{250}, 0, Evaluation::WHOLE_BOARD, true, false},
 }};
 
 // The settings of `strength`; a value below 1 plays as 1, above 5 as 5.
