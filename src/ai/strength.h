@@ -47,8 +47,17 @@ inline constexpr std::array<StrengthSettings, MAX_STRENGTH> STRENGTHS = {{
     {6, std::chrono::milliseconds{0}, 0},   // the six-turn search the program always played
     // The two strongest see the whole board and play the endgame tables; 4 stops at six turns (at
     // eight it draws too many games against 5), 5 goes as deep as its time allows.
-    {6, std::chrono::milliseconds{150}, 0, Evaluation::WHOLE_BOARD, true},
-    {30, std::chrono::milliseconds{250}, 0, Evaluation::WHOLE_BOARD, true, false},
+    {.depth = 6,
+     .budget = std::chrono::milliseconds{150},
+     .randomPercent = 0,
+     .evaluation = Evaluation::WHOLE_BOARD,
+     .endgameTables = true},
+    {.depth = 30,
+     .budget = std::chrono::milliseconds{250},
+     .randomPercent = 0,
+     .evaluation = Evaluation::WHOLE_BOARD,
+     .endgameTables = true,
+     .extendHemmed = false},
 }};
 
 // The settings of `strength`; a value below 1 plays as 1, above 5 as 5.

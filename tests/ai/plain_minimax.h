@@ -146,7 +146,7 @@ private:
     // The steps of `side`'s pieces to a free neighbour, counted up to `enough`.
     static int steps(const State& state, int side, int enough) {
         int count = 0;
-        for (int p = 0; p < POINT_COUNT; ++p)
+        for (int p = 0; p < POINT_COUNT && count < enough; ++p)
             for (int q = 0; q < POINT_COUNT && count < enough; ++q)
                 if (state.getBoardAt(p) == side && state.getBoardAt(q) == Global::EMPTY &&
                     state.areAdjacent(p, q))
