@@ -1,6 +1,7 @@
 // Makes the endgame tables and prints, per group, the time it took and, per table, its size and
 // what its positions come to: endgame_tables [groups] (the game's own groups unless told).
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,8 +22,8 @@ void describe(const EndgameTable& table) {
     std::size_t lost = 0;
     int longestWin = 0;
     int longestLoss = 0;
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        const TableValue value = table.at(i);
+    table.forEach([&](std::size_t index, Mask, Mask) {
+        const TableValue value = table.at(index);
         if (value.result == TableResult::WON) {
             ++won;
             longestWin = std::max(longestWin, value.plies);
@@ -30,13 +31,14 @@ void describe(const EndgameTable& table) {
             ++lost;
             longestLoss = std::max(longestLoss, value.plies);
         }
-    }
-    const double all = static_cast<double>(table.size());
+    });
+    const double all = static_cast<double>(table.positions());
     std::printf(
-        "  %dv%d  %11zu positions  %7.1f MB  won %6.2f%%  drawn %6.2f%%  lost %6.2f%%  "
+        "  %dv%d  %10zu positions  %6.1f MB  won %6.2f%%  drawn %6.2f%%  lost %6.2f%%  "
         "longest win %3d plies, longest loss %3d\n",
-        table.mover(), table.opponent(), table.size(), all / 1e6, 100.0 * won / all,
-        100.0 * (table.size() - won - lost) / all, 100.0 * lost / all, longestWin, longestLoss);
+        table.mover(), table.opponent(), table.positions(), static_cast<double>(table.size()) / 1e6,
+        100.0 * won / all, 100.0 * (table.positions() - won - lost) / all, 100.0 * lost / all,
+        longestWin, longestLoss);
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ function(ninemen_web_program target)
                           LINK_DEPENDS "${shell}")
     # The page keeps running after main returns, in memory of a fixed size, since memory shared
     # with threads that may grow slows the page's script: 128 MB, for its small search tables
-    # and its endgame tables (27 MB kept, some 55 MB while four against three is made). Its
+    # and its endgame tables (22 MB kept, some 40 MB while five against three is made). Its
     # most threads are a match's two workers and its coach (hint and judge), those of the
     # match it replaces (R), and the endgame tables' maker.
     set_property(TARGET ${target} PROPERTY LINK_OPTIONS ${NINEMEN_WEB_LINK}

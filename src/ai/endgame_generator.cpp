@@ -11,20 +11,44 @@ namespace Tolvane {
 
 namespace {
 
-// A position's counter while the group is solved: how many of its turns into the group lead
-// to positions not yet known to be won for the opponent; it is lost once none is left. Two
-// values above any count of turns mark the positions that can no longer be lost.
+// A position's counter while the group is solved: how many of the positions that its turns
+// into the group lead to are not yet known to be won for the opponent; it is lost once none
+// is left. Positions are counted, not turns: the tables merge a position's images, and several
+// turns may lead to one of them, or from images of one position to another. Two values above
+// any count mark the positions that can no longer be lost.
 constexpr std::uint8_t NO_LOSS = 254;     // a turn out of the group draws or wins
 constexpr std::uint8_t WIN_QUEUED = 255;  // a turn into the group wins, queued at its distance
 
 constexpr int NONE = std::numeric_limits<int>::max();
 // Positions between two questions whether to go on: well under a millisecond's work.
 constexpr std::size_t BATCH = 4096;
+// The most turns that take nothing, or that led to a position: three flying pieces and 21
+// free points.
+constexpr int MOST_TURNS = 3 * 21;
+
+// The distinct indices of a few positions, found one by one.
+class Distinct {
+public:
+    void add(std::size_t index) { indices_[count_++] = index; }
+    // Sorts them and drops the repeats; returns how many are left.
+    int settle() {
+        std::sort(indices_.begin(), indices_.begin() + count_);
+        count_ = static_cast<int>(std::unique(indices_.begin(), indices_.begin() + count_) -
+                                  indices_.begin());
+        return count_;
+    }
+    const std::size_t* begin() const { return indices_.data(); }
+    const std::size_t* end() const { return indices_.data() + count_; }
+
+private:
+    std::array<std::size_t, MOST_TURNS> indices_{};
+    int count_ = 0;
+};
 
 // What a position's turns out of the group (those that take a piece) and into it come to.
 struct Turns {
     bool any = false;        // the side to move has a turn at all
-    int intoGroup = 0;       // turns that take nothing
+    int intoGroup = 0;       // positions that the turns taking nothing lead to
     int quickestWin = NONE;  // plies of the quickest win by taking a piece
     int slowestLoss = 0;     // plies of the slowest loss by taking a piece, when all lose
     bool drawOut = false;    // a turn that takes a piece draws
@@ -111,11 +135,13 @@ private:
     Turns turnsOf(std::size_t t, Mask own, Mask other) const {
         Turns turns;
         const EndgameTable* exit = exits_[t];
+        const EndgameTable& next = *group_[otherTable(t)];
         const Mask takeable = masks::removableOf(other);
+        Distinct intoGroup;
         forEachStep(own, other, [&](int, int to, Mask ownAfter) {
             turns.any = true;
             if (!masks::closesMill(ownAfter, to)) {
-                ++turns.intoGroup;
+                intoGroup.add(next.index(other, ownAfter));
                 return;
             }
             // The opponent, one piece down, moves next.
@@ -124,15 +150,16 @@ private:
                     turns.quickestWin = 1;  // down to two
                     continue;
                 }
-                const TableValue next = exit->at(exit->index(other & ~(r & (~r + 1)), ownAfter));
-                if (next.result == TableResult::LOST)
-                    turns.quickestWin = std::min(turns.quickestWin, next.plies + 1);
-                else if (next.result == TableResult::WON)
-                    turns.slowestLoss = std::max(turns.slowestLoss, next.plies + 1);
+                const TableValue out = exit->at(exit->index(other & ~(r & (~r + 1)), ownAfter));
+                if (out.result == TableResult::LOST)
+                    turns.quickestWin = std::min(turns.quickestWin, out.plies + 1);
+                else if (out.result == TableResult::WON)
+                    turns.slowestLoss = std::max(turns.slowestLoss, out.plies + 1);
                 else
                     turns.drawOut = true;
             }
         });
+        turns.intoGroup = intoGroup.settle();
         return turns;
     }
 
@@ -162,22 +189,28 @@ private:
         const bool lost = plies % 2 == 0;
         const std::size_t before = otherTable(t);
         EndgameTable& previous = *group_[before];
+        // Each position before it once, however many turns led from its images to this one.
         const EndgameTable::Points points = table.pointsAt(index);
+        Distinct positionsBefore;
         forEachUnstep(points.own, points.other, [&](Mask ownBefore) {
-            const std::size_t at = previous.index(ownBefore, points.own);
-            if (previous.entry(at) != 0) return;
+            positionsBefore.add(previous.index(ownBefore, points.own));
+        });
+        positionsBefore.settle();
+        for (const std::size_t at : positionsBefore) {
+            if (previous.entry(at) != 0) continue;
             std::uint8_t& counter = counters_[before][at];
             if (lost) {
                 // A turn into a lost position wins; the first found is the quickest.
-                if (counter == WIN_QUEUED) return;
+                if (counter == WIN_QUEUED) continue;
                 counter = WIN_QUEUED;
                 enqueue(before, at, plies + 1);
             } else if (counter < NO_LOSS && --counter == 0) {
                 // Every turn loses: as slowly as the slowest, into the group or out of it.
-                const Turns turns = turnsOf(before, ownBefore, points.own);
+                const EndgameTable::Points was = previous.pointsAt(at);
+                const Turns turns = turnsOf(before, was.own, was.other);
                 enqueue(before, at, std::max(plies + 1, turns.slowestLoss));
             }
-        });
+        }
     }
 
     std::vector<EndgameTable*> group_;

@@ -1,5 +1,6 @@
 #include "ai/endgame_table.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace Tolvane {
@@ -8,7 +9,32 @@ EndgameTable::EndgameTable(int mover, int opponent)
     : mover_(mover),
       opponent_(opponent),
       opponentSets_(choose(POINT_COUNT - mover, opponent)),
-      entries_(static_cast<std::size_t>(choose(POINT_COUNT, mover)) * opponentSets_, 0) {}
+      placements_(choose(POINT_COUNT, mover)) {
+    // 1. The classes of the side to move's points, each first met at its smallest image, since
+    // the sets are walked in ascending order of their masks.
+    const Mask last = ((Mask{1} << mover) - 1) << (POINT_COUNT - mover);
+    for (Mask own = (Mask{1} << mover) - 1;; own = endgame::nextSet(own)) {
+        int smallest = 0;
+        for (int k = 1; k < SYMMETRIES; ++k)
+            if (imageOf(own, k) < imageOf(own, smallest)) smallest = k;
+        const Mask points = imageOf(own, smallest);
+        if (points == own) {
+            std::uint8_t symmetric = 0;
+            for (int k = 0; k < SYMMETRIES; ++k)
+                if (imageOf(own, k) == own) symmetric |= static_cast<std::uint8_t>(1u << k);
+            classes_.push_back({own, symmetric});
+        }
+        const std::uint32_t ownClass = points == own
+                                           ? static_cast<std::uint32_t>(classes_.size() - 1)
+                                           : placements_[rank(points)].ownClass;
+        placements_[rank(own)] = {ownClass, static_cast<std::uint8_t>(smallest)};
+        if (own == last) break;
+    }
+
+    // 2. One entry per class and opponent's set; the used ones counted.
+    entries_.assign(classes_.size() * opponentSets_, 0);
+    forEach([this](std::size_t, Mask, Mask) { ++positions_; });
+}
 
 std::uint32_t EndgameTable::rank(Mask points) {
     std::uint32_t r = 0;
@@ -18,16 +44,33 @@ std::uint32_t EndgameTable::rank(Mask points) {
     return r;
 }
 
-std::size_t EndgameTable::index(Mask own, Mask other) const {
-    // The opponent's points renumbered among the free ones: each moves down by the side to
-    // move's points below it.
-    std::uint32_t otherRank = 0;
+std::uint32_t EndgameTable::rankAmongFree(Mask own, Mask other) {
+    // Each of the opponent's points moves down by the side to move's points below it.
+    std::uint32_t r = 0;
     int i = 1;
     for (; other != 0; other &= other - 1) {
         const Mask below = (other & (~other + 1)) - 1;
-        otherRank += endgame::BINOMIAL[std::countr_zero(other) - bitCount(own & below)][i++];
+        r += endgame::BINOMIAL[std::countr_zero(other) - bitCount(own & below)][i++];
     }
-    return static_cast<std::size_t>(rank(own)) * opponentSets_ + otherRank;
+    return r;
+}
+
+Mask EndgameTable::smallestImage(Mask other, std::uint8_t symmetric) {
+    Mask smallest = other;
+    for (int k = 1; k < SYMMETRIES; ++k)
+        if (symmetric >> k & 1) smallest = std::min(smallest, imageOf(other, k));
+    return smallest;
+}
+
+std::size_t EndgameTable::index(Mask own, Mask other) const {
+    // Into the image that takes the side to move's points to their class's, then the smallest
+    // of the images that leave those points as they are.
+    const Placement placement = placements_[rank(own)];
+    const OwnClass& ownClass = classes_[placement.ownClass];
+    Mask seen = imageOf(other, placement.symmetry);
+    if (ownClass.symmetric != 1) seen = smallestImage(seen, ownClass.symmetric);
+    return static_cast<std::size_t>(placement.ownClass) * opponentSets_ +
+           rankAmongFree(ownClass.points, seen);
 }
 
 Mask EndgameTable::unrank(std::uint32_t r, int size, int n) {
@@ -44,7 +87,7 @@ Mask EndgameTable::unrank(std::uint32_t r, int size, int n) {
 }
 
 EndgameTable::Points EndgameTable::pointsAt(std::size_t index) const {
-    const Mask own = unrank(static_cast<std::uint32_t>(index / opponentSets_), mover_, POINT_COUNT);
+    const Mask own = classes_[index / opponentSets_].points;
     std::array<int, POINT_COUNT> freePoints{};
     int n = 0;
     for (int p = 0; p < POINT_COUNT; ++p)

@@ -8,12 +8,12 @@
 #include "ai/position.h"
 
 // One endgame table: the exact value of every position of the moving stage with a given number
-// of pieces for the side to move and for its opponent, nothing in hand. Positions are indexed
-// raw, the side to move's points and then the opponent's among the free points each numbered
-// as a combination; every symmetric image has an entry of its own, so that an index is a few
-// additions and no image need be searched for, and the tables hold each other's images to
-// account in the tests. Colours need no entries of their own: a table is seen from the side to
-// move, whichever colour it is.
+// of pieces for the side to move and for its opponent, nothing in hand. Positions that differ
+// only by a symmetry of the board share one entry, as they share one canonical code in the
+// search: a position is numbered by the class of the side to move's points under the board's
+// symmetries, and then by the opponent's points among the free ones, seen in the image that
+// takes the side to move's points to their class's representative. Colours need no entries of
+// their own: a table is seen from the side to move, whichever colour it is.
 namespace Tolvane {
 
 // The result for the side to move with perfect play on both sides.
@@ -55,18 +55,25 @@ public:
 
     int mover() const { return mover_; }
     int opponent() const { return opponent_; }
+    // The entries, one byte each. Where the side to move's points are symmetric themselves,
+    // images of one position fall into one class with different numbers: only the smallest
+    // image's entry is used, so a few entries hold nothing.
     std::size_t size() const { return entries_.size(); }
+    // The positions told apart, one entry each: the entries that are used.
+    std::size_t positions() const { return positions_; }
 
-    // The index of the position with the side to move on `own` and its opponent on `other`;
-    // assumes the table's counts on disjoint points.
+    // The index of the position with the side to move on `own` and its opponent on `other`,
+    // or of any of its images; assumes the table's counts on disjoint points.
     std::size_t index(Mask own, Mask other) const;
-    // The position of `index`: the side to move's points and its opponent's.
+    // The position of an index that index() gives or forEach visits, as the table sees it:
+    // the side to move's points and its opponent's.
     struct Points {
         Mask own;
         Mask other;
     };
     Points pointsAt(std::size_t index) const;
-    // Calls visit(index, own, other) for every position in the order of its index.
+    // Calls visit(index, own, other) for every position the table tells apart, once, in the
+    // order of its index.
     template <class Visit>
     void forEach(Visit&& visit) const;
 
@@ -85,16 +92,36 @@ public:
     static std::uint32_t choose(int n, int k) { return endgame::BINOMIAL[n][k]; }
 
 private:
+    // The side to move's points of one class: the smallest of their images, and the
+    // symmetries that leave it as it is (bit k for image k; bit 0 always).
+    struct OwnClass {
+        Mask points;
+        std::uint8_t symmetric;
+    };
+    // Per set of the side to move's points, by rank: its class, and an image that takes it
+    // to the class's points.
+    struct Placement {
+        std::uint32_t ownClass;
+        std::uint8_t symmetry;
+    };
+
     static TableValue decode(std::uint8_t entry);
     // The rank of a set of points among all sets of its size, in ascending order of their
     // masks (colexicographic), which is the order Gosper's hack walks them in.
     static std::uint32_t rank(Mask points);
     // The set of `size` points among the first `n` whose rank is `r`.
     static Mask unrank(std::uint32_t r, int size, int n);
+    // The rank of `other` among the sets of its size of the points that `own` leaves free.
+    static std::uint32_t rankAmongFree(Mask own, Mask other);
+    // The smallest image of `other` under the symmetries in `symmetric`.
+    static Mask smallestImage(Mask other, std::uint8_t symmetric);
 
     int mover_;
     int opponent_;
     std::uint32_t opponentSets_;  // sets of the opponent's points among the free ones
+    std::vector<OwnClass> classes_;
+    std::vector<Placement> placements_;
+    std::size_t positions_ = 0;
     std::vector<std::uint8_t> entries_;
 };
 
@@ -121,18 +148,20 @@ template <class Visit>
 void EndgameTable::forEach(Visit&& visit) const {
     std::size_t index = 0;
     const int freeCount = POINT_COUNT - mover_;
-    const Mask lastOwn = ((Mask{1} << mover_) - 1) << (POINT_COUNT - mover_);
     const Mask lastOther = ((Mask{1} << opponent_) - 1) << (freeCount - opponent_);
-    for (Mask own = (Mask{1} << mover_) - 1;; own = endgame::nextSet(own)) {
+    for (const OwnClass& ownClass : classes_) {
         std::array<int, POINT_COUNT> freePoints{};
         int n = 0;
         for (int p = 0; p < POINT_COUNT; ++p)
-            if (!(own >> p & 1)) freePoints[static_cast<std::size_t>(n++)] = p;
+            if (!(ownClass.points >> p & 1)) freePoints[static_cast<std::size_t>(n++)] = p;
         for (Mask compact = (Mask{1} << opponent_) - 1;; compact = endgame::nextSet(compact)) {
-            visit(index++, own, endgame::spread(compact, freePoints));
+            const Mask other = endgame::spread(compact, freePoints);
+            // A symmetric class's other images are numbered apart but never used.
+            if (ownClass.symmetric == 1 || smallestImage(other, ownClass.symmetric) == other)
+                visit(index, ownClass.points, other);
+            ++index;
             if (compact == lastOther) break;
         }
-        if (own == lastOwn) break;
     }
 }
 

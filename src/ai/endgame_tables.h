@@ -28,17 +28,15 @@ public:
         int smaller;
     };
     static constexpr std::array<Group, 4> GROUPS{{{3, 3}, {4, 3}, {5, 3}, {4, 4}}};
-    // The groups the game makes for itself, once a search nears them. On the desktop all of
-    // them, every position of eight pieces or fewer: 161 million entries of one byte, some 25 s
-    // of one core (bench/endgame_tables times them). A page makes the first two, every position
-    // of seven pieces or fewer (27 MB, a few seconds), and its main thread starts their maker:
-    // a page's threads come from a pool whose next thread a search's worker could not start
-    // while the main thread waits for that search.
+    // The groups the game makes for itself, once a search nears them: all of them, every
+    // position of eight pieces or fewer, 22 MB of one-byte entries and some 12 s of one core
+    // natively (bench/endgame_tables times them). On a page its main thread starts their
+    // maker: a page's threads come from a pool whose next thread a search's worker could not
+    // start while the main thread waits for that search.
+    static constexpr int GAME_GROUPS = static_cast<int>(GROUPS.size());
 #ifdef __EMSCRIPTEN__
-    static constexpr int GAME_GROUPS = 2;
     static constexpr bool STARTED_FROM_SEARCH = false;
 #else
-    static constexpr int GAME_GROUPS = 4;
     static constexpr bool STARTED_FROM_SEARCH = true;
 #endif
 

@@ -13,7 +13,6 @@ namespace {
 // those pieces add to image k: its board digits (one colour's digit 1; the other's is twice
 // that) and its bits. An image's code is then six look-ups per symmetry.
 constexpr int CHUNKS = 3;
-constexpr int SYMMETRIES = 8;
 
 template <class T>
 using ChunkTable = std::array<std::array<std::array<T, SYMMETRIES>, 256>, CHUNKS>;
@@ -53,11 +52,6 @@ constexpr ChunkTable<Mask> IMAGES = deriveChunkTable<Mask>(bitOf);
 
 constexpr int byteOf(Mask mask, int chunk) {
     return static_cast<int>(mask >> (8 * chunk) & 0xFF);
-}
-
-Mask imageOf(Mask mask, int k) {
-    return IMAGES[0][byteOf(mask, 0)][k] | IMAGES[1][byteOf(mask, 1)][k] |
-           IMAGES[2][byteOf(mask, 2)][k];
 }
 
 // State's code layout around the board digits.
@@ -171,6 +165,11 @@ Position::TurnKinds Position::turnKinds() const {
         return kinds.plain && (kinds.removal || !canRemove);
     });
     return kinds;
+}
+
+Mask imageOf(Mask mask, int symmetry) {
+    return IMAGES[0][byteOf(mask, 0)][symmetry] | IMAGES[1][byteOf(mask, 1)][symmetry] |
+           IMAGES[2][byteOf(mask, 2)][symmetry];
 }
 
 Canonical canonical(const Position& position) {

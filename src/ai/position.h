@@ -135,6 +135,11 @@ struct Position {
     Mask removable() const;
 };
 
+// The board's symmetries, image 0 the board itself, and the image of `mask` under symmetry
+// `symmetry`: on each point p what `mask` holds on State::swaps_[symmetry][p].
+inline constexpr int SYMMETRIES = 8;
+Mask imageOf(Mask mask, int symmetry);
+
 // The canonical code of a position (State::getUniqueState) and the image that has it.
 struct Canonical {
     std::int64_t code;

@@ -28,13 +28,12 @@ std::vector<std::int64_t> tablePositions(int each, int beyond) {
     const EndgameTable* table = testTables().table(3, 3);
     std::vector<std::int64_t> codes;
     int counts[5] = {};
-    for (std::size_t index = 0; index < table->size(); index += 313) {
-        const TableValue value = table->at(index);
+    for (const TablePosition& at : everyNth(*table, 41)) {
+        const TableValue value = table->at(at.index);
         const int kind = static_cast<int>(value.result) + (value.plies > beyond ? 2 : 0);
         if (counts[kind] >= each) continue;
         ++counts[kind];
-        const EndgameTable::Points points = table->pointsAt(index);
-        codes.push_back(codeOfMasks(points.own, points.other, index % 2 == 0 ? WHITE : BLACK));
+        codes.push_back(codeOfMasks(at.own, at.other, codes.size() % 2 == 0 ? WHITE : BLACK));
     }
     return codes;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -54,30 +55,56 @@ Mask imageOf(Mask mask, int k) {
     return image;
 }
 
-TEST(EndgameTable, NumbersEveryPositionOnceInTheOrderItWalksThem) {
+// The smallest of the images of a position, as one number: the side to move's points above
+// its opponent's.
+std::uint64_t smallestImageOf(Mask own, Mask other) {
+    std::uint64_t smallest = ~std::uint64_t{0};
+    for (int k = 0; k < 8; ++k)
+        smallest = std::min(smallest, std::uint64_t{imageOf(own, k)} << 32 | imageOf(other, k));
+    return smallest;
+}
+
+// Every position of three against three, each numbered as its images are and apart from the
+// others: one index per position told apart, the one that the walk gives it, and as many
+// indices as there are positions up to symmetry.
+TEST(EndgameTable, NumbersEachPositionAndItsImagesAlike) {
     const EndgameTable table(3, 3);
-    EXPECT_EQ(table.size(), std::size_t{2024} * 1330);  // C(24, 3) C(21, 3)
-    std::size_t walked = 0;
-    int wrong = 0;
+    std::map<std::size_t, std::uint64_t> positionOf;  // index: the smallest image there
     table.forEach([&](std::size_t index, Mask own, Mask other) {
-        const bool right = index == walked && bitCount(own) == 3 && bitCount(other) == 3 &&
-                           (own & other) == 0 && table.index(own, other) == index;
-        if (!right && ++wrong <= 3) ADD_FAILURE() << describe(table, index);
-        ++walked;
+        positionOf[index] = smallestImageOf(own, other);
     });
-    EXPECT_EQ(walked, table.size());
+    EXPECT_EQ(positionOf.size(), table.positions());
+    std::vector<Mask> threes;
+    for (Mask points = 0; points <= masks::ALL; ++points)
+        if (bitCount(points) == 3) threes.push_back(points);
+    std::set<std::uint64_t> apart;
+    int wrong = 0;
+    for (const Mask own : threes)
+        for (const Mask other : threes) {
+            if ((own & other) != 0) continue;
+            const std::uint64_t smallest = smallestImageOf(own, other);
+            apart.insert(smallest);
+            const auto found = positionOf.find(table.index(own, other));
+            if ((found == positionOf.end() || found->second != smallest) && ++wrong <= 3)
+                ADD_FAILURE() << "own " << own << ", other " << other << " at index "
+                              << table.index(own, other);
+        }
+    EXPECT_EQ(apart.size(), table.positions());
+    // A sixth of the positions of three against three, C(24, 3) C(21, 3), is enough.
+    EXPECT_LT(table.size(), std::size_t{2024} * 1330 / 6);
 }
 
 TEST(EndgameTable, FindsThePositionOfEachIndex) {
     for (const auto& [mover, opponent] : {std::pair{3, 3}, std::pair{4, 3}, std::pair{3, 5}}) {
         const EndgameTable table(mover, opponent);
         int wrong = 0;
-        for (std::size_t index = 0; index < table.size(); index += 101) {
-            const EndgameTable::Points points = table.pointsAt(index);
+        for (const TablePosition& at : everyNth(table, 13)) {
+            const EndgameTable::Points points = table.pointsAt(at.index);
             const bool right =
-                bitCount(points.own) == mover && bitCount(points.other) == opponent &&
-                (points.own & points.other) == 0 && table.index(points.own, points.other) == index;
-            if (!right && ++wrong <= 3) ADD_FAILURE() << describe(table, index);
+                points.own == at.own && points.other == at.other && bitCount(points.own) == mover &&
+                bitCount(points.other) == opponent && (points.own & points.other) == 0 &&
+                table.index(points.own, points.other) == at.index;
+            if (!right && ++wrong <= 3) ADD_FAILURE() << describe(table, at.index);
         }
     }
 }
@@ -89,13 +116,14 @@ TEST(EndgameTables, EveryValueFollowsFromTheRulesSuccessors) {
     const std::vector<const EndgameTable*> tables = testedTables();
     ASSERT_FALSE(tables.empty());
     for (const EndgameTable* table : tables) {
-        const std::size_t stride = table->size() / 20'000 + 1;
         int wrong = 0;
-        for (std::size_t index = 0; index < table->size() && wrong < 3; index += stride) {
-            const EndgameTable::Points points = table->pointsAt(index);
-            const int turn = index % 2 == 0 ? WHITE : BLACK;
+        int n = 0;
+        for (const TablePosition& at : everyNth(*table, table->positions() / 20'000 + 1)) {
+            if (wrong >= 3) break;
+            const std::size_t index = at.index;
+            const int turn = n++ % 2 == 0 ? WHITE : BLACK;
             State state;
-            state.deserialize(codeOfMasks(points.own, points.other, turn));
+            state.deserialize(codeOfMasks(at.own, at.other, turn));
             int quickestLoss = -1;  // of the successors lost for the opponent
             int slowestWin = -1;    // of the successors won for the opponent
             bool anyDrawn = false;
@@ -130,18 +158,16 @@ TEST(EndgameTables, EveryValueFollowsFromTheRulesSuccessors) {
 
 TEST(EndgameTables, EveryImageAndTheOtherColourHaveTheSameValue) {
     for (const EndgameTable* table : testedTables()) {
-        const std::size_t stride = table->size() / 5'000 + 1;
         int wrong = 0;
-        for (std::size_t index = 0; index < table->size() && wrong < 3; index += stride) {
-            const EndgameTable::Points points = table->pointsAt(index);
-            const TableValue value = table->at(index);
+        for (const TablePosition& at : everyNth(*table, table->positions() / 5'000 + 1)) {
+            const TableValue value = table->at(at.index);
             for (int k = 0; k < 8; ++k)
                 for (const int turn : {WHITE, BLACK}) {
                     const std::int64_t code =
-                        codeOfMasks(imageOf(points.own, k), imageOf(points.other, k), turn);
+                        codeOfMasks(imageOf(at.own, k), imageOf(at.other, k), turn);
                     const std::optional<TableValue> image = tableValueOf(testTables(), code);
                     if (image != value && ++wrong <= 3)
-                        ADD_FAILURE() << describe(*table, index) << ", image " << k << ", "
+                        ADD_FAILURE() << describe(*table, at.index) << ", image " << k << ", "
                                       << (turn == WHITE ? "White" : "Black") << " to move";
                 }
         }
@@ -158,8 +184,9 @@ TEST(EndgameTables, AgreeWithThePlainMinimaxWhereItProvesAResult) {
         // Kinds: won in 1, 2, 3 (2 never occurs), lost in 2, and anything beyond the limit.
         std::vector<std::size_t> chosen;
         int kinds[LIMIT + 3] = {};
-        for (std::size_t index = 0; index < table->size() && chosen.size() < 5 * EACH;
-             index += 997) {
+        for (const TablePosition& at : everyNth(*table, 127)) {
+            if (chosen.size() >= 5 * EACH) break;
+            const std::size_t index = at.index;
             const TableValue value = table->at(index);
             const int kind = value.result == TableResult::DRAWN || value.plies > LIMIT ? LIMIT + 1
                              : value.result == TableResult::WON                        ? value.plies

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
 #include "ai/endgame_tables.h"
 #include "ai/position.h"
@@ -38,6 +40,23 @@ inline std::int64_t codeOfMasks(Mask own, Mask other, int turn) {
     position.turn = turn;
     position.placed = turn == Global::WHITE ? 18 : 19;
     return position.code();
+}
+
+// A position that a table tells apart, with its index.
+struct TablePosition {
+    std::size_t index;
+    Mask own;
+    Mask other;
+};
+
+// Every `stride`-th position of `table`, from the first, in the order of its index.
+inline std::vector<TablePosition> everyNth(const EndgameTable& table, std::size_t stride) {
+    std::vector<TablePosition> positions;
+    std::size_t n = 0;
+    table.forEach([&](std::size_t index, Mask own, Mask other) {
+        if (n++ % stride == 0) positions.push_back({index, own, other});
+    });
+    return positions;
 }
 
 }  // namespace Tolvane::testing
