@@ -170,7 +170,8 @@ protected:
 };
 
 TEST_F(AgainstTheComputer, AClickDuringTheComputersStepActsOnTheRealPosition) {
-    // A game in which White is hemmed in before it steps is played again.
+    // A game in which White is hemmed in before it steps, or by the computer's step, is
+    // played again.
     for (int game = 1; game <= 3; ++game) {
         SCOPED_TRACE("game " + std::to_string(game));
         BoardPicture board{};
@@ -198,13 +199,24 @@ TEST_F(AgainstTheComputer, AClickDuringTheComputersStepActsOnTheRealPosition) {
         Frame frame;
         ASSERT_TRUE(waitForFrame("the computer's piece on its way", showsAPieceOnItsWay, &frame));
         clickPoint(to);
-        EXPECT_TRUE(
-            waitForFrame("White's piece selected, the computer's step done", [&](const Frame& f) {
-                return ringOn(f, to, PLAYED_TO_MARK_PIXEL) && !showsAPieceOnItsWay(f);
-            }));
+        Frame after;
+        EXPECT_TRUE(waitForFrame(
+            "White's piece selected, the computer's step done",
+            [&](const Frame& f) {
+                return showsDecidedMatch(f) ||
+                       (ringOn(f, to, PLAYED_TO_MARK_PIXEL) && !showsAPieceOnItsWay(f));
+            },
+            &after));
+        // The computer's step may leave White no step at all: the game is over, and is played
+        // again.
+        if (showsDecidedMatch(after)) {
+            typeKey(XK_m);
+            ASSERT_TRUE(waitForFrame("the menu", looksLikeMenu));
+            continue;
+        }
         return;
     }
-    FAIL() << "White had no step in three games";
+    FAIL() << "White had no step, or none left after the computer's, in three games";
 }
 
 }  // namespace
