@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "ai/advisor.h"
@@ -158,6 +159,34 @@ TEST(Advisor, TheBestTurnIsUnmarked) {
     const std::optional<Advisor::Mark> mark = advisor.judge(flight, advice->turn);
     ASSERT_TRUE(mark);
     EXPECT_EQ(*mark, Advisor::Mark::NONE) << writeTurn(advice->turn);
+}
+
+// The game's judge values a turn by the rule that found the best turn, strength 5's for a side
+// hemmed in, so that the best turn is worth there what the best search found. At White's first
+// step of a game lost by blockade, three turns searched without a hemmed side's extension choose
+// a turn behind which the extension finds the loss: valued with it, the judge's own best turn
+// would be a blunder, and its searches of flying endings could run for minutes.
+TEST(Advisor, TheGameValuesATurnByTheRuleThatFoundTheBest) {
+    const RecordReading reading = readRecord(
+        "1. d6 b4 2. f4 d2 3. g7 e4 4. b2 d3 5. f6 d1xd6 6. d6 d7 7. b6xb4 b4 "
+        "8. f2xb4 b4 9. e5 d5",
+        State());
+    ASSERT_EQ(reading.error, "");
+    State start;
+    for (const NotatedTurn& turn : reading.turns)
+        start = afterTurn(start, turn);
+    for (const int depth : {3, 4}) {
+        SCOPED_TRACE("depth " + std::to_string(depth));
+        StrengthSettings fixed = strengthSettings(MAX_STRENGTH);
+        fixed.depth = depth;
+        fixed.budget = std::chrono::milliseconds{0};
+        Agent agent(1);
+        const std::int64_t chosen = agent.choose(start.serialize(), fixed);
+        State from = start;
+        const NotatedTurn best = turnOfClicks(from.getMove(chosen), false);
+        Advisor game;
+        EXPECT_EQ(game.valueOf(start, best, depth), agent.rootValue()) << writeTurn(best);
+    }
 }
 
 TEST(Advisor, AStoppedSearchGivesNoAdvice) {

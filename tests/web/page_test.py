@@ -194,8 +194,11 @@ class DesktopTest(Learning, PageCase):
         # The first search this near the end has the page make the tables, on a worker of
         # their own; the hint asked once they are made reads them.
         self.press_call("hint")
+        asked = time.monotonic()
         self.page.wait_until("the endgame tables", lambda: self.page.driver.execute_script(
             "return Module._ninemen_tables_ready()") == 1, timeout=120)
+        print(f"\n  the page made its endgame tables {time.monotonic() - asked:.1f} s after the "
+              "hint was asked, its judge of the game's turns first", file=sys.stderr)
         self.press_call("hint")
         self.page.wait_until("the hint's verdict", lambda: "wins in" in announced())
         self.assertIn("wins in 12", announced())
