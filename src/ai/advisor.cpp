@@ -17,18 +17,16 @@ Advisor::Advisor(int fixedDepth, EndgameTables* tables)
 }
 
 StrengthSettings Advisor::settings(int depth) {
-    // Strength 5's evaluation always, so that every value compares with PIECE_VALUE, its
-    // tables, so that every table position has its exact value, and its rule for a side hemmed
-    // in: a turn is valued as the best turn was found, and no deeper. Valued with extensions
-    // where the best was found without, one search of a flying ending could run for minutes,
-    // and hold back the endgame tables all the while.
-    const StrengthSettings& strongest = strengthSettings(MAX_STRENGTH);
-    return {depth,
-            std::chrono::milliseconds{0},
-            0,
-            strongest.evaluation,
-            strongest.endgameTables,
-            strongest.extendHemmed};
+    // Strength 5's settings but for the depth: its evaluation, so that every value compares
+    // with PIECE_VALUE, its tables, so that every table position has its exact value, and its
+    // rule for a side hemmed in, so that a turn is valued as the best turn was found. Valued with
+    // extensions where the best was found without, the best turn itself could be a blunder, and
+    // one search of a flying ending could run for minutes and hold back the endgame tables.
+    StrengthSettings fixed = strengthSettings(MAX_STRENGTH);
+    fixed.depth = depth;
+    fixed.budget = std::chrono::milliseconds{0};
+    fixed.randomPercent = 0;
+    return fixed;
 }
 
 std::optional<Advisor::Advice> Advisor::best(const State& position) {
