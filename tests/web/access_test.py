@@ -93,6 +93,10 @@ class AccessTest(unittest.TestCase):
         self.start_match("h")
         self.write_turn("d2")
         self.wait_for_words("White places a piece on d2.")
+        # The placement is told as it starts; the board is compared once it has come to rest.
+        self.page.wait_until("the placement at rest", lambda: self.driver.execute_script(
+            "return Module._ninemen_moving()") == 0)
+        time.sleep(0.3)
         before = (self.status(), self.page.picture().tobytes())
         for text in ("d4", "d2", "a7-d7", "hello"):
             with self.subTest(text=text):
