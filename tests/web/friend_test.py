@@ -30,7 +30,7 @@ from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.keys import Keys
 
 from access_test import NAMES
-from browser import BLACK, PHONE, Page, WHITE, layout_frame, point_layout
+from browser import BLACK, BOARD_BG, PHONE, Page, WHITE, layout_frame, point_layout
 from firefox import Firefox
 
 SERVER = SITE = PLAIN_URL = DESKTOP = AXE_SCRIPT = None
@@ -390,11 +390,18 @@ class DesktopTest(ServedGames):
 
         def desktop_shows(point, colour):
             left, top, scale, _ = layout_frame(int(geometry["WIDTH"]), int(geometry["HEIGHT"]))
-            x, y = point_layout(point)
             screen = ImageGrab.grab(xdisplay=os.environ["DISPLAY"])
-            got = screen.getpixel((int(geometry["X"]) + round(left + x * scale),
-                                   int(geometry["Y"]) + round(top + y * scale)))
-            return all(abs(a - b) <= 8 for a, b in zip(got, colour))
+
+            def shows(x, y, expected):
+                got = screen.getpixel((int(geometry["X"]) + round(left + x * scale),
+                                       int(geometry["Y"]) + round(top + y * scale)))
+                return all(abs(a - b) <= 8 for a, b in zip(got, expected))
+
+            # The window is white until the match is drawn, and takes no turn before: the
+            # board's own colour must show too, between a7 and b6, where no line runs.
+            (ax, ay), (bx, by) = point_layout(0), point_layout(3)
+            return shows((ax + bx) / 2, (ay + by) / 2, BOARD_BG) and shows(*point_layout(point),
+                                                                            colour)
 
         def listed():
             return turns_on_the_list(text_of(page, "turns"))
