@@ -10,18 +10,20 @@ namespace Tolvane {
 inline constexpr int PIECE_VALUE = 100;
 
 // Columns: pieces, mills, open twos, closable, dead twos, forks, mobility, blocked, no step,
-// shuttles, double mills.
+// shuttles, double mills, liberties, cramped.
 inline constexpr EvaluationWeights EVALUATION_WEIGHTS = {{
     // placing
-    {{168, -41, 62, 62, -58, 13, 19, -10, -263, 46, 123},
-     {167, -55, -12, 65, -76, 4, 23, 9, 0, 39, 48},
+    {{168, -41, 62, 62, -58, 13, 19, -10, -263, 46, 123, 0, 0},
+     {167, -55, -12, 65, -76, 4, 23, 9, 0, 39, 48, 0, 0},
      61},
     // moving
-    {{102, 104, -2, 104, -22, 0, -1, -42, 0, 6, 106},
-     {98, 87, -12, 95, -30, 0, -4, -37, 0, 3, 78},
+    {{102, 104, -2, 104, -22, 0, -1, -42, 0, 6, 106, 0, 0},
+     {98, 87, -12, 95, -30, 0, -4, -37, 0, 3, 78, 0, 0},
      -58},
     // flying
-    {{117, -4, -11, 39, -6, 0, 4, 6, 0, 28, 639}, {106, 8, -13, 31, 3, 0, 6, 7, 0, 17, 228}, -28},
+    {{117, -4, -11, 39, -6, 0, 4, 6, 0, 28, 639, 0, 0},
+     {106, 8, -13, 31, 3, 0, 6, 7, 0, 17, 228, 0, 0},
+     -28},
 }};
 
 }  // namespace Tolvane
