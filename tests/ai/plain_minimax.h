@@ -33,8 +33,9 @@ namespace Tolvane::testing {
 // the limit, at its own depth.
 class PlainMinimax {
 public:
-    PlainMinimax(int player, int limit, int won = 20, Evaluation evaluation = Evaluation::MATERIAL)
-        : player_(player), limit_(limit), won_(won), evaluation_(evaluation) {}
+    PlainMinimax(int player, int limit, int won = 20, Evaluation evaluation = Evaluation::MATERIAL,
+                 const EvaluationWeights* weights = &EVALUATION_WEIGHTS)
+        : player_(player), limit_(limit), won_(won), evaluation_(evaluation), weights_(weights) {}
 
     int value(std::int64_t code, int depth) { return value(code, depth, limit_ - depth); }
 
@@ -167,7 +168,7 @@ private:
         else if (!hasStep(state))
             value = -(won_ - depth);
         else
-            value = evaluate(Position::fromCode(code));
+            value = weigh(countTerms(Position::fromCode(code)), *weights_);
         return mover == player_ ? value : -value;
     }
 
@@ -175,6 +176,7 @@ private:
     int limit_;
     int won_;
     Evaluation evaluation_;
+    const EvaluationWeights* weights_;
     std::unordered_map<std::int64_t, int> known_;
 };
 
