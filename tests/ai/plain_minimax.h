@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <random>
@@ -27,7 +28,8 @@ namespace Tolvane::testing {
 // or, with the whole board, the evaluation of its side to move, after the rules' verdicts: that
 // side lost when down to two pieces or without a successor, won when the other is down to two.
 // With the whole board, a state below the root in the moving phase whose side to move has at
-// most Agent::HEMMED_TURNS successors, or whose other side steps (more than three pieces) with
+// most Agent::HEMMED_TURNS turns (not successors: two turns may reach images of one position),
+// or whose other side steps (more than three pieces) with
 // at most that many steps, is searched one turn further than the limit, while its line has been
 // so extended fewer than Agent::MAX_EXTENSIONS times; a state below the limit is valued as at
 // the limit, at its own depth.
@@ -58,7 +60,7 @@ public:
             const int extended = depth + left - limit_;
             const bool hemmed = evaluation_ == Evaluation::WHOLE_BOARD && depth > 0 &&
                                 state.isMovingPhase() && extended < Agent::MAX_EXTENSIONS &&
-                                (static_cast<int>(successors.size()) <= Agent::HEMMED_TURNS ||
+                                (turnCount(code) <= Agent::HEMMED_TURNS ||
                                  opponentSteps(state) <= Agent::HEMMED_TURNS);
             const bool maximising = mover == player_;
             result = maximising ? -BEYOND : BEYOND;
@@ -136,6 +138,13 @@ private:
     static bool hasStep(const State& state) {
         const int mover = state.getTurn();
         return state.isPlacingPhase() || state.count(mover) == 3 || steps(state, mover, 1) > 0;
+    }
+
+    // The turns of the side to move, as the rule counts them: two turns whose positions are
+    // images of each other are one successor of the rules' but two turns.
+    static int turnCount(std::int64_t code) {
+        std::array<Turn, MAX_TURNS> turns{};
+        return Position::fromCode(code).turns(turns.data());
     }
 
     // The steps of the side not to move, to a free neighbour; more than any limit when it flies.
