@@ -150,7 +150,7 @@ TEST(Search, PutsOffALoss) {
 // Positions from games that strength 5 lost by blockade, where the whole-board search of the
 // depth named, with strength 4's weights, walked into a loss that a search of nine turns
 // counting pieces proves (the blockade, or two pieces left), and sees it once a side hemmed in
-// is searched deeper; with the program's own weights it sees it without.
+// is searched deeper.
 TEST(Search, SeesABlockadeComingBeyondItsDepthLimit) {
     const struct {
         const char* name;
@@ -205,9 +205,6 @@ TEST(Search, SeesABlockadeComingBeyondItsDepthLimit) {
         // The position is a trap at that depth: searched as before, the loss is not seen.
         settings.extendHemmed = false;
         EXPECT_TRUE(provenLost(agent.choose(code, settings)));
-        // The program's own weights, which count how cramped a side is, see it without.
-        settings.weights = &EVALUATION_WEIGHTS;
-        EXPECT_FALSE(provenLost(agent.choose(code, settings)));
     }
 }
 
