@@ -91,7 +91,7 @@ Mask pointsOnLines(LineMask lines) {
     return pointsOf(lines, 0) | pointsOf(lines, 1) | pointsOf(lines, 2);
 }
 
-// A side in the moving stage with fewer liberties than this is cramped.
+// A side with nothing left to place and fewer liberties than this is cramped.
 constexpr int CRAMPED_BELOW = 3;
 
 constexpr LineMask ROWS = 0x00FF;  // LINES lists the eight rows first, then the eight columns

@@ -25,7 +25,7 @@ enum class Term : int {
     SHUTTLES,      // pieces of a mill with a free neighbour to open it and close it again
     DOUBLE_MILLS,  // steps out of one mill that close another
     LIBERTIES,     // free points next to the side's pieces (not while flying)
-    CRAMPED,       // 3 less the liberties, when fewer, in the moving stage (not while flying)
+    CRAMPED,       // 3 less the liberties, when fewer, once nothing is left to place (not flying)
     COUNT
 };
 inline constexpr int TERM_COUNT = static_cast<int>(Term::COUNT);
