@@ -8,8 +8,9 @@
 // A side is a strength, 1 to 5, or p1 to p5 for the previous player at that strength, or n4
 // and n5 for today's 4 and 5 without the endgame tables (which the others read, made before
 // the first game), or b4 and b5 for them as they were before a side hemmed in was searched
-// deeper; a suffix xN gives today's strength N times its time (5x4: a sparring
-// partner with four times strength 5's budget; 5x0.2: a fifth of it, for quicker matches).
+// deeper and the liberties weighed (baseline_weights.h), or o4 and o5 for today's 4 and 5 with
+// the weights before the liberties; a suffix xN gives today's strength N times its time (5x4: a
+// sparring partner with four times strength 5's budget; 5x0.2: a fifth of it, for quicker matches).
 // Without pairs it plays each strength against the one below it, and 5 against 3. Colours
 // alternate from game to game, the first-named side playing White in even games; each side has an
 // agent of its own, seeded from the game's number. The games follow the rules' successors directly,
@@ -30,6 +31,7 @@
 
 #include "ai/agent.h"
 #include "ai/strength.h"
+#include "baseline_weights.h"
 #include "previous_agent.h"
 #include "rules/global.h"
 #include "rules/state.h"
@@ -84,6 +86,8 @@ public:
         } else {
             agent_ = std::make_unique<Agent>(seed);
             if (name.front() != 'n') agent_->setEndgameTables(&Tolvane::EndgameTables::shared());
+            if (name.front() == 'b' || name.front() == 'o')
+                agent_->setEvaluationWeights(Tolvane::BASELINE_WEIGHTS);
         }
     }
 

@@ -4,13 +4,17 @@
 // weights whose evaluation best predicts those results. The games of the next round are played
 // with the weights of the round before, the first with pieces alone. Prints the table for
 // src/ai/evaluation_weights.h.
-//   build/default/bench/tune_evaluation [games per round] [rounds] [depth]
+//   build/default/bench/tune_evaluation [games per round] [rounds] [depth] [deeper]
 // Game g of every round uses seed g (1 to games): its first 2 + g % 7 turns are drawn at random
 // from that seed, for variety, and the rest are searched to a fixed depth with one turn in
-// twenty at random. Deterministic: the same command prints the same table.
+// twenty at random. With `deeper` above 0, one side of each game (White in odd games, Black in
+// even ones) searches that many turns deeper: the shallower side is then shut in far more
+// often than in games between equals, and the fit sees what a blockade grows from. The games
+// play on several threads; deterministic all the same: the same command prints the same table.
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -19,6 +23,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ai/agent.h"
@@ -51,13 +56,16 @@ std::array<double, FEATURES> featuresOf(const Terms& terms) {
 }
 
 // One game from seed `seed`; appends its positions, labelled with its result.
-void playGame(std::uint32_t seed, int depth, const EvaluationWeights& weights,
+void playGame(std::uint32_t seed, int depth, int deeper, const EvaluationWeights& weights,
               std::vector<Sample>& samples) {
     std::mt19937 rng(seed);
     Agent agent(seed);
     agent.setEvaluationWeights(weights);
     const StrengthSettings settings{depth, std::chrono::milliseconds{0}, 5,
                                     Evaluation::WHOLE_BOARD};
+    StrengthSettings deeperSettings = settings;
+    deeperSettings.depth = depth + deeper;
+    const int deeperSide = seed % 2 == 1 ? Global::WHITE : Global::BLACK;
     const int openingTurns = 2 + static_cast<int>(seed % 7);
     std::vector<std::pair<std::size_t, int>> seen;  // sample index, side to move
     State state;
@@ -79,7 +87,8 @@ void playGame(std::uint32_t seed, int depth, const EvaluationWeights& weights,
             const Position position = Position::fromCode(code);
             seen.emplace_back(samples.size(), state.getTurn());
             samples.push_back({stageOf(position), featuresOf(countTerms(position)), 0});
-            next = agent.choose(code, settings);
+            const bool deep = deeper > 0 && state.getTurn() == deeperSide;
+            next = agent.choose(code, deep ? deeperSettings : settings);
         }
         state.deserialize(next);
     }
@@ -220,12 +229,34 @@ void printRow(const char* name, const StageWeights& w) {
                 row(w.opponent).c_str(), w.tempo);
 }
 
+// Games 1 to `games` of a round, spread over the machine's cores; the samples in the games'
+// order, whatever the threads' timing.
+std::vector<Sample> playRound(int games, int depth, int deeper, const EvaluationWeights& weights) {
+    const int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1U, 8U));
+    std::vector<std::vector<Sample>> perGame(static_cast<std::size_t>(games));
+    std::atomic<int> nextGame{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([&] {
+            for (int g = nextGame++; g < games; g = nextGame++)
+                playGame(static_cast<std::uint32_t>(g + 1), depth, deeper, weights,
+                         perGame[static_cast<std::size_t>(g)]);
+        });
+    for (std::thread& worker : workers)
+        worker.join();
+    std::vector<Sample> samples;
+    for (const std::vector<Sample>& game : perGame)
+        samples.insert(samples.end(), game.begin(), game.end());
+    return samples;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const int games = argc > 1 ? std::max(1, std::stoi(argv[1])) : 1000;
     const int rounds = argc > 2 ? std::max(1, std::stoi(argv[2])) : 2;
     const int depth = argc > 3 ? std::clamp(std::stoi(argv[3]), 1, 8) : 4;
+    const int deeper = argc > 4 ? std::clamp(std::stoi(argv[4]), 0, 4) : 0;
     constexpr const char* STAGES[] = {"placing", "moving", "flying"};
 
     // The first round's games count pieces alone, so that the fit owes nothing to the table
@@ -237,14 +268,14 @@ int main(int argc, char** argv) {
     // Logits per evaluation unit to start the fit from: a piece as one logit at first.
     double unit = PIECE_VALUE;
     for (int round = 1; round <= rounds; ++round) {
-        std::vector<Sample> samples;
         const auto start = std::chrono::steady_clock::now();
-        for (int g = 1; g <= games; ++g)
-            playGame(static_cast<std::uint32_t>(g), depth, weights, samples);
+        const std::vector<Sample> samples = playRound(games, depth, deeper, weights);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        std::printf("round %d: %d games (seeds 1 to %d) at depth %d, %zu positions, %.0f s\n",
-                    round, games, games, depth, samples.size(), seconds);
+        std::printf(
+            "round %d: %d games (seeds 1 to %d) at depth %d, one side %d deeper, %zu "
+            "positions, %.0f s\n",
+            round, games, games, depth, deeper, samples.size(), seconds);
         std::array<Fit, STAGE_COUNT> fits{};
         for (int s = 0; s < STAGE_COUNT; ++s) {
             fits[s] = fitStage(samples, static_cast<Stage>(s), toLogits(weights[s], unit));

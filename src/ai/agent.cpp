@@ -19,9 +19,11 @@ static_assert(INFINITE > Agent::WON && INFINITE < 32'768);
 
 // The table keeps the two evaluations' values apart: a whole-board search never reads a value
 // that material gave, when one agent plays both sides at different strengths; nor one found
-// without searching a side hemmed in deeper. Codes fit in 43 bits.
+// without searching a side hemmed in deeper, nor one weighed with a table of weights other than
+// the program's own (strength 4's, or the tuning's). Codes fit in 43 bits.
 constexpr std::int64_t WHOLE_BOARD_KEY = std::int64_t{1} << 62;
 constexpr std::int64_t UNEXTENDED_KEY = std::int64_t{1} << 61;
+constexpr std::int64_t OTHER_WEIGHTS_KEY = std::int64_t{1} << 60;
 
 // A root in the moving stage with this many pieces or fewer on the board is a few removals
 // from the endgame tables: the first search there asks for them to be made.
@@ -79,6 +81,7 @@ std::int64_t Agent::choose(std::int64_t code, const StrengthSettings& settings) 
     State root;
     root.deserialize(code);
     player_ = root.getTurn();
+    weights_ = tunedWeights_ ? &*tunedWeights_ : settings.weights;
     const std::set<std::int64_t> successors = root.getAllNextState();
     countExpanded();
     std::vector<std::int64_t> order(successors.begin(), successors.end());
@@ -199,8 +202,10 @@ int Agent::valueOf(const Position& position, int depth, int draft, int alpha, in
                                                    : valueOfLeaves(position, depth, alpha, beta);
     const Canonical canon = canonical(position);
     std::int64_t key = canon.code;
-    if (evaluation_ == Evaluation::WHOLE_BOARD)
+    if (evaluation_ == Evaluation::WHOLE_BOARD) {
         key |= extendHemmed_ ? WHOLE_BOARD_KEY : WHOLE_BOARD_KEY | UNEXTENDED_KEY;
+        if (weights_ != &EVALUATION_WEIGHTS) key |= OTHER_WEIGHTS_KEY;
+    }
     return search(canon.image, key, depth, draft, alpha, beta);
 }
 
@@ -325,7 +330,7 @@ int Agent::valueAtLimit(const Position& position, int depth) {
     if (position.isMoving() && bitCount(position.opponent()) <= 2) return -lost;
     const Terms terms = countTerms(position);
     if (terms.mover[static_cast<int>(Term::NO_STEP)] != 0) return lost;
-    return weigh(terms, weights_);
+    return weigh(terms, *weights_);
 }
 
 int Agent::valueAboveLimit(const Position& position, int depth) {
@@ -417,7 +422,7 @@ std::optional<std::int64_t> Agent::playFromTables(std::int64_t code,
             position.isDownToTwo() ? std::optional<int>(-(WON - 1)) : tableValue(position, 1);
         if (!exact) return std::nullopt;  // a larger table than those finished
         const int value = -*exact;
-        const int evaluation = value == 0 ? -weigh(countTerms(position), weights_) : 0;
+        const int evaluation = value == 0 ? -weigh(countTerms(position), *weights_) : 0;
         if (value > bestValue || (value == bestValue && evaluation > bestEvaluation)) {
             chosen = next;
             bestValue = value;

@@ -118,8 +118,8 @@ public:
     }
 
     // For the tuning of the evaluation: the whole-board evaluation weighs its terms with
-    // `weights` instead of the program's own. Not while a search runs.
-    void setEvaluationWeights(const EvaluationWeights& weights) { weights_ = weights; }
+    // `weights` instead of the strength's. Not while a search runs.
+    void setEvaluationWeights(const EvaluationWeights& weights) { tunedWeights_ = weights; }
 
     // The tables read at the strengths that read them, none (nullptr) unless set; the match
     // gives the program's shared ones. Not while a search runs.
@@ -210,9 +210,10 @@ private:
     std::array<std::array<std::uint16_t, MAX_TURNS>, MAX_PLY> order_{};
     std::array<std::array<std::uint32_t, MAX_TURNS>, MAX_PLY> score_{};
     std::deque<int> moves_;
-    int limit_ = DEFAULT_DEPTH;                     // of the search running
-    Evaluation evaluation_ = Evaluation::MATERIAL;  // of the search running
-    EvaluationWeights weights_ = EVALUATION_WEIGHTS;
+    int limit_ = DEFAULT_DEPTH;                               // of the search running
+    Evaluation evaluation_ = Evaluation::MATERIAL;            // of the search running
+    std::optional<EvaluationWeights> tunedWeights_;           // set for the tuning only
+    const EvaluationWeights* weights_ = &EVALUATION_WEIGHTS;  // of the search running
     EndgameTables* tables_ = nullptr;
     bool useTables_ = false;     // in the search running
     bool extendHemmed_ = false;  // in the search running

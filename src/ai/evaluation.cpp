@@ -91,6 +91,9 @@ Mask pointsOnLines(LineMask lines) {
     return pointsOf(lines, 0) | pointsOf(lines, 1) | pointsOf(lines, 2);
 }
 
+// A side with nothing left to place and fewer liberties than this is cramped.
+constexpr int CRAMPED_BELOW = 3;
+
 constexpr LineMask ROWS = 0x00FF;  // LINES lists the eight rows first, then the eight columns
 constexpr LineMask COLUMNS = 0xFF00;
 
@@ -141,6 +144,13 @@ std::array<std::int16_t, TERM_COUNT> countSide(Mask own, Mask other, const Slots
     add(terms, Term::MOBILITY, steps);
     add(terms, Term::BLOCKED, bitCount(own & ~movable));
     if (own != 0 && steps == 0) add(terms, Term::NO_STEP, 1);
+
+    // The free points the side can step to: the fewer, the sooner the other side fills them
+    // all, and a blockade is the sharper the fewer are left, so the last few count again.
+    const Mask liberties = pointsOf((a | c) & gb, 1) | pointsOf(b & ga, 0) | pointsOf(b & gc, 2);
+    const int room = bitCount(liberties);
+    add(terms, Term::LIBERTIES, room);
+    if (hand == 0 && room < CRAMPED_BELOW) add(terms, Term::CRAMPED, CRAMPED_BELOW - room);
 
     // 4. Mills a piece can open and close again, or leave for another.
     const Mask inMill = pointsOnLines(mills & ROWS) | pointsOnLines(mills & COLUMNS);

@@ -24,6 +24,8 @@ enum class Term : int {
     NO_STEP,       // 1 when the side has pieces but no step at all (not while flying)
     SHUTTLES,      // pieces of a mill with a free neighbour to open it and close it again
     DOUBLE_MILLS,  // steps out of one mill that close another
+    LIBERTIES,     // free points next to the side's pieces (not while flying)
+    CRAMPED,       // 3 less the liberties, when fewer, once nothing is left to place (not flying)
     COUNT
 };
 inline constexpr int TERM_COUNT = static_cast<int>(Term::COUNT);

@@ -4,6 +4,8 @@
 #include <array>
 #include <chrono>
 
+#include "ai/evaluation_weights.h"
+
 // The computer's strengths: how deep and how long each one searches, and how often it plays a
 // turn at random instead.
 namespace Tolvane {
@@ -36,6 +38,9 @@ struct StrengthSettings {
     // Off for strength 5, whose deepening goes further without it in its full time (the
     // README's ladder), and for the benchmarks' baseline of the player before the rule.
     bool extendHemmed = true;
+    // The whole board's weights: the program's own, fitted for the deep search, unless the
+    // strength has a table of its own.
+    const EvaluationWeights* weights = &EVALUATION_WEIGHTS;
 };
 
 // Each strength wins most games against the one below it (bench/strength_ladder.cpp measures
@@ -51,7 +56,8 @@ inline constexpr std::array<StrengthSettings, MAX_STRENGTH> STRENGTHS = {{
      .budget = std::chrono::milliseconds{150},
      .randomPercent = 0,
      .evaluation = Evaluation::WHOLE_BOARD,
-     .endgameTables = true},
+     .endgameTables = true,
+     .weights = &SIX_TURN_WEIGHTS},
     {.depth = 30,
      .budget = std::chrono::milliseconds{250},
      .randomPercent = 0,

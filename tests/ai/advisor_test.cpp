@@ -126,12 +126,13 @@ TEST(Advisor, JudgesTurnsPlayed) {
 }
 
 TEST(Advisor, AQuestionMarkNeedsThePieceOneTurnShallowerToo) {
-    // Black's g4-g1 is a piece worse than the best four turns deep but not three, and a search
-    // eight deep finds it as good as the best: a swing of the evaluation from one depth to the
-    // next, which the judge leaves unmarked.
-    const State swing = position({"g7", "d6", "f6", "a4", "b4", "e3", "f2"},
-                                 {"d5", "e5", "e4", "f4", "g4", "d2", "d1"}, Global::BLACK, 18);
-    const TurnReading reading = readTurn("g4-g1", swing);
+    // Black's c3-d3 is a piece worse than the best four turns deep but not three, and a search
+    // eight deep finds it less than a piece worse: a swing of the evaluation from one depth to
+    // the next, which the judge leaves unmarked.
+    const State swing =
+        position({"g7", "d5", "c4", "g4", "e3", "d2", "f2", "a1"},
+                 {"b6", "d6", "b4", "e4", "f4", "c3", "b2", "d1", "g1"}, Global::BLACK, 18);
+    const TurnReading reading = readTurn("c3-d3", swing);
     ASSERT_TRUE(reading.turn) << reading.error;
     const auto loss = [&](Advisor& advisor, int depth) -> std::optional<int> {
         const std::optional<Advisor::Advice> best = advisor.best(swing);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <random>
@@ -27,14 +28,16 @@ namespace Tolvane::testing {
 // or, with the whole board, the evaluation of its side to move, after the rules' verdicts: that
 // side lost when down to two pieces or without a successor, won when the other is down to two.
 // With the whole board, a state below the root in the moving phase whose side to move has at
-// most Agent::HEMMED_TURNS successors, or whose other side steps (more than three pieces) with
+// most Agent::HEMMED_TURNS turns (not successors: two turns may reach images of one position),
+// or whose other side steps (more than three pieces) with
 // at most that many steps, is searched one turn further than the limit, while its line has been
 // so extended fewer than Agent::MAX_EXTENSIONS times; a state below the limit is valued as at
 // the limit, at its own depth.
 class PlainMinimax {
 public:
-    PlainMinimax(int player, int limit, int won = 20, Evaluation evaluation = Evaluation::MATERIAL)
-        : player_(player), limit_(limit), won_(won), evaluation_(evaluation) {}
+    PlainMinimax(int player, int limit, int won = 20, Evaluation evaluation = Evaluation::MATERIAL,
+                 const EvaluationWeights* weights = &EVALUATION_WEIGHTS)
+        : player_(player), limit_(limit), won_(won), evaluation_(evaluation), weights_(weights) {}
 
     int value(std::int64_t code, int depth) { return value(code, depth, limit_ - depth); }
 
@@ -57,7 +60,7 @@ public:
             const int extended = depth + left - limit_;
             const bool hemmed = evaluation_ == Evaluation::WHOLE_BOARD && depth > 0 &&
                                 state.isMovingPhase() && extended < Agent::MAX_EXTENSIONS &&
-                                (static_cast<int>(successors.size()) <= Agent::HEMMED_TURNS ||
+                                (turnCount(code) <= Agent::HEMMED_TURNS ||
                                  opponentSteps(state) <= Agent::HEMMED_TURNS);
             const bool maximising = mover == player_;
             result = maximising ? -BEYOND : BEYOND;
@@ -137,6 +140,13 @@ private:
         return state.isPlacingPhase() || state.count(mover) == 3 || steps(state, mover, 1) > 0;
     }
 
+    // The turns of the side to move, as the rule counts them: two turns whose positions are
+    // images of each other are one successor of the rules' but two turns.
+    static int turnCount(std::int64_t code) {
+        std::array<Turn, MAX_TURNS> turns{};
+        return Position::fromCode(code).turns(turns.data());
+    }
+
     // The steps of the side not to move, to a free neighbour; more than any limit when it flies.
     static int opponentSteps(const State& state) {
         const int other = state.getNextTurn();
@@ -167,7 +177,7 @@ private:
         else if (!hasStep(state))
             value = -(won_ - depth);
         else
-            value = evaluate(Position::fromCode(code));
+            value = weigh(countTerms(Position::fromCode(code)), *weights_);
         return mover == player_ ? value : -value;
     }
 
@@ -175,6 +185,7 @@ private:
     int limit_;
     int won_;
     Evaluation evaluation_;
+    const EvaluationWeights* weights_;
     std::unordered_map<std::int64_t, int> known_;
 };
 

@@ -148,8 +148,9 @@ TEST(Search, PutsOffALoss) {
 }
 
 // Positions from games that strength 5 lost by blockade, where the whole-board search of the
-// depth named walked into a loss that a search of nine turns counting pieces proves (the
-// blockade, or two pieces left), and sees it once a side hemmed in is searched deeper.
+// depth named, with strength 4's weights, walked into a loss that a search of nine turns
+// counting pieces proves (the blockade, or two pieces left), and sees it once a side hemmed in
+// is searched deeper.
 TEST(Search, SeesABlockadeComingBeyondItsDepthLimit) {
     const struct {
         const char* name;
@@ -195,8 +196,10 @@ TEST(Search, SeesABlockadeComingBeyondItsDepthLimit) {
         for (const NotatedTurn& turn : reading.turns)
             position = afterTurn(position, turn);
         const std::int64_t code = position.serialize();
+        // Strength 4's weights, with which it searches a side hemmed in deeper.
         StrengthSettings settings{c.depth, std::chrono::milliseconds{0}, 0,
                                   Evaluation::WHOLE_BOARD};
+        settings.weights = &SIX_TURN_WEIGHTS;
         Agent agent(1);
         EXPECT_FALSE(provenLost(agent.choose(code, settings)));
         // The position is a trap at that depth: searched as before, the loss is not seen.
@@ -294,6 +297,31 @@ TEST(Search, MaterialAndWholeBoardSearchesOfOneAgentKeepTheirValuesApart) {
                              (evaluation == Evaluation::MATERIAL ? ", material" : ", whole board"));
                 PlainMinimax plain(stateOf(code).getTurn(), limit, Agent::WON, evaluation);
                 agent.choose(code, {limit, std::chrono::milliseconds{0}, 0, evaluation});
+                EXPECT_EQ(agent.rootValue(), plain.rootValue(code));
+            }
+        }
+    }
+}
+
+// Strength 4 weighs the whole board with a table of its own, strength 5 and the hint with the
+// program's: a value weighed with one table never answers a search with the other.
+TEST(Search, WholeBoardSearchesOfOneAgentWithTwoTablesOfWeightsKeepTheirValuesApart) {
+    const std::vector<std::int64_t> codes = {pos::MOVING_WHITE, pos::MOVING_BLACK, pos::PLACING_16,
+                                             pos::WHITE_CAN_BLOCKADE};
+    Agent agent(5);
+    for (const int limit : {2, 3, 4}) {
+        for (const std::int64_t code : codes) {
+            for (const EvaluationWeights* weights :
+                 {&SIX_TURN_WEIGHTS, &EVALUATION_WEIGHTS, &SIX_TURN_WEIGHTS}) {
+                SCOPED_TRACE(describe(code, limit) + (weights == &SIX_TURN_WEIGHTS
+                                                          ? ", six-turn weights"
+                                                          : ", own weights"));
+                PlainMinimax plain(stateOf(code).getTurn(), limit, Agent::WON,
+                                   Evaluation::WHOLE_BOARD, weights);
+                StrengthSettings settings{limit, std::chrono::milliseconds{0}, 0,
+                                          Evaluation::WHOLE_BOARD};
+                settings.weights = weights;
+                agent.choose(code, settings);
                 EXPECT_EQ(agent.rootValue(), plain.rootValue(code));
             }
         }

@@ -31,10 +31,11 @@ TEST(Strength, EachStrengthHasTheSettingsTheReadmeDocuments) {
         int randomPercent;
         Evaluation evaluation;
         bool endgameTables;
+        const EvaluationWeights* weights = &EVALUATION_WEIGHTS;
     };
     const std::vector<Case> cases = {
         {1, 2, 0, 25, MATERIAL, false},     {2, 3, 0, 0, MATERIAL, false},
-        {3, 6, 0, 0, MATERIAL, false},      {4, 6, 150, 0, WHOLE_BOARD, true},
+        {3, 6, 0, 0, MATERIAL, false},      {4, 6, 150, 0, WHOLE_BOARD, true, &SIX_TURN_WEIGHTS},
         {5, 30, 250, 0, WHOLE_BOARD, true},
     };
     for (const Case& c : cases) {
@@ -45,6 +46,7 @@ TEST(Strength, EachStrengthHasTheSettingsTheReadmeDocuments) {
         EXPECT_EQ(settings.randomPercent, c.randomPercent);
         EXPECT_EQ(settings.evaluation, c.evaluation);
         EXPECT_EQ(settings.endgameTables, c.endgameTables);
+        EXPECT_EQ(settings.weights, c.weights);
     }
     EXPECT_EQ(Agent::DEFAULT_DEPTH, strengthSettings(DEFAULT_STRENGTH).depth);
     EXPECT_LE(strengthSettings(MAX_STRENGTH).depth, Agent::MAX_DEPTH);
