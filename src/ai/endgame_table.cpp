@@ -14,14 +14,16 @@ EndgameTable::EndgameTable(int mover, int opponent)
     // the sets are walked in ascending order of their masks.
     const Mask last = ((Mask{1} << mover) - 1) << (POINT_COUNT - mover);
     for (Mask own = (Mask{1} << mover) - 1;; own = endgame::nextSet(own)) {
-        int smallest = 0;
-        for (int k = 1; k < SYMMETRIES; ++k)
-            if (imageOf(own, k) < imageOf(own, smallest)) smallest = k;
-        const Mask points = imageOf(own, smallest);
+        std::array<Mask, SYMMETRIES> images{};
+        for (int k = 0; k < SYMMETRIES; ++k)
+            images[k] = imageOf(own, k);
+        const auto smallest =
+            static_cast<int>(std::min_element(images.begin(), images.end()) - images.begin());
+        const Mask points = images[smallest];
         if (points == own) {
             std::uint8_t symmetric = 0;
             for (int k = 0; k < SYMMETRIES; ++k)
-                if (imageOf(own, k) == own) symmetric |= static_cast<std::uint8_t>(1u << k);
+                if (images[k] == own) symmetric |= static_cast<std::uint8_t>(1u << k);
             classes_.push_back({own, symmetric});
         }
         const std::uint32_t ownClass = points == own

@@ -283,44 +283,34 @@ TEST(Search, LaterSearchesChooseAsAFreshSearchWithTheSameDraws) {
     }
 }
 
-// One agent serves both sides of a match, which may play at strengths of either evaluation: a
-// value that one evaluation stored never answers a search of the other.
-TEST(Search, MaterialAndWholeBoardSearchesOfOneAgentKeepTheirValuesApart) {
+// One agent serves both sides of a match, which may play at strengths of either evaluation,
+// and strength 4 weighs the whole board with a table of its own, strength 5 and the hint with
+// the program's: a value stored under one evaluation or table never answers a search under
+// another. Each change of the sequence switches one of them.
+TEST(Search, SearchesOfOneAgentWithOtherEvaluationsOrWeightsKeepTheirValuesApart) {
     const std::vector<std::int64_t> codes = {pos::MOVING_WHITE, pos::MOVING_BLACK, pos::PLACING_16,
                                              pos::WHITE_CAN_BLOCKADE};
+    const struct {
+        const char* name;
+        Evaluation evaluation;
+        const EvaluationWeights* weights;
+    } sequence[] = {
+        {"material", Evaluation::MATERIAL, &EVALUATION_WEIGHTS},
+        {"whole board, own weights", Evaluation::WHOLE_BOARD, &EVALUATION_WEIGHTS},
+        {"material", Evaluation::MATERIAL, &EVALUATION_WEIGHTS},
+        {"whole board, six-turn weights", Evaluation::WHOLE_BOARD, &SIX_TURN_WEIGHTS},
+        {"whole board, own weights", Evaluation::WHOLE_BOARD, &EVALUATION_WEIGHTS},
+        {"whole board, six-turn weights", Evaluation::WHOLE_BOARD, &SIX_TURN_WEIGHTS},
+    };
     Agent agent(5);
     for (const int limit : {2, 3, 4}) {
         for (const std::int64_t code : codes) {
-            for (const Evaluation evaluation :
-                 {Evaluation::MATERIAL, Evaluation::WHOLE_BOARD, Evaluation::MATERIAL}) {
-                SCOPED_TRACE(describe(code, limit) +
-                             (evaluation == Evaluation::MATERIAL ? ", material" : ", whole board"));
-                PlainMinimax plain(stateOf(code).getTurn(), limit, Agent::WON, evaluation);
-                agent.choose(code, {limit, std::chrono::milliseconds{0}, 0, evaluation});
-                EXPECT_EQ(agent.rootValue(), plain.rootValue(code));
-            }
-        }
-    }
-}
-
-// Strength 4 weighs the whole board with a table of its own, strength 5 and the hint with the
-// program's: a value weighed with one table never answers a search with the other.
-TEST(Search, WholeBoardSearchesOfOneAgentWithTwoTablesOfWeightsKeepTheirValuesApart) {
-    const std::vector<std::int64_t> codes = {pos::MOVING_WHITE, pos::MOVING_BLACK, pos::PLACING_16,
-                                             pos::WHITE_CAN_BLOCKADE};
-    Agent agent(5);
-    for (const int limit : {2, 3, 4}) {
-        for (const std::int64_t code : codes) {
-            for (const EvaluationWeights* weights :
-                 {&SIX_TURN_WEIGHTS, &EVALUATION_WEIGHTS, &SIX_TURN_WEIGHTS}) {
-                SCOPED_TRACE(describe(code, limit) + (weights == &SIX_TURN_WEIGHTS
-                                                          ? ", six-turn weights"
-                                                          : ", own weights"));
-                PlainMinimax plain(stateOf(code).getTurn(), limit, Agent::WON,
-                                   Evaluation::WHOLE_BOARD, weights);
-                StrengthSettings settings{limit, std::chrono::milliseconds{0}, 0,
-                                          Evaluation::WHOLE_BOARD};
-                settings.weights = weights;
+            for (const auto& step : sequence) {
+                SCOPED_TRACE(describe(code, limit) + ", " + step.name);
+                PlainMinimax plain(stateOf(code).getTurn(), limit, Agent::WON, step.evaluation,
+                                   step.weights);
+                StrengthSettings settings{limit, std::chrono::milliseconds{0}, 0, step.evaluation};
+                settings.weights = step.weights;
                 agent.choose(code, settings);
                 EXPECT_EQ(agent.rootValue(), plain.rootValue(code));
             }
