@@ -8,14 +8,15 @@
 // A side is a strength, 1 to 5, or p1 to p5 for the previous player at that strength, or n4
 // and n5 for today's 4 and 5 without the endgame tables (which the others read, made before
 // the first game), or b4 and b5 for them as they were before a side hemmed in was searched
-// deeper and the liberties weighed (baseline_weights.h), or o4 and o5 for today's 4 and 5 with
-// the weights before the liberties; a suffix xN gives today's strength N times its time (5x4: a
-// sparring partner with four times strength 5's budget; 5x0.2: a fifth of it, for quicker matches).
-// Without pairs it plays each strength against the one below it, and 5 against 3. Colours
-// alternate from game to game, the first-named side playing White in even games; each side has an
-// agent of its own, seeded from the game's number. The games follow the rules' successors directly,
-// without a match or pauses, and a game that reaches 300 turns counts as a draw here (the match
-// itself knows no draw).
+// deeper, the liberties weighed and the whole budget spent (baseline_weights.h), or o4 and o5 for
+// today's 4 and 5 with the weights before the liberties, or w4 and w5 for today's 4 and 5 leaving
+// the rest of the budget unspent where the next search would not end in time; a suffix xN gives
+// today's strength N times its time (5x4: a sparring partner with four times strength 5's budget;
+// 5x0.2: a fifth of it, for quicker matches). Without pairs it plays each strength against the one
+// below it, and 5 against 3. Colours alternate from game to game, the first-named side playing
+// White in even games; each side has an agent of its own, seeded from the game's number. The games
+// follow the rules' successors directly, without a match or pauses, and a game that reaches 300
+// turns counts as a draw here (the match itself knows no draw).
 
 #include <algorithm>
 #include <cctype>
@@ -76,6 +77,7 @@ public:
           strength_(std::stoi(std::isdigit(name.front()) ? name : name.substr(1))),
           settings_(Tolvane::strengthSettings(strength_)) {
         if (name.front() == 'b') settings_.extendHemmed = false;
+        if (name.front() == 'b' || name.front() == 'w') settings_.wholeBudget = false;
         if (const std::size_t x = name.find('x'); x != std::string::npos) {
             const double times = std::stod(name.substr(x + 1));
             settings_.budget = std::chrono::milliseconds(

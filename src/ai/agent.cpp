@@ -115,6 +115,7 @@ std::int64_t Agent::choose(std::int64_t code, const StrengthSettings& settings) 
         table_ = std::make_unique<TranspositionTable>(tableBucketBits_);
     evaluation_ = settings.evaluation;
     extendHemmed_ = settings.extendHemmed && evaluation_ == Evaluation::WHOLE_BOARD;
+    wholeBudget_ = settings.wholeBudget;
     killers_ = {};
     history_ = {};
 
@@ -141,21 +142,23 @@ std::int64_t Agent::deepen(std::vector<std::int64_t>& order, int maxDepth) {
     Clock::duration last{};
     Clock::duration beforeLast{};
     for (int limit = 1; limit <= maxDepth; ++limit) {
-        // 1. Start no search that is unlikely to end within the budget: each one takes as many
-        // times longer than the one before as the last did, between two and six times. The
-        // first searches take microseconds, and their ratio says little.
+        // 1. Unless the whole budget is spent, start no search that is unlikely to end within
+        // it: each one takes as many times longer than the one before as the last did, between
+        // two and six times. The first searches take microseconds, and their ratio says little.
         const Clock::time_point start = Clock::now();
-        if (limit > 2) {
+        if (limit > 2 && !wholeBudget_) {
             const double ratio = static_cast<double>(last.count()) /
                                  static_cast<double>(std::max<Clock::rep>(beforeLast.count(), 1));
             if (start + last * std::clamp(ratio, 2.0, 6.0) > deadline_) break;
         }
 
-        // 2. Search, and keep the choice only of a search that finished.
-        const std::int64_t found = searchRoot(order, limit);
+        // 2. Search, and keep the choice of a search that finished, or, spending the whole
+        // budget, of one halted after it proved a turn better than the last choice.
+        const std::int64_t found = searchRoot(order, limit, wholeBudget_);
         if (found == -1) break;
         chosen = found;
         depthReached_ = limit;
+        if (!finished_) break;
         beforeLast = last;
         last = Clock::now() - start;
 
@@ -169,8 +172,9 @@ std::int64_t Agent::deepen(std::vector<std::int64_t>& order, int maxDepth) {
     return chosen;
 }
 
-std::int64_t Agent::searchRoot(const std::vector<std::int64_t>& order, int limit) {
+std::int64_t Agent::searchRoot(const std::vector<std::int64_t>& order, int limit, bool partial) {
     limit_ = limit;
+    finished_ = true;
     // The first successor of the highest value: a later one must do strictly better, so a null
     // window first asks only whether it does, and a search for its value follows if it does.
     std::int64_t chosen = -1;
@@ -181,7 +185,13 @@ std::int64_t Agent::searchRoot(const std::vector<std::int64_t>& order, int limit
                                  : -valueOf(position, 1, limit - 1, -bestValue - 1, -bestValue);
         if (chosen != -1 && value > bestValue && !halted())
             value = -valueOf(position, 1, limit - 1, -INFINITE, -bestValue);
-        if (halted()) return -1;
+        if (halted()) {
+            // A successor valued above the first, before the halt, is better at this depth
+            // than the turn the search before chose.
+            if (!partial || chosen == -1 || chosen == order.front()) return -1;
+            finished_ = false;
+            break;
+        }
         if (chosen == -1 || value > bestValue) {
             bestValue = value;
             chosen = next;

@@ -91,7 +91,8 @@ public:
     // `settings`; `code` itself when it has none, -1 when the search was stopped. Shuffles the
     // successors with exactly n - 1 draws for n of them; a share of random turns costs one more
     // draw, and takes the first of them. Otherwise takes the first of the highest value; when
-    // deepening, each search tries the turn the one before chose first.
+    // deepening, each search tries the turn the one before chose first, and spending the whole
+    // budget, a search halted by it chooses a later turn that it valued higher before the halt.
     std::int64_t choose(std::int64_t code, const StrengthSettings& settings);
     // The same for one search to `depth` (1 to MAX_DEPTH), with no random turns.
     std::int64_t minimax(std::int64_t code, int depth = DEFAULT_DEPTH) {
@@ -117,6 +118,10 @@ public:
         hook_ = std::move(hook);
     }
 
+    // For tests, from the expansion hook: the running turn's budget ends now, as if its time had
+    // passed. A turn without a budget searches on.
+    void expireBudget() { outOfTime_ = timed_; }
+
     // For the tuning of the evaluation: the whole-board evaluation weighs its terms with
     // `weights` instead of the strength's. Not while a search runs.
     void setEvaluationWeights(const EvaluationWeights& weights) { tunedWeights_ = weights; }
@@ -129,6 +134,8 @@ public:
     int player() const { return player_; }
     // The depth limit of the deepest search of the last turn that finished, and the root's
     // value it found; 0 for both when no search finished (no successor, a random turn, a stop).
+    // Where a search halted by the budget chose the turn, its limit and the chosen turn's value
+    // there: no more than the root's.
     int depthReached() const { return depthReached_; }
     int rootValue() const { return rootValue_; }
     // States whose turns the last turn's searches walked, and states they scored at the depth
@@ -161,8 +168,10 @@ private:
     // of the deepest search that finished, or -1 when none did.
     std::int64_t deepen(std::vector<std::int64_t>& order, int maxDepth);
     // One search of the root's successors in `order` to `limit`: the first of the highest
-    // value, or -1 when halted.
-    std::int64_t searchRoot(const std::vector<std::int64_t>& order, int limit);
+    // value, or -1 when halted. With `partial`, a search halted once the first successor had
+    // its value gives the best successor it had valued so far, and leaves finished_ false.
+    std::int64_t searchRoot(const std::vector<std::int64_t>& order, int limit,
+                            bool partial = false);
     // Value of `position`, `depth` turns below the root with `draft` turns left to search,
     // seen from its side to move.
     int valueOf(const Position& position, int depth, int draft, int alpha, int beta);
@@ -217,6 +226,8 @@ private:
     EndgameTables* tables_ = nullptr;
     bool useTables_ = false;     // in the search running
     bool extendHemmed_ = false;  // in the search running
+    bool wholeBudget_ = false;   // in the search running
+    bool finished_ = true;       // whether the last searchRoot searched every successor
     // Per depth, the last two turns that cut the search off there; per step (from + 1, to),
     // how much cutting off it has done in this turn's searches. Ordering only: never a value.
     std::array<std::array<Turn, 2>, MAX_PLY> killers_{};

@@ -38,6 +38,10 @@ struct StrengthSettings {
     // Off for strength 5, whose deepening goes further without it in its full time (the
     // README's ladder), and for the benchmarks' baseline of the player before the rule.
     bool extendHemmed = true;
+    // Whether the deepening spends the whole budget: it starts a deeper search whenever time is
+    // left, and plays a turn that a search cut short by the budget proved better than the turn
+    // of the deepest search that finished. Off for the benchmarks' baseline of the player before.
+    bool wholeBudget = true;
     // The whole board's weights: the program's own, fitted for the deep search, unless the
     // strength has a table of its own.
     const EvaluationWeights* weights = &EVALUATION_WEIGHTS;

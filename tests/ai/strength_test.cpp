@@ -139,7 +139,8 @@ TEST(Strength, ABudgetEndsTheDeepeningWithATurnOfItsLastFinishedSearch) {
         // the first shallow searches gives up before it, even on a machine busy with others.
         SCOPED_TRACE("a budget that passes within a search");
         constexpr std::uint64_t AT = 1'000;
-        const StrengthSettings settings{Agent::MAX_DEPTH, std::chrono::seconds{1}, 0};
+        StrengthSettings settings{Agent::MAX_DEPTH, std::chrono::seconds{1}, 0};
+        settings.wholeBudget = false;
         Agent agent(1);
         int finishedWhenHeld = 0;
         agent.setExpansionHook(AT, [&] {
@@ -154,6 +155,71 @@ TEST(Strength, ABudgetEndsTheDeepeningWithATurnOfItsLastFinishedSearch) {
         EXPECT_LE(agent.expandedStates(), AT + 1'024);
         EXPECT_FALSE(agent.isStopped());
     }
+}
+
+// Spending the whole budget, a search that the budget halts still counts when it had proved a
+// later turn better than the one the search before chose: that turn is played, valued at the
+// halted search's depth. Otherwise the turn of the deepest finished search is played, as when
+// the budget is not spent whole. The budget is ended at a chosen state, so that both ways
+// search alike up to it.
+TEST(Strength, SpendingTheWholeBudgetPlaysATurnAHaltedSearchProvedBetter) {
+    struct Case {
+        const char* name;
+        std::int64_t code;
+        std::uint64_t at;  // the state at which the budget ends
+    };
+    const Case cases[] = {
+        {"moving, White to move, early in a search", pos::MOVING_WHITE, 60'000},
+        {"moving, White to move, after a better turn was proved", pos::MOVING_WHITE, 115'000},
+        {"moving, White to move, later in the same search", pos::MOVING_WHITE, 130'000},
+        {"moving, Black to move", pos::MOVING_BLACK, 60'000},
+        {"placing, the 16th piece", pos::PLACING_16, 60'000},
+    };
+    StrengthSettings settings = strengthSettings(MAX_STRENGTH);
+    settings.budget = std::chrono::seconds{60};  // ended by the test, never by the clock
+    settings.endgameTables = false;
+    // The value at `depth` of the root's successor `next`, from a search of its own.
+    const auto valueAt = [&settings](std::int64_t next, int depth) {
+        StrengthSettings fixed = settings;
+        fixed.depth = depth - 1;
+        fixed.budget = std::chrono::milliseconds{0};
+        Agent agent(1);
+        agent.choose(next, fixed);
+        return -agent.rootValue();
+    };
+    int laterTurns = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::int64_t chosen[2] = {};
+        int finished[2] = {};
+        int depth[2] = {};
+        int value[2] = {};
+        for (const bool whole : {false, true}) {
+            settings.wholeBudget = whole;
+            Agent agent(1);
+            agent.setExpansionHook(c.at, [&agent, &finished, whole] {
+                finished[whole] = agent.depthReached();
+                agent.expireBudget();
+            });
+            chosen[whole] = agent.choose(c.code, settings);
+            depth[whole] = agent.depthReached();
+            value[whole] = agent.rootValue();
+        }
+        ASSERT_GE(finished[false], 2);
+        ASSERT_EQ(finished[true], finished[false]);
+        EXPECT_EQ(depth[false], finished[false]);
+        if (chosen[true] == chosen[false]) {
+            EXPECT_EQ(depth[true], depth[false]);
+            EXPECT_EQ(value[true], value[false]);
+            continue;
+        }
+        ++laterTurns;
+        const int halted = finished[false] + 1;
+        EXPECT_EQ(depth[true], halted);
+        EXPECT_EQ(value[true], valueAt(chosen[true], halted));
+        EXPECT_GT(value[true], valueAt(chosen[false], halted));
+    }
+    EXPECT_GE(laterTurns, 1) << "no halted search proved a later turn better";
 }
 
 // The search tests the stop at every state it expands above the last two depths and after
