@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -119,15 +120,36 @@ struct Outcome {
     bool blocked = false;  // the loser had no turn left, rather than two pieces
 };
 
+// The first `turns` turns of a game drawn uniformly at random from `seed`: both games of a pair of
+// colours then start alike, and the games of a pair differ from the start.
+struct Opening {
+    int turns = 0;
+    std::uint32_t seed = 0;
+};
+
+// Plays one game from its opening; `positions` gets a hash of the positions the game went
+// through, one game from another.
 Outcome playGame(const std::string& white, const std::string& black, std::uint32_t seed,
-                 std::map<std::string, Searches>& searches) {
+                 const Opening& opening, std::map<std::string, Searches>& searches,
+                 std::uint64_t& positions) {
     Side sides[2] = {Side(white, seed), Side(black, seed + 1'000'000)};
+    std::mt19937 random(opening.seed);
     State state;
+    positions = 14'695'981'039'346'656'037u;
     for (int turn = 0; turn < DRAWN_AFTER; ++turn) {
         const int mover = state.getTurn();
         if (state.isTerminal()) {
             const bool downToTwo = state.isMovingPhase() && state.count(mover) <= 2;
             return {state.getNextTurn(), !downToTwo};
+        }
+        if (turn < opening.turns) {
+            const std::set<std::int64_t> successors = state.getAllNextState();
+            auto next = successors.begin();
+            std::advance(next, std::uniform_int_distribution<int>(
+                                   0, static_cast<int>(successors.size()) - 1)(random));
+            state.deserialize(*next);
+            positions = (positions ^ static_cast<std::uint64_t>(*next)) * 1'099'511'628'211u;
+            continue;
         }
         const bool placing = state.isPlacingPhase();
         const Clock::time_point start = Clock::now();
@@ -136,6 +158,7 @@ Outcome playGame(const std::string& white, const std::string& black, std::uint32
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         searches[mover == WHITE ? white : black].add(placing, ms, depth);
         state.deserialize(next);
+        positions = (positions ^ static_cast<std::uint64_t>(next)) * 1'099'511'628'211u;
     }
     return {};
 }
@@ -163,6 +186,14 @@ struct Pair {
     std::string first;
     std::string second;
 };
+
+// "openN" among the arguments: each game's first N turns are played at random.
+int openingTurnsFrom(int argc, char** argv) {
+    for (int i = 2; i < argc; ++i)
+        if (const std::string arg = argv[i]; arg.starts_with("open"))
+            return std::max(0, std::stoi(arg.substr(4)));
+    return 0;
+}
 
 std::vector<Pair> pairsFrom(int argc, char** argv) {
     std::vector<Pair> pairs;
@@ -197,23 +228,31 @@ int main(int argc, char** argv) {
     const GameRange range = gamesFrom(argc, argv);
     const int games = range.end - range.first;
     const std::vector<Pair> pairs = pairsFrom(argc, argv);
+    const int openingTurns = openingTurnsFrom(argc, argv);
     std::map<std::string, Searches> searches;
     // The games play back to back, with no pause in which the tables could be made aside.
     Tolvane::EndgameTables::shared().build();
 
-    std::printf("%d games per pair, colours alternating, a draw after %d turns\n\n", games,
+    std::printf("%d games per pair, colours alternating, a draw after %d turns", games,
                 DRAWN_AFTER);
-    std::printf("%-9s %5s %6s %6s %7s %9s %9s %13s\n", "pair", "wins", "draws", "losses", "score",
-                "as White", "as Black", "blocked w/l");
+    if (openingTurns > 0)
+        std::printf(", each pair of colours from the same %d turns at random", openingTurns);
+    std::printf("\n\n%-9s %5s %6s %6s %7s %9s %9s %13s %9s\n", "pair", "wins", "draws", "losses",
+                "score", "as White", "as Black", "blocked w/l", "distinct");
     for (std::size_t p = 0; p < pairs.size(); ++p) {
         const Pair& pair = pairs[p];
         Score score;
+        std::set<std::uint64_t> distinct;  // games, told apart by the positions they went through
         for (int game = range.first; game < range.end; ++game) {
             // Seeded by the game's number: a range of one pair plays those games of a whole run.
             const auto seed = static_cast<std::uint32_t>(1 + p * range.end + game);
+            const Opening opening{openingTurns, static_cast<std::uint32_t>(game / 2)};
             const bool firstWhite = game % 2 == 0;
-            const Outcome outcome = firstWhite ? playGame(pair.first, pair.second, seed, searches)
-                                               : playGame(pair.second, pair.first, seed, searches);
+            std::uint64_t positions = 0;
+            const Outcome outcome =
+                firstWhite ? playGame(pair.first, pair.second, seed, opening, searches, positions)
+                           : playGame(pair.second, pair.first, seed, opening, searches, positions);
+            distinct.insert(positions);
             const int colour = firstWhite ? 0 : 1;
             if (outcome.winner == EMPTY) {
                 ++score.draws[colour];
@@ -224,10 +263,10 @@ int main(int argc, char** argv) {
             if (outcome.blocked) ++(firstWon ? score.blockedWins : score.blockedLosses);
         }
         const std::string name = pair.first + " v " + pair.second;
-        std::printf("%-9s %5d %6d %6d %6.1f%% %8.1f%% %8.1f%% %7d/%d\n", name.c_str(),
+        std::printf("%-9s %5d %6d %6d %6.1f%% %8.1f%% %8.1f%% %7d/%-5d %9zu\n", name.c_str(),
                     score.wins[0] + score.wins[1], score.draws[0] + score.draws[1],
                     score.losses[0] + score.losses[1], score.percent(), score.percent(0),
-                    score.percent(1), score.blockedWins, score.blockedLosses);
+                    score.percent(1), score.blockedWins, score.blockedLosses, distinct.size());
         std::fflush(stdout);
     }
 
