@@ -165,11 +165,12 @@ private:
     bool halted() const { return outOfTime_ || isStopped(); }
 
     // Searches one turn deeper after another, up to `maxDepth`, until the deadline; the choice
-    // of the deepest search that finished, or -1 when none did.
+    // of the deepest search that finished (or, spending the whole budget, of the halted one
+    // after it where that proved a better turn), or -1 when none did.
     std::int64_t deepen(std::vector<std::int64_t>& order, int maxDepth);
     // One search of the root's successors in `order` to `limit`: the first of the highest
-    // value, or -1 when halted. With `partial`, a search halted once the first successor had
-    // its value gives the best successor it had valued so far, and leaves finished_ false.
+    // value, or -1 when halted. With `partial`, a search halted after it valued a later
+    // successor above the first gives the best it valued, and leaves finished_ false.
     std::int64_t searchRoot(const std::vector<std::int64_t>& order, int limit,
                             bool partial = false);
     // Value of `position`, `depth` turns below the root with `draft` turns left to search,
