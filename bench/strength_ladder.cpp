@@ -2,9 +2,11 @@
 // previous player (bench/previous_agent.h), and prints how each first-named side scored, how
 // the games were lost, and how long and how deep each side searched. Not part of the test run;
 // the full ladder takes many minutes.
-//   build/default/bench/strength_ladder [games per pair] [first:second ...]
+//   build/default/bench/strength_ladder [games per pair] [openN] [first:second ...]
 // The games per pair may be a range, from-to (0-50, then 50-100 in a second process: one
-// pair's hundred games, played on two cores).
+// pair's hundred games, played on two cores). With openN, games 2k and 2k + 1 both start from
+// the same N turns drawn at random from k: without it, sides that value nearly every position
+// differently play few different games, as the column of distinct games shows.
 // A side is a strength, 1 to 5, or p1 to p5 for the previous player at that strength, or n4
 // and n5 for today's 4 and 5 without the endgame tables (which the others read, made before
 // the first game), or b4 and b5 for them as they were before a side hemmed in was searched
