@@ -26,6 +26,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <random>
@@ -138,6 +139,10 @@ Outcome playGame(const std::string& white, const std::string& black, std::uint32
     std::mt19937 random(opening.seed);
     State state;
     positions = 14'695'981'039'346'656'037u;
+    const auto play = [&state, &positions](std::int64_t next) {
+        state.deserialize(next);
+        positions = (positions ^ static_cast<std::uint64_t>(next)) * 1'099'511'628'211u;
+    };
     for (int turn = 0; turn < DRAWN_AFTER; ++turn) {
         const int mover = state.getTurn();
         if (state.isTerminal()) {
@@ -149,8 +154,7 @@ Outcome playGame(const std::string& white, const std::string& black, std::uint32
             auto next = successors.begin();
             std::advance(next, std::uniform_int_distribution<int>(
                                    0, static_cast<int>(successors.size()) - 1)(random));
-            state.deserialize(*next);
-            positions = (positions ^ static_cast<std::uint64_t>(*next)) * 1'099'511'628'211u;
+            play(*next);
             continue;
         }
         const bool placing = state.isPlacingPhase();
@@ -159,8 +163,7 @@ Outcome playGame(const std::string& white, const std::string& black, std::uint32
         const std::int64_t next = sides[mover == WHITE ? 0 : 1].choose(state.serialize(), depth);
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         searches[mover == WHITE ? white : black].add(placing, ms, depth);
-        state.deserialize(next);
-        positions = (positions ^ static_cast<std::uint64_t>(next)) * 1'099'511'628'211u;
+        play(next);
     }
     return {};
 }
@@ -193,7 +196,7 @@ struct Pair {
 int openingTurnsFrom(int argc, char** argv) {
     for (int i = 2; i < argc; ++i)
         if (const std::string arg = argv[i]; arg.starts_with("open"))
-            return std::max(0, std::stoi(arg.substr(4)));
+            return std::max(0, std::atoi(arg.c_str() + 4));
     return 0;
 }
 
