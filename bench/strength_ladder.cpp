@@ -123,8 +123,8 @@ struct Outcome {
     bool blocked = false;  // the loser had no turn left, rather than two pieces
 };
 
-// The first `turns` turns of a game drawn uniformly at random from `seed`: both games of a pair of
-// colours then start alike, and the games of a pair differ from the start.
+// The first `turns` turns of a game drawn uniformly at random from `seed`: the two games that
+// share a seed, one with each colour, start alike, and other games differ from the start.
 struct Opening {
     int turns = 0;
     std::uint32_t seed = 0;

@@ -158,7 +158,7 @@ std::int64_t Agent::deepen(std::vector<std::int64_t>& order, int maxDepth) {
         if (found == -1) break;
         chosen = found;
         depthReached_ = limit;
-        if (!finished_) break;
+        if (halted()) break;  // a halted search chose a later turn; the next would end at once
         beforeLast = last;
         last = Clock::now() - start;
 
@@ -174,7 +174,6 @@ std::int64_t Agent::deepen(std::vector<std::int64_t>& order, int maxDepth) {
 
 std::int64_t Agent::searchRoot(const std::vector<std::int64_t>& order, int limit, bool partial) {
     limit_ = limit;
-    finished_ = true;
     // The first successor of the highest value: a later one must do strictly better, so a null
     // window first asks only whether it does, and a search for its value follows if it does.
     std::int64_t chosen = -1;
@@ -189,7 +188,6 @@ std::int64_t Agent::searchRoot(const std::vector<std::int64_t>& order, int limit
             // A successor valued above the first, before the halt, is better at this depth
             // than the turn the search before chose.
             if (!partial || chosen == -1 || chosen == order.front()) return -1;
-            finished_ = false;
             break;
         }
         if (chosen == -1 || value > bestValue) {

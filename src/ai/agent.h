@@ -170,7 +170,7 @@ private:
     std::int64_t deepen(std::vector<std::int64_t>& order, int maxDepth);
     // One search of the root's successors in `order` to `limit`: the first of the highest
     // value, or -1 when halted. With `partial`, a search halted after it valued a later
-    // successor above the first gives the best it valued, and leaves finished_ false.
+    // successor above the first gives the best it valued.
     std::int64_t searchRoot(const std::vector<std::int64_t>& order, int limit,
                             bool partial = false);
     // Value of `position`, `depth` turns below the root with `draft` turns left to search,
@@ -228,7 +228,6 @@ private:
     bool useTables_ = false;     // in the search running
     bool extendHemmed_ = false;  // in the search running
     bool wholeBudget_ = false;   // in the search running
-    bool finished_ = true;       // whether the last searchRoot searched every successor
     // Per depth, the last two turns that cut the search off there; per step (from + 1, to),
     // how much cutting off it has done in this turn's searches. Ordering only: never a value.
     std::array<std::array<Turn, 2>, MAX_PLY> killers_{};
