@@ -241,11 +241,15 @@ class StormCase(unittest.TestCase):
         for episode in range(self.episodes):
             storm.note(f"-- episode {episode}")
             storm.start_match()
+            # The longest list an episode showed: it may well end on the menu, or just after
+            # a new match, with none.
+            longest = 0
             for _ in range(EPISODE):
                 storm.event()
+                longest = max(longest, storm.turns_played())
             self.assert_well(storm)
-            played += storm.turns_played()
-        print(f"\n  {len(storm.log)} events, {played} turns on the lists at the episodes' ends",
+            played += longest
+        print(f"\n  {len(storm.log)} events, {played} turns on the episodes' longest lists",
               end=" ", flush=True)
         # Else the storm's events never reached a match.
         self.assertGreater(played, 0, "no turn played in the whole storm")
