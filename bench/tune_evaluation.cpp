@@ -4,13 +4,15 @@
 // weights whose evaluation best predicts those results. The games of the next round are played
 // with the weights of the round before, the first with pieces alone. Prints the table for
 // src/ai/evaluation_weights.h.
-//   build/default/bench/tune_evaluation [games per round] [rounds] [depth] [deeper]
+//   build/default/bench/tune_evaluation [games per round] [rounds] [depth] [deeper] [own]
 // Game g of every round uses seed g (1 to games): its first 2 + g % 7 turns are drawn at random
 // from that seed, for variety, and the rest are searched to a fixed depth with one turn in
 // twenty at random. With `deeper` above 0, one side of each game (White in odd games, Black in
 // even ones) searches that many turns deeper: the shallower side is then shut in far more
-// often than in games between equals, and the fit sees what a blockade grows from. The games
-// play on several threads; deterministic all the same: the same command prints the same table.
+// often than in games between equals, and the fit sees what a blockade grows from. With `own`,
+// the first round plays with the program's table instead of pieces alone: deeper games are
+// dear, and a round that counts pieces alone teaches little at depth six. The games play on
+// the machine's cores; deterministic all the same: the same command prints the same table.
 
 #include <algorithm>
 #include <array>
@@ -232,7 +234,7 @@ void printRow(const char* name, const StageWeights& w) {
 // Games 1 to `games` of a round, spread over the machine's cores; the samples in the games'
 // order, whatever the threads' timing.
 std::vector<Sample> playRound(int games, int depth, int deeper, const EvaluationWeights& weights) {
-    const int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1U, 8U));
+    const int threads = static_cast<int>(std::max(std::thread::hardware_concurrency(), 1U));
     std::vector<std::vector<Sample>> perGame(static_cast<std::size_t>(games));
     std::atomic<int> nextGame{0};
     std::vector<std::thread> workers;
@@ -257,14 +259,16 @@ int main(int argc, char** argv) {
     const int rounds = argc > 2 ? std::max(1, std::stoi(argv[2])) : 2;
     const int depth = argc > 3 ? std::clamp(std::stoi(argv[3]), 1, 8) : 4;
     const int deeper = argc > 4 ? std::clamp(std::stoi(argv[4]), 0, 4) : 0;
+    const bool own = argc > 5 && std::string(argv[5]) == "own";
     constexpr const char* STAGES[] = {"placing", "moving", "flying"};
 
-    // The first round's games count pieces alone, so that the fit owes nothing to the table
-    // it replaces.
+    // Unless `own`, the first round's games count pieces alone, so that the fit owes nothing to
+    // the table it replaces.
     EvaluationWeights weights{};
     for (StageWeights& w : weights)
         w.mover[static_cast<int>(Term::PIECES)] = w.opponent[static_cast<int>(Term::PIECES)] =
             PIECE_VALUE;
+    if (own) weights = EVALUATION_WEIGHTS;
     // Logits per evaluation unit to start the fit from: a piece as one logit at first.
     double unit = PIECE_VALUE;
     for (int round = 1; round <= rounds; ++round) {
