@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     Advisor judge(0, &tables);
     Tolvane::Agent longer(5);
     longer.setEndgameTables(&tables);
-    Tolvane::StrengthSettings patient = Tolvane::strengthSettings(Tolvane::MAX_STRENGTH);
+    Tolvane::StrengthSettings patient = Advisor::hintSettings();
     patient.budget *= extra;
     int positions = 0, judged = 0, blunders = 0;
     // The turns a piece worse at the judge's depth alone, and those the judge marks "?" (also a

@@ -12,7 +12,8 @@
 // the first game), or b4 and b5 for them as they were before a side hemmed in was searched
 // deeper, the liberties weighed and the whole budget spent (baseline_weights.h), or o4 and o5 for
 // today's 4 and 5 with the weights before the liberties, or w4 and w5 for today's 4 and 5 leaving
-// the rest of the budget unspent where the next search would not end in time; a suffix xN gives
+// the rest of the budget unspent where the next search would not end in time, or u5 for today's 5
+// not searching a side hemmed in deeper, as the hint does; a suffix xN gives
 // today's strength N times its time (5x4: a sparring partner with four times strength 5's budget;
 // 5x0.2: a fifth of it, for quicker matches). Without pairs it plays each strength against the one
 // below it, and 5 against 3. Colours alternate from game to game, the first-named side playing
@@ -81,6 +82,7 @@ public:
           strength_(std::stoi(std::isdigit(name.front()) ? name : name.substr(1))),
           settings_(Tolvane::strengthSettings(strength_)) {
         if (name.front() == 'b') settings_.extendHemmed = false;
+        if (name.front() == 'u') settings_.extendHemmed = false;
         if (name.front() == 'b' || name.front() == 'w') settings_.wholeBudget = false;
         if (const std::size_t x = name.find('x'); x != std::string::npos) {
             const double times = std::stod(name.substr(x + 1));

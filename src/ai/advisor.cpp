@@ -16,13 +16,21 @@ Advisor::Advisor(int fixedDepth, EndgameTables* tables)
     agent_.setEndgameTables(tables);
 }
 
+StrengthSettings Advisor::hintSettings() {
+    // Strength 5's settings, its evaluation, so that every value compares with PIECE_VALUE, and
+    // its tables, so that every table position has its exact value, but no side hemmed in is
+    // searched deeper: the judge's searches to the hint's depth, fifteen turns and more, could
+    // then run for minutes and hold back the endgame tables.
+    StrengthSettings hint = strengthSettings(MAX_STRENGTH);
+    hint.extendHemmed = false;
+    return hint;
+}
+
 StrengthSettings Advisor::settings(int depth) {
-    // Strength 5's settings but for the depth: its evaluation, so that every value compares
-    // with PIECE_VALUE, its tables, so that every table position has its exact value, and its
-    // rule for a side hemmed in, so that a turn is valued as the best turn was found. Valued with
-    // extensions where the best was found without, the best turn itself could be a blunder, and
-    // one search of a flying ending could run for minutes and hold back the endgame tables.
-    StrengthSettings fixed = strengthSettings(MAX_STRENGTH);
+    // The hint's rule at a fixed depth, so that a turn is valued as the best turn was found.
+    // Valued with extensions where the best was found without, the best turn itself could be a
+    // blunder.
+    StrengthSettings fixed = hintSettings();
     fixed.depth = depth;
     fixed.budget = std::chrono::milliseconds{0};
     fixed.randomPercent = 0;
@@ -30,8 +38,7 @@ StrengthSettings Advisor::settings(int depth) {
 }
 
 std::optional<Advisor::Advice> Advisor::best(const State& position) {
-    const StrengthSettings search =
-        fixedDepth_ > 0 ? settings(fixedDepth_) : strengthSettings(MAX_STRENGTH);
+    const StrengthSettings search = fixedDepth_ > 0 ? settings(fixedDepth_) : hintSettings();
     const std::int64_t chosen = agent_.choose(position.serialize(), search);
     if (chosen == -1 || agent_.depthReached() == 0) return std::nullopt;
     State start = position;

@@ -28,8 +28,8 @@ public:
     // turned into a proven loss, or a proven win let go.
     enum class Mark { NONE, DUBIOUS, BLUNDER };
 
-    // `fixedDepth` 0 searches with strength 5's budget; 1 to Agent::MAX_DEPTH one search to that
-    // depth, for tests that need the same answer on any machine.
+    // `fixedDepth` 0 searches with strength 5's budget (hintSettings()); 1 to Agent::MAX_DEPTH one
+    // search to that depth, for tests that need the same answer on any machine.
     // `tables` are the endgame tables read, as for Agent::setEndgameTables.
     explicit Advisor(int fixedDepth = 0, EndgameTables* tables = nullptr);
 
@@ -50,6 +50,8 @@ public:
     static Mark markOf(int bestValue, int playedValue);
     static std::string_view text(Mark mark);
     static bool proven(int value) { return value >= PROVEN || value <= -PROVEN; }
+    // How the hint searches: as strength 5, but without searching a side hemmed in deeper.
+    static StrengthSettings hintSettings();
 
     void stop() { agent_.stop(); }
     // Only while no search runs.
@@ -58,7 +60,7 @@ public:
 private:
     static constexpr int PROVEN = Agent::DECIDED;
 
-    // One search to `depth` with strength 5's evaluation.
+    // One search to `depth` by the hint's rule.
     static StrengthSettings settings(int depth);
 
     Agent agent_;

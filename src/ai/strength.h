@@ -35,8 +35,8 @@ struct StrengthSettings {
     // table is played from it, and is worth its exact value wherever the search meets it.
     bool endgameTables = false;
     // Whether, with the whole board, a side hemmed in is searched deeper (Agent::HEMMED_TURNS).
-    // Off for strength 5, whose deepening goes further without it in its full time (the
-    // README's ladder), and for the benchmarks' baseline of the player before the rule.
+    // Off for the hint and the judge (advisor.h), and for the benchmarks' baseline of the player
+    // before the rule.
     bool extendHemmed = true;
     // Whether the deepening spends the whole budget: it starts a deeper search whenever time is
     // left, and plays a turn that a search cut short by the budget proved better than the turn
@@ -66,8 +66,7 @@ inline constexpr std::array<StrengthSettings, MAX_STRENGTH> STRENGTHS = {{
      .budget = std::chrono::milliseconds{250},
      .randomPercent = 0,
      .evaluation = Evaluation::WHOLE_BOARD,
-     .endgameTables = true,
-     .extendHemmed = false},
+     .endgameTables = true},
 }};
 
 // The settings of `strength`; a value below 1 plays as 1, above 5 as 5.

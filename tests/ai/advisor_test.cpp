@@ -162,7 +162,7 @@ TEST(Advisor, TheBestTurnIsUnmarked) {
     EXPECT_EQ(*mark, Advisor::Mark::NONE) << writeTurn(advice->turn);
 }
 
-// The game's judge values a turn by the rule that found the best turn, strength 5's for a side
+// The game's judge values a turn by the rule that found the best turn, the hint's for a side
 // hemmed in, so that the best turn is worth there what the best search found. At White's first
 // step of a game lost by blockade, three turns searched without a hemmed side's extension choose
 // a turn behind which the extension finds the loss: valued with it, the judge's own best turn
@@ -178,7 +178,7 @@ TEST(Advisor, TheGameValuesATurnByTheRuleThatFoundTheBest) {
         start = afterTurn(start, turn);
     for (const int depth : {3, 4}) {
         SCOPED_TRACE("depth " + std::to_string(depth));
-        StrengthSettings fixed = strengthSettings(MAX_STRENGTH);
+        StrengthSettings fixed = Advisor::hintSettings();
         fixed.depth = depth;
         fixed.budget = std::chrono::milliseconds{0};
         Agent agent(1);

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "ai/advisor.h"
 #include "ai/agent.h"
 #include "ai/strength.h"
 #include "plain_minimax.h"
@@ -50,6 +51,10 @@ TEST(Strength, EachStrengthHasTheSettingsTheReadmeDocuments) {
     }
     EXPECT_EQ(Agent::DEFAULT_DEPTH, strengthSettings(DEFAULT_STRENGTH).depth);
     EXPECT_LE(strengthSettings(MAX_STRENGTH).depth, Agent::MAX_DEPTH);
+    // Both whole-board strengths search a side hemmed in deeper; the hint does not.
+    EXPECT_TRUE(strengthSettings(4).extendHemmed);
+    EXPECT_TRUE(strengthSettings(5).extendHemmed);
+    EXPECT_FALSE(Advisor::hintSettings().extendHemmed);
 }
 
 TEST(Strength, ValuesOutsideOneToFiveAreClamped) {
@@ -175,7 +180,9 @@ TEST(Strength, SpendingTheWholeBudgetPlaysATurnAHaltedSearchProvedBetter) {
         {"moving, Black to move", pos::MOVING_BLACK, 60'000},
         {"placing, the 16th piece", pos::PLACING_16, 60'000},
     };
-    StrengthSettings settings = strengthSettings(MAX_STRENGTH);
+    // Strength 5's budget as the hint spends it, without the extension for a side hemmed in:
+    // the states above were chosen for that search.
+    StrengthSettings settings = Advisor::hintSettings();
     settings.budget = std::chrono::seconds{60};  // ended by the test, never by the clock
     settings.endgameTables = false;
     // The value at `depth` of the root's successor `next`, from a search of its own.
