@@ -2,8 +2,8 @@
 // the computer plays seeded games against itself, every position it meets is kept with the
 // final result seen from its side to move, and per stage a logistic regression finds the
 // weights whose evaluation best predicts those results. The games of the next round are played
-// with the weights of the round before, the first with pieces alone. Prints the table for
-// src/ai/evaluation_weights.h.
+// with the weights of the round before, the first with pieces alone (or, with `own`, the
+// program's table). Prints the table for src/ai/evaluation_weights.h.
 //   build/default/bench/tune_evaluation [games per round] [rounds] [depth] [deeper] [own]
 // Game g of every round uses seed g (1 to games): its first 2 + g % 7 turns are drawn at random
 // from that seed, for variety, and the rest are searched to a fixed depth with one turn in
