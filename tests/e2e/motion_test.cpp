@@ -102,12 +102,14 @@ bool inMill(const BoardPicture& board, int point, Piece piece) {
 class AgainstTheComputer : public LiveGame {
 protected:
     // Plays White's nine placements against the weakest computer, never closing a mill so that
-    // the computer answers each at once, and gives the board as the moving phase begins.
-    ::testing::AssertionResult placeNine(BoardPicture* board) {
+    // the computer answers each at once, and gives the board as the moving phase begins. The
+    // computer's last placements may leave White no step: then `decided` is set instead.
+    ::testing::AssertionResult placeNine(BoardPicture* board, bool* decided) {
         typeKey(XK_1);
         typeKey(XK_w);
         const auto empty = [](const BoardPicture& b) { return countOf(b, Piece::Empty) == 24; };
         if (auto shown = waitForBoard("an empty board", empty, board); !shown) return shown;
+        *decided = false;
         for (int turn = 0; turn < 9; ++turn) {
             int point = 0;
             while (point < 24 &&
@@ -116,24 +118,36 @@ protected:
             if (point == 24) return ::testing::AssertionFailure() << "no quiet point to place on";
             const int black = countOf(*board, Piece::Black);
             clickPoint(point);
-            if (auto replied = waitForBoard(
-                    "White on " + std::to_string(point) + " and the computer's reply",
-                    [&](const BoardPicture& b) { return countOf(b, Piece::Black) == black + 1; });
+            if (auto replied =
+                    waitForFrame("White on " + std::to_string(point) + " and the computer's reply",
+                                 [&](const Frame& f) {
+                                     const auto b = f.board(mapping_);
+                                     return showsDecidedMatch(f) ||
+                                            (b && countOf(*b, Piece::Black) == black + 1);
+                                 });
                 !replied)
                 return replied;
             // Two equal frames can catch a piece mid-flight when the window stalls (as under
-            // Wine): only a picture whose pieces all stand on points is at rest.
+            // Wine): only a picture whose pieces all stand on points is at rest. A decided match
+            // shows its board behind the winner's veil, which the points cannot be read through.
             Frame steady;
-            if (auto still = waitForFrame("a board at rest",
-                                          [&](const Frame& frame) {
-                                              if (!frame.board()) return false;
-                                              std::this_thread::sleep_for(4 * REDRAW_TICK);
-                                              steady = capture();
-                                              return frame == steady;
-                                          });
+            if (auto still = waitForFrame(
+                    "a board at rest",
+                    [&](const Frame& frame) {
+                        if (showsDecidedMatch(frame)) return true;
+                        if (!frame.board(mapping_)) return false;
+                        std::this_thread::sleep_for(4 * REDRAW_TICK);
+                        steady = capture();
+                        return frame == steady;
+                    },
+                    &steady);
                 !still)
                 return still;
-            *board = *steady.board();
+            if (showsDecidedMatch(steady)) {
+                *decided = true;
+                return ::testing::AssertionSuccess();
+            }
+            *board = *steady.board(mapping_);
         }
         return ::testing::AssertionSuccess();
     }
@@ -175,7 +189,8 @@ TEST_F(AgainstTheComputer, AClickDuringTheComputersStepActsOnTheRealPosition) {
     for (int game = 1; game <= 3; ++game) {
         SCOPED_TRACE("game " + std::to_string(game));
         BoardPicture board{};
-        ASSERT_TRUE(placeNine(&board));
+        bool decided = false;
+        ASSERT_TRUE(placeNine(&board, &decided));
         int from = -1;
         int to = -1;
         // A step that closes no mill, if White has one; else any.
@@ -187,7 +202,7 @@ TEST_F(AgainstTheComputer, AClickDuringTheComputersStepActsOnTheRealPosition) {
                         from = p;
                         to = q;
                     }
-        if (to < 0) {
+        if (decided || to < 0) {
             typeKey(XK_m);
             ASSERT_TRUE(waitForFrame("the menu", looksLikeMenu));
             continue;
