@@ -99,6 +99,13 @@ bool inMill(const BoardPicture& board, int point, Piece piece) {
     });
 }
 
+// True when a Black piece stands in `now` where none stood in `before`.
+bool blackArrived(const BoardPicture& before, const BoardPicture& now) {
+    for (std::size_t p = 0; p < now.size(); ++p)
+        if (now[p] == Piece::Black && before[p] != Piece::Black) return true;
+    return false;
+}
+
 class AgainstTheComputer : public LiveGame {
 protected:
     // Plays White's nine placements against the weakest computer, never closing a mill so that
@@ -154,7 +161,9 @@ protected:
 
     // White's step from `from` to `to`, and the removal of a Black piece if it closes a mill.
     // Each click waits for the one before it to show: the match keeps only the latest click.
-    ::testing::AssertionResult step(const BoardPicture& board, int from, int to) {
+    // `after` is given the board that showed the step.
+    ::testing::AssertionResult step(const BoardPicture& board, int from, int to,
+                                    BoardPicture* after) {
         clickPoint(from);
         if (auto selected =
                 waitForFrame("White's piece on " + std::to_string(from) + " selected",
@@ -177,15 +186,16 @@ protected:
                                            board.begin());
             clickPoint(removed);
         }
-        return waitForBoard("White's step", [&](const BoardPicture& b) {
-            return b[to] == Piece::White && b[from] == Piece::Empty;
-        });
+        return waitForBoard(
+            "White's step",
+            [&](const BoardPicture& b) { return b[to] == Piece::White && b[from] == Piece::Empty; },
+            after);
     }
 };
 
 TEST_F(AgainstTheComputer, AClickDuringTheComputersStepActsOnTheRealPosition) {
-    // A game in which White is hemmed in before it steps, or by the computer's step, is
-    // played again.
+    // A game in which White is hemmed in before it steps, or by the computer's step, or whose
+    // step was not caught on its way, is played again.
     for (int game = 1; game <= 3; ++game) {
         SCOPED_TRACE("game " + std::to_string(game));
         BoardPicture board{};
@@ -207,12 +217,23 @@ TEST_F(AgainstTheComputer, AClickDuringTheComputersStepActsOnTheRealPosition) {
             ASSERT_TRUE(waitForFrame("the menu", looksLikeMenu));
             continue;
         }
-        ASSERT_TRUE(step(board, from, to));
+        BoardPicture afterWhite{};
+        ASSERT_TRUE(step(board, from, to, &afterWhite));
 
         // As soon as a frame shows the computer's piece on its way, White clicks its own piece:
-        // the match takes the click in the position as it is, and marks the piece.
-        Frame frame;
-        ASSERT_TRUE(waitForFrame("the computer's piece on its way", showsAPieceOnItsWay, &frame));
+        // the match takes the click in the position as it is, and marks the piece. A window that
+        // stalls through the whole slide shows the step only done: that game is played again.
+        bool onItsWay = false;
+        ASSERT_TRUE(waitForFrame("the computer's step", [&](const Frame& f) {
+            if (showsAPieceOnItsWay(f)) return onItsWay = true;
+            const auto b = f.board(mapping_);
+            return showsDecidedMatch(f) || (b && blackArrived(afterWhite, *b));
+        }));
+        if (!onItsWay) {
+            typeKey(XK_m);
+            ASSERT_TRUE(waitForFrame("the menu", looksLikeMenu));
+            continue;
+        }
         clickPoint(to);
         Frame after;
         EXPECT_TRUE(waitForFrame(
@@ -231,7 +252,8 @@ TEST_F(AgainstTheComputer, AClickDuringTheComputersStepActsOnTheRealPosition) {
         }
         return;
     }
-    FAIL() << "White had no step, or none left after the computer's, in three games";
+    FAIL() << "in three games White had no step, or none left after the computer's, or no frame "
+              "showed the computer's step on its way";
 }
 
 }  // namespace
