@@ -159,6 +159,12 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
+    // Leaves the match for the menu, from which the next game starts.
+    ::testing::AssertionResult toTheMenu() {
+        typeKey(XK_m);
+        return waitForFrame("the menu", looksLikeMenu);
+    }
+
     // White's step from `from` to `to`, and the removal of a Black piece if it closes a mill.
     // Each click waits for the one before it to show: the match keeps only the latest click.
     // `after` is given the board that showed the step.
@@ -213,8 +219,7 @@ TEST_F(AgainstTheComputer, AClickDuringTheComputersStepActsOnTheRealPosition) {
                         to = q;
                     }
         if (decided || to < 0) {
-            typeKey(XK_m);
-            ASSERT_TRUE(waitForFrame("the menu", looksLikeMenu));
+            ASSERT_TRUE(toTheMenu());
             continue;
         }
         BoardPicture afterWhite{};
@@ -230,8 +235,7 @@ TEST_F(AgainstTheComputer, AClickDuringTheComputersStepActsOnTheRealPosition) {
             return showsDecidedMatch(f) || (b && blackArrived(afterWhite, *b));
         }));
         if (!onItsWay) {
-            typeKey(XK_m);
-            ASSERT_TRUE(waitForFrame("the menu", looksLikeMenu));
+            ASSERT_TRUE(toTheMenu());
             continue;
         }
         clickPoint(to);
@@ -246,8 +250,7 @@ TEST_F(AgainstTheComputer, AClickDuringTheComputersStepActsOnTheRealPosition) {
         // The computer's step may leave White no step at all: the game is over, and is played
         // again.
         if (showsDecidedMatch(after)) {
-            typeKey(XK_m);
-            ASSERT_TRUE(waitForFrame("the menu", looksLikeMenu));
+            ASSERT_TRUE(toTheMenu());
             continue;
         }
         return;
