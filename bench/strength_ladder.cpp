@@ -1,7 +1,7 @@
 // Plays games between the computer's strengths, and between today's strengths and those of the
 // previous player (bench/previous_agent.h), and prints how each first-named side scored, how
-// the games were lost, and how long and how deep each side searched. Not part of the test run;
-// the full ladder takes many minutes.
+// the games were lost, whether it drew ahead in pieces or behind, and how long and how deep
+// each side searched. Not part of the test run; the full ladder takes many minutes.
 //   build/default/bench/strength_ladder [games per pair] [openN] [first:second ...]
 // The games per pair may be a range, from-to (0-50, then 50-100 in a second process: one
 // pair's hundred games, played on two cores). With openN, games 2k and 2k + 1 both start from
@@ -122,7 +122,8 @@ private:
 
 struct Outcome {
     int winner = EMPTY;
-    bool blocked = false;  // the loser had no turn left, rather than two pieces
+    bool blocked = false;     // the loser had no turn left, rather than two pieces
+    int whiteMinusBlack = 0;  // White's pieces less Black's at a draw after DRAWN_AFTER turns
 };
 
 // The first `turns` turns of a game drawn uniformly at random from `seed`: the two games that
@@ -167,7 +168,7 @@ Outcome playGame(const std::string& white, const std::string& black, std::uint32
         searches[mover == WHITE ? white : black].add(placing, ms, depth);
         play(next);
     }
-    return {};
+    return {EMPTY, false, state.count(WHITE) - state.count(BLACK)};
 }
 
 struct Score {
@@ -176,6 +177,11 @@ struct Score {
     int losses[2] = {};
     int blockedWins = 0;    // games won by shutting the other side in
     int blockedLosses = 0;  // games lost so
+    // Drawn games that the first-named side ended with more pieces, as many, or fewer: a side
+    // that draws behind has held, one that draws ahead has failed to win.
+    int drawnAhead = 0;
+    int drawnEven = 0;
+    int drawnBehind = 0;
 
     static double percent(int w, int d, int l) {
         const int games = w + d + l;
@@ -244,8 +250,9 @@ int main(int argc, char** argv) {
                 DRAWN_AFTER);
     if (openingTurns > 0)
         std::printf(", each pair of colours from the same %d turns at random", openingTurns);
-    std::printf("\n\n%-9s %5s %6s %6s %7s %9s %9s %13s %9s\n", "pair", "wins", "draws", "losses",
-                "score", "as White", "as Black", "blocked w/l", "distinct");
+    std::printf("\n\n%-9s %5s %6s %6s %7s %9s %9s %13s %9s %12s\n", "pair", "wins", "draws",
+                "losses", "score", "as White", "as Black", "blocked w/l", "distinct",
+                "drawn +/=/-");
     for (std::size_t p = 0; p < pairs.size(); ++p) {
         const Pair& pair = pairs[p];
         Score score;
@@ -263,6 +270,10 @@ int main(int argc, char** argv) {
             const int colour = firstWhite ? 0 : 1;
             if (outcome.winner == EMPTY) {
                 ++score.draws[colour];
+                const int margin = firstWhite ? outcome.whiteMinusBlack : -outcome.whiteMinusBlack;
+                ++(margin > 0   ? score.drawnAhead
+                   : margin < 0 ? score.drawnBehind
+                                : score.drawnEven);
                 continue;
             }
             const bool firstWon = (outcome.winner == WHITE) == firstWhite;
@@ -270,10 +281,11 @@ int main(int argc, char** argv) {
             if (outcome.blocked) ++(firstWon ? score.blockedWins : score.blockedLosses);
         }
         const std::string name = pair.first + " v " + pair.second;
-        std::printf("%-9s %5d %6d %6d %6.1f%% %8.1f%% %8.1f%% %7d/%-5d %9zu\n", name.c_str(),
-                    score.wins[0] + score.wins[1], score.draws[0] + score.draws[1],
+        std::printf("%-9s %5d %6d %6d %6.1f%% %8.1f%% %8.1f%% %7d/%-5d %9zu %6d/%d/%d\n",
+                    name.c_str(), score.wins[0] + score.wins[1], score.draws[0] + score.draws[1],
                     score.losses[0] + score.losses[1], score.percent(), score.percent(0),
-                    score.percent(1), score.blockedWins, score.blockedLosses, distinct.size());
+                    score.percent(1), score.blockedWins, score.blockedLosses, distinct.size(),
+                    score.drawnAhead, score.drawnEven, score.drawnBehind);
         std::fflush(stdout);
     }
 
