@@ -109,7 +109,7 @@ function(ninemen_web_program target)
 
     # Each file that compresses also goes as FILE.gz and FILE.br beside it, made once here at
     # the strongest settings, for hosts that send a compressed file where the browser accepts
-    # one (scripts/web-serve.sh does; the README tells other hosts how). The PNG icons are
+    # one (scripts/web-serve.sh does; docs/web.md tells other hosts how). The PNG icons are
     # compressed already.
     set(compressed_files index.html index.js index.wasm index.worker.js service-worker.js
                          manifest.webmanifest icon.svg README.txt LICENSE.txt)

@@ -3,8 +3,8 @@
 #include "ai/evaluation.h"
 
 // The evaluation's weights: one piece on the board in the moving stage is worth PIECE_VALUE.
-// Fitted by bench/tune_evaluation.cpp (the README gives the commands, the games' seeds and the
-// fits); paste its output here.
+// Fitted by bench/tune_evaluation.cpp (docs/benchmarks.md gives the commands, the games' seeds
+// and the fits); paste its output here.
 namespace Tolvane {
 
 inline constexpr int PIECE_VALUE = 100;
