@@ -2,9 +2,11 @@
 // commit against (bench/build-baseline.sh builds it from any commit since the strengths came
 // in). It reads one command a line on stdin and answers each with one line on stdout:
 //
-//   new <seed>                         -> ready
+//   new <seed> [notables]              -> ready
 //       A new game: a new agent, seeded with <seed>, plays its turns; its table of searched
-//       positions lives until the next `new`, as a match keeps one agent per game.
+//       positions lives until the next `new`, as a match keeps one agent per game. It reads
+//       the endgame tables at the strengths that read them, as the game does, unless
+//       `notables` (a benchmark that times the search alone).
 //   go <code> <strength> <factor>      -> turn <next code> <depth> <ms> <states>
 //       The computer's turn for the position whose State::serialize code is <code>, at
 //       <strength> (1 to 5) with <factor> times that strength's time budget (1 plays it as
@@ -15,8 +17,9 @@
 //   quit, or the end of input          -> ends
 //
 // A line it cannot read is answered "error <what>", and the engine reads on. The endgame
-// tables, at the commits that have them, are made before the first answer: games played back
-// to back leave no pause to make them in, as the strength ladder makes its own.
+// tables, at the commits that have them, are made before the first game that reads them
+// answers ready: games played back to back leave no pause to make them in, as the strength
+// ladder makes its own.
 //
 // It uses only what every commit since then offers: State's codes, Agent::choose with a
 // strength's settings, and its depth and counters.
@@ -54,15 +57,20 @@ Tolvane::StrengthSettings settingsOf(int strength, double factor) {
 
 class Engine {
 public:
-    void newGame(std::uint32_t seed) {
+    void newGame(std::uint32_t seed, bool tables) {
         agent_ = std::make_unique<Agent>(seed);
 #ifdef NINEMEN_ENGINE_TABLES
-        agent_->setEndgameTables(&Tolvane::EndgameTables::shared());
+        if (tables) {
+            Tolvane::EndgameTables::shared().build();  // once: later calls find them finished
+            agent_->setEndgameTables(&Tolvane::EndgameTables::shared());
+        }
+#else
+        static_cast<void>(tables);
 #endif
     }
 
     std::string play(std::int64_t code, int strength, double factor) {
-        if (!agent_) newGame(1);
+        if (!agent_) newGame(1, true);
         const auto start = std::chrono::steady_clock::now();
         const std::int64_t next = agent_->choose(code, settingsOf(strength, factor));
         const double ms =
@@ -85,7 +93,10 @@ std::string answer(Engine& engine, const std::string& line) {
     if (command == "new") {
         std::uint32_t seed = 0;
         if (!(in >> seed)) return "error new needs a seed";
-        engine.newGame(seed);
+        std::string tables;
+        in >> tables;
+        if (!tables.empty() && tables != "notables") return "error new reads no " + tables;
+        engine.newGame(seed, tables.empty());
         return "ready";
     }
     if (command == "go") {
@@ -102,9 +113,6 @@ std::string answer(Engine& engine, const std::string& line) {
 }  // namespace
 
 int main() {
-#ifdef NINEMEN_ENGINE_TABLES
-    Tolvane::EndgameTables::shared().build();
-#endif
     Engine engine;
     std::string line;
     while (std::getline(std::cin, line)) {

@@ -56,8 +56,8 @@ std::string EngineProcess::ask(const std::string& command) {
     return line;
 }
 
-void EngineProcess::newGame(std::uint32_t seed) {
-    const std::string command = "new " + std::to_string(seed);
+void EngineProcess::newGame(std::uint32_t seed, bool tables) {
+    const std::string command = "new " + std::to_string(seed) + (tables ? "" : " notables");
     if (const std::string reply = ask(command); reply != "ready")
         throw std::runtime_error(path_ + " answered '" + reply + "' to: " + command);
 }

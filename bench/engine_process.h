@@ -26,8 +26,9 @@ public:
     EngineProcess(const EngineProcess&) = delete;
     EngineProcess& operator=(const EngineProcess&) = delete;
 
-    // A new game, whose agent is seeded with `seed`.
-    void newGame(std::uint32_t seed);
+    // A new game, whose agent is seeded with `seed` and reads the endgame tables as the game
+    // does, or, without `tables`, none.
+    void newGame(std::uint32_t seed, bool tables = true);
     // The turn for `code` at `strength` with `factor` times its budget. Throws
     // std::runtime_error when the engine answers otherwise, or not at all.
     Turn play(std::int64_t code, int strength, double factor);

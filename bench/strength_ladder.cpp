@@ -43,6 +43,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -365,6 +366,19 @@ bool readsTables(const std::vector<Pair>& pairs,
     return false;
 }
 
+// The engines, one per colour, that play a strength whose settings read the endgame tables
+// (today's settings: an engine makes its tables at the first game that reads them anyway).
+std::vector<EngineProcess*> enginesReadingTables(const Options& options, Engines& engines) {
+    std::set<EngineProcess*> reading;
+    for (const Pair& pair : options.pairs)
+        for (const std::string& name : {pair.first, pair.second})
+            if (const SideName side = sideNameOf(name, options.engines);
+                !side.engine.empty() && Tolvane::strengthSettings(side.strength).endgameTables)
+                for (const int colour : {0, 1})
+                    reading.insert(&engines.process(side.engine, colour));
+    return {reading.begin(), reading.end()};
+}
+
 // An Elo difference as printed: its sign, or an infinity as such.
 std::string eloText(double elo) {
     if (std::isinf(elo)) return elo > 0 ? "+inf" : "-inf";
@@ -456,8 +470,29 @@ int main(int argc, char** argv) {
     }
     Engines engines(options.engines);
     std::map<std::string, Searches> searches;
-    // The games play back to back, with no pause in which the tables could be made aside.
-    if (readsTables(options.pairs, options.engines)) Tolvane::EndgameTables::shared().build();
+    // The games play back to back, with no pause in which the tables could be made aside: this
+    // process makes its own while each engine that plays a strength reading them makes its own.
+    try {
+        const std::vector<EngineProcess*> reading = enginesReadingTables(options, engines);
+        std::vector<std::string> errors(reading.size());
+        std::vector<std::thread> starting;
+        for (std::size_t i = 0; i < reading.size(); ++i)
+            starting.emplace_back([&reading, &errors, i] {
+                try {
+                    reading[i]->newGame(0);
+                } catch (const std::exception& e) {
+                    errors[i] = e.what();
+                }
+            });
+        if (readsTables(options.pairs, options.engines)) Tolvane::EndgameTables::shared().build();
+        for (std::thread& thread : starting)
+            thread.join();
+        for (const std::string& error : errors)
+            if (!error.empty()) throw std::runtime_error(error);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "strength_ladder: %s\n", e.what());
+        return 1;
+    }
 
     const int games = options.range.end - options.range.first;
     std::printf("%d games per pair, colours alternating, a draw after %d turns", games,
@@ -476,12 +511,6 @@ int main(int argc, char** argv) {
                 "draws", "losses", "score", "Elo", "95 % interval", "as White", "as Black",
                 "blocked w/l", "distinct", "drawn +/=/-");
     try {
-        // Each engine makes its own endgame tables as it starts: all of them at once.
-        for (const Pair& pair : options.pairs)
-            for (const std::string& name : {pair.first, pair.second})
-                if (const SideName side = sideNameOf(name, options.engines); !side.engine.empty())
-                    for (const int colour : {0, 1})
-                        engines.process(side.engine, colour);
         for (std::size_t p = 0; p < options.pairs.size(); ++p)
             playPair(options, p, engines, searches, width);
     } catch (const std::exception& e) {
