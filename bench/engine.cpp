@@ -17,9 +17,9 @@
 //   quit, or the end of input          -> ends
 //
 // A line it cannot read is answered "error <what>", and the engine reads on. The endgame
-// tables, at the commits that have them, are made before the first game that reads them
-// answers ready: games played back to back leave no pause to make them in, as the strength
-// ladder makes its own.
+// tables, at the commits that have them, are made before the first turn at a strength that
+// reads them, outside its time: games played back to back leave no pause to make them in, as
+// the strength ladder makes its own.
 //
 // It uses only what every commit since then offers: State's codes, Agent::choose with a
 // strength's settings, and its depth and counters.
@@ -46,6 +46,15 @@ namespace {
 
 using Tolvane::Agent;
 
+// Whether `settings` read the endgame tables; at a commit whose settings do not say, they may.
+template <class Settings>
+bool readsTables(const Settings& settings) {
+    if constexpr (requires { settings.endgameTables; })
+        return settings.endgameTables;
+    else
+        return true;
+}
+
 // The settings of `strength` with `factor` times its budget; a budget stays at least 1 ms.
 Tolvane::StrengthSettings settingsOf(int strength, double factor) {
     Tolvane::StrengthSettings settings = Tolvane::strengthSettings(strength);
@@ -59,20 +68,21 @@ class Engine {
 public:
     void newGame(std::uint32_t seed, bool tables) {
         agent_ = std::make_unique<Agent>(seed);
+        tables_ = tables;
 #ifdef NINEMEN_ENGINE_TABLES
-        if (tables) {
-            Tolvane::EndgameTables::shared().build();  // once: later calls find them finished
-            agent_->setEndgameTables(&Tolvane::EndgameTables::shared());
-        }
-#else
-        static_cast<void>(tables);
+        if (tables) agent_->setEndgameTables(&Tolvane::EndgameTables::shared());
 #endif
     }
 
     std::string play(std::int64_t code, int strength, double factor) {
         if (!agent_) newGame(1, true);
+        const Tolvane::StrengthSettings settings = settingsOf(strength, factor);
+#ifdef NINEMEN_ENGINE_TABLES
+        // Once: later calls find them finished.
+        if (tables_ && readsTables(settings)) Tolvane::EndgameTables::shared().build();
+#endif
         const auto start = std::chrono::steady_clock::now();
-        const std::int64_t next = agent_->choose(code, settingsOf(strength, factor));
+        const std::int64_t next = agent_->choose(code, settings);
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count();
@@ -84,6 +94,7 @@ public:
 
 private:
     std::unique_ptr<Agent> agent_;
+    bool tables_ = true;
 };
 
 std::string answer(Engine& engine, const std::string& line) {

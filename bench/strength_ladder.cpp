@@ -367,16 +367,17 @@ bool readsTables(const std::vector<Pair>& pairs,
 }
 
 // The engines, one per colour, that play a strength whose settings read the endgame tables
-// (today's settings: an engine makes its tables at the first game that reads them anyway).
-std::vector<EngineProcess*> enginesReadingTables(const Options& options, Engines& engines) {
-    std::set<EngineProcess*> reading;
+// (today's settings: an engine makes its tables before its first turn that reads them anyway),
+// with that strength.
+std::map<EngineProcess*, int> enginesReadingTables(const Options& options, Engines& engines) {
+    std::map<EngineProcess*, int> reading;
     for (const Pair& pair : options.pairs)
         for (const std::string& name : {pair.first, pair.second})
             if (const SideName side = sideNameOf(name, options.engines);
                 !side.engine.empty() && Tolvane::strengthSettings(side.strength).endgameTables)
                 for (const int colour : {0, 1})
-                    reading.insert(&engines.process(side.engine, colour));
-    return {reading.begin(), reading.end()};
+                    reading[&engines.process(side.engine, colour)] = side.strength;
+    return reading;
 }
 
 // An Elo difference as printed: its sign, or an infinity as such.
@@ -471,17 +472,20 @@ int main(int argc, char** argv) {
     Engines engines(options.engines);
     std::map<std::string, Searches> searches;
     // The games play back to back, with no pause in which the tables could be made aside: this
-    // process makes its own while each engine that plays a strength reading them makes its own.
+    // process makes its own while each engine that plays a strength reading them makes its own,
+    // for a turn from the empty board at that strength.
     try {
-        const std::vector<EngineProcess*> reading = enginesReadingTables(options, engines);
+        const std::map<EngineProcess*, int> reading = enginesReadingTables(options, engines);
         std::vector<std::string> errors(reading.size());
         std::vector<std::thread> starting;
-        for (std::size_t i = 0; i < reading.size(); ++i)
-            starting.emplace_back([&reading, &errors, i] {
+        std::size_t next = 0;
+        for (const auto& [engine, strength] : reading)
+            starting.emplace_back([engine, strength, &error = errors[next++]] {
                 try {
-                    reading[i]->newGame(0);
+                    engine->newGame(0);
+                    engine->play(State{}.serialize(), strength, 1);
                 } catch (const std::exception& e) {
-                    errors[i] = e.what();
+                    error = e.what();
                 }
             });
         if (readsTables(options.pairs, options.engines)) Tolvane::EndgameTables::shared().build();
