@@ -10,13 +10,15 @@
 # printed. A commit that has bench/engine.cpp builds its own engine target; an older one gets
 # today's bench/engine.cpp, compiled against that commit's rules and computer player alone.
 # That works for every commit since the strengths came in with Agent::choose and their
-# settings (95f2e78, some 300 commits back). Run it again to rebuild; remove a baseline with
+# settings (95f2e78, 2026-12-16, some 300 commits back; built and played from there, HEAD~150,
+# HEAD~100 and HEAD~5 of 235190f); the commit before it has no strengths, and fails to compile.
+# Run it again to rebuild; remove a baseline with
 #   git worktree remove --force DIR/source && rm -rf DIR
 # Jobs: JOBS (8). Run it under taskset like any build: taskset -c 4-14 bench/build-baseline.sh REF
 set -euo pipefail
 
 if [[ $# -lt 1 || $# -gt 2 ]]; then
-    sed -n '2,16s/^# \{0,1\}//p' "$0" >&2
+    sed -n '2,18s/^# \{0,1\}//p' "$0" >&2
     exit 2
 fi
 

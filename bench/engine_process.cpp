@@ -11,6 +11,7 @@ namespace Tolvane {
 EngineProcess::EngineProcess(const std::string& path) : path_(path) {
     // An engine that dies must show as an error of its answer, not end this process.
     std::signal(SIGPIPE, SIG_IGN);
+    if (access(path.c_str(), X_OK) != 0) throw std::runtime_error("no engine at " + path);
     int in[2];   // the engine's stdin
     int out[2];  // its stdout
     if (pipe(in) != 0) throw std::runtime_error("no pipe for " + path);
