@@ -10,8 +10,8 @@
 # printed. A commit that has bench/engine.cpp builds its own engine target; an older one gets
 # today's bench/engine.cpp, compiled against that commit's rules and computer player alone.
 # That works for every commit since the strengths came in with Agent::choose and their
-# settings (95f2e78, 2026-12-16, some 300 commits back; built and played from there, HEAD~150,
-# HEAD~100 and HEAD~5 of 235190f); the commit before it has no strengths, and fails to compile.
+# settings (95f2e78, 2026-12-16, some 300 commits back: built there, at HEAD~150, HEAD~100
+# and HEAD~5 of 235190f, and each answered turns); the commit before it has no strengths.
 # Run it again to rebuild; remove a baseline with
 #   git worktree remove --force DIR/source && rm -rf DIR
 # Jobs: JOBS (8). Run it under taskset like any build: taskset -c 4-14 bench/build-baseline.sh REF

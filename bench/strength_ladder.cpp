@@ -11,7 +11,8 @@
 //   uN       the same not searching a side hemmed in deeper, as the hint and the judge search;
 //   baseN    strength N of the engine at PATH, from `--baseline PATH`, an earlier commit's player
 //            built by bench/build-baseline.sh REF; `--baseline NAME=PATH` names it NAME instead
-//            (letters only), so that two commits can play each other: old5:base5;
+//            (letters without an x, neither n nor u), so that two commits can play each other:
+//            --baseline old=A --baseline B old5:base5. An engine's times are its own;
 //   any of them with a suffix xF: F times the strength's budget (5x4: a sparring partner with
 //            four times strength 5's time; base5x0.2: a fifth of it, for quicker matches).
 // Without pairs it plays each strength against the one below it, and 5 against 3. The games per
@@ -21,7 +22,8 @@
 // few different games, as the column of distinct games shows. With --sprt, each pair is also a
 // sequential probability ratio test of the first side being ELO0 stronger (H0) against ELO1 (H1),
 // with ALPHA and BETA (0.05 each by default) the chances of accepting the wrong one: the pair
-// stops once the log-likelihood ratio crosses a bound, and the verdict is printed below its row.
+// stops once the log-likelihood ratio crosses a bound, and the verdict is printed below its row
+// (while every game ended alike, their variance says nothing, and the ratio stays 0).
 // Colours alternate from game to game, the first-named side playing White in even games; each
 // side has an agent of its own per game, seeded from the game's number (an engine's too, over
 // its protocol; each engine side runs in a process of its own for the whole run). The games
