@@ -1,11 +1,15 @@
 // Times the computer player on the positions of a few games it played against itself
-// (bench/selfplay_positions.txt), side by side with the search it replaced, then once at each
-// strength, and times leaving a match, or taking back a person's turn, while the computer
+// (bench/selfplay_positions.txt): the six-turn search over every round, then once at each
+// strength; and times leaving a match, or taking back a person's turn, while the computer
 // searches at its deepest or waits before showing its turn. Prints its figures; not part of the
 // test run.
 //   build/default/bench/selfplay_benchmark [positions-file] [rounds] [strengths]
-// With a third argument, `strengths`, it times only the strengths (as the browser's build does
-// under node, where the previous search's rounds would take minutes).
+//                                          [--baseline PATH]
+// With `strengths`, it times only the strengths (as a build for the browser would under node).
+// With --baseline, the engine at PATH (an earlier commit's player, from bench/build-baseline.sh
+// REF) is timed beside today's player over the same positions, through its protocol: its
+// six-turn search in the same rounds, and each of its strengths; its times are its own, taken
+// inside the engine. Neither reads the endgame tables here: the figures are the search's.
 // Each round plays every game's positions in order with one new agent per game, as a match
 // does; each position keeps its fastest time over the rounds. The strengths are timed in one
 // round: those with a budget search as deep as the time they get allows.
@@ -14,7 +18,9 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -22,9 +28,8 @@
 
 #include "ai/agent.h"
 #include "ai/strength.h"
-#include "baseline_agent.h"
+#include "engine_process.h"
 #include "match/game.h"
-#include "previous_agent.h"
 #include "rules/state.h"
 #include "selfplay_games.h"
 #include "ui/board.h"
@@ -33,8 +38,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using Tolvane::Agent;
-using Tolvane::BaselineAgent;
+using Tolvane::EngineProcess;
 using Tolvane::State;
+using Tolvane::StrengthSettings;
 
 constexpr std::uint32_t SEED = 1;
 constexpr int COMPUTER = Tolvane::MAX_STRENGTH;  // the deepest search, for leaving a match
@@ -51,32 +57,57 @@ double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// One computer turn as timed.
+struct Timed {
+    double milliseconds = 0;
+    int depth = 0;  // of the deepest finished search, 0 for none
+    double states = 0;
+};
+
+// Plays the turns of one game, one position after another.
+using GamePlayer = std::function<Timed(std::int64_t code)>;
+// Starts a new game, as a match makes a new agent for each.
+using NewGame = std::function<GamePlayer()>;
+
+// Today's player with `settings`, one agent per game.
+NewGame today(const StrengthSettings& settings) {
+    return [settings] {
+        auto agent = std::make_shared<Agent>(SEED);
+        return [agent, settings](std::int64_t code) {
+            const Clock::time_point start = Clock::now();
+            agent->choose(code, settings);
+            const double ms = millisecondsSince(start);
+            return Timed{ms, agent->depthReached(),
+                         static_cast<double>(agent->expandedStates() + agent->evaluatedStates())};
+        };
+    };
+}
+
+// The engine's player at `strength`, a new game of its own per game.
+NewGame engineAt(EngineProcess& engine, int strength) {
+    return [&engine, strength] {
+        engine.newGame(SEED, false);
+        return [&engine, strength](std::int64_t code) {
+            const EngineProcess::Turn turn = engine.play(code, strength, 1);
+            return Timed{turn.milliseconds, turn.depth, static_cast<double>(turn.states)};
+        };
+    };
+}
+
 // Fastest time of each position's turn over the rounds, and the states one search visited.
 struct Timings {
     std::vector<double> milliseconds;
     std::vector<double> states;
 };
 
-// One search per position; the new player keeps one agent per game, as a match does.
-std::int64_t searchOnce(BaselineAgent& agent, std::int64_t code) {
-    return agent.search(code);
-}
-std::int64_t searchOnce(Agent& agent, std::int64_t code) {
-    return agent.minimax(code);
-}
-
-template <class Search>
-void timeRound(const std::vector<Game>& games, Timings& timings) {
+void timeRound(const std::vector<Game>& games, const NewGame& newGame, Timings& timings) {
     std::size_t i = 0;
     for (const Game& game : games) {
-        Search agent(SEED);
+        const GamePlayer play = newGame();
         for (const std::int64_t code : game) {
-            const Clock::time_point start = Clock::now();
-            searchOnce(agent, code);
-            const double ms = millisecondsSince(start);
-            timings.milliseconds[i] = std::min(timings.milliseconds[i], ms);
-            timings.states[i] =
-                static_cast<double>(agent.expandedStates() + agent.evaluatedStates());
+            const Timed timed = play(code);
+            timings.milliseconds[i] = std::min(timings.milliseconds[i], timed.milliseconds);
+            timings.states[i] = timed.states;
             ++i;
         }
     }
@@ -169,57 +200,60 @@ std::pair<std::int64_t, std::int64_t> slowestWithATurnBefore(const std::vector<G
     return found;
 }
 
-// Every position's turn once at `strength`, one agent per game: the mean and slowest time, the
-// mean depth limit of the deepest search that finished, placing and moving apart, and the
+// Every position's turn once with `newGame`'s player, at `strength`: the mean and slowest time,
+// the mean depth limit of the deepest search that finished, placing and moving apart, and the
 // states searched per second.
-template <class Player>
-void timeStrength(const std::vector<Game>& games, int strength,
-                  const Tolvane::StrengthSettings& settings, const char* label) {
+void timeStrength(const std::vector<Game>& games, int strength, const NewGame& newGame,
+                  const char* label) {
     double total = 0;
     double slowest = 0;
     double states = 0;
     double depths[2] = {};
     int turns[2] = {};
     for (const Game& game : games) {
-        Player agent(SEED);
+        const GamePlayer play = newGame();
         for (const std::int64_t code : game) {
-            const Clock::time_point start = Clock::now();
-            agent.choose(code, settings);
-            const double ms = millisecondsSince(start);
-            total += ms;
-            slowest = std::max(slowest, ms);
-            states += static_cast<double>(agent.expandedStates() + agent.evaluatedStates());
+            const Timed timed = play(code);
+            total += timed.milliseconds;
+            slowest = std::max(slowest, timed.milliseconds);
+            states += timed.states;
             const int phase = stateOf(code).isPlacingPhase() ? 0 : 1;
-            depths[phase] += agent.depthReached();
+            depths[phase] += timed.depth;
             ++turns[phase];
         }
     }
     const double count = turns[0] + turns[1];
-    std::printf("%-4s%-6d %14.3f %13.2f %12.1f %12.1f %12.2f\n", label, strength, total / count,
+    std::printf("%-5s%-5d %14.3f %13.2f %12.1f %12.1f %12.2f\n", label, strength, total / count,
                 slowest, depths[0] / std::max(turns[0], 1), depths[1] / std::max(turns[1], 1),
                 states / total / 1000.0);
 }
 
-void printStrengths(const std::vector<Game>& games) {
+void printStrengths(const std::vector<Game>& games, EngineProcess* baseline) {
     std::printf("\n%-10s %14s %13s %12s %12s %12s\n", "strength", "ms per turn", "slowest ms",
                 "depth place", "depth move", "M states/s");
     for (int strength = Tolvane::MIN_STRENGTH; strength <= Tolvane::MAX_STRENGTH; ++strength)
-        timeStrength<Agent>(games, strength, Tolvane::strengthSettings(strength), "");
-    // The previous player's strongest, which counted material alone.
-    for (const int strength : {4, 5})
-        timeStrength<Tolvane::PreviousAgent>(games, strength,
-                                             Tolvane::previousStrengthSettings(strength), "p");
-    std::printf(
-        "(a turn played at random, or the only turn there is, has depth 0; p: the "
-        "previous player)\n\n");
+        timeStrength(games, strength, today(Tolvane::strengthSettings(strength)), "");
+    if (baseline != nullptr)
+        for (int strength = Tolvane::MIN_STRENGTH; strength <= Tolvane::MAX_STRENGTH; ++strength)
+            timeStrength(games, strength, engineAt(*baseline, strength), "base");
+    std::printf("(a turn played at random, or the only turn there is, has depth 0%s)\n\n",
+                baseline != nullptr ? "; base: the baseline engine" : "");
     std::fflush(stdout);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string path = argc > 1 ? argv[1] : NINEMEN_SELFPLAY_POSITIONS;
-    const int rounds = argc > 2 ? std::max(1, std::stoi(argv[2])) : 3;
+    std::vector<std::string> args;
+    std::optional<std::string> baselinePath;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--baseline" && i + 1 < argc)
+            baselinePath = argv[++i];
+        else
+            args.emplace_back(argv[i]);
+    }
+    const std::string path = args.size() > 0 ? args[0] : NINEMEN_SELFPLAY_POSITIONS;
+    const int rounds = args.size() > 1 ? std::max(1, std::stoi(args[1])) : 3;
     const std::vector<Game> games = Tolvane::readSelfplayGames(path);
     std::size_t turns = 0;
     for (const Game& game : games)
@@ -228,31 +262,37 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no positions in %s\n", path.c_str());
         return 1;
     }
+    std::unique_ptr<EngineProcess> baseline;
+    if (baselinePath) baseline = std::make_unique<EngineProcess>(*baselinePath);
 
-    if (argc > 3 && std::string(argv[3]) == "strengths") {
-        printStrengths(games);
+    if (args.size() > 2 && args[2] == "strengths") {
+        printStrengths(games, baseline.get());
         return 0;
     }
 
+    // The six-turn search, strength 3's, as one search per position.
+    const StrengthSettings sixTurns{Agent::DEFAULT_DEPTH, std::chrono::milliseconds{0}, 0};
     const Timings none{std::vector<double>(turns, 1e300), std::vector<double>(turns, 0)};
-    Timings baseline = none;
     Timings exact = none;
+    Timings before = none;
     for (int round = 0; round < rounds; ++round) {
-        timeRound<BaselineAgent>(games, baseline);
-        timeRound<Agent>(games, exact);
+        if (baseline) timeRound(games, engineAt(*baseline, Tolvane::DEFAULT_STRENGTH), before);
+        timeRound(games, today(sixTurns), exact);
     }
-    const Summary before = summarise(baseline);
     const Summary after = summarise(exact);
 
-    std::printf("%zu computer turns from %zu games, fastest of %d rounds\n\n", turns, games.size(),
+    std::printf("%zu computer turns from %zu games, fastest of %d rounds\n", turns, games.size(),
                 rounds);
-    std::printf("%-10s %10s %14s %13s %10s %14s\n", "search", "total ms", "ms per turn",
+    if (baseline) std::printf("baseline: %s\n", baseline->path().c_str());
+    std::printf("\n%-10s %10s %14s %13s %10s %14s\n", "search", "total ms", "ms per turn",
                 "slowest ms", "at turn", "M states/s");
-    printRow("before", before, turns);
-    printRow("exact", after, turns);
-    std::printf("\ntotal time, before / exact: %.1f times less\n", before.total / after.total);
+    if (baseline) printRow("baseline", summarise(before), turns);
+    printRow("six turns", after, turns);
+    if (baseline)
+        std::printf("\ntotal time, baseline / today: %.2f\n",
+                    summarise(before).total / after.total);
 
-    printStrengths(games);
+    printStrengths(games, baseline.get());
 
     // Leaving a match from the position of the slowest turn, at several moments of its search
     // and of the pause that follows it, against the computer (mode X) and against a human.

@@ -115,7 +115,6 @@ std::int64_t Agent::choose(std::int64_t code, const StrengthSettings& settings) 
         table_ = std::make_unique<TranspositionTable>(tableBucketBits_);
     evaluation_ = settings.evaluation;
     extendHemmed_ = settings.extendHemmed && evaluation_ == Evaluation::WHOLE_BOARD;
-    wholeBudget_ = settings.wholeBudget;
     killers_ = {};
     history_ = {};
 
@@ -139,30 +138,16 @@ std::int64_t Agent::deepen(std::vector<std::int64_t>& order, int maxDepth) {
     // A single turn needs no search.
     if (order.size() == 1) return order.front();
     std::int64_t chosen = -1;
-    Clock::duration last{};
-    Clock::duration beforeLast{};
     for (int limit = 1; limit <= maxDepth; ++limit) {
-        // 1. Unless the whole budget is spent, start no search that is unlikely to end within
-        // it: each one takes as many times longer than the one before as the last did, between
-        // two and six times. The first searches take microseconds, and their ratio says little.
-        const Clock::time_point start = Clock::now();
-        if (limit > 2 && !wholeBudget_) {
-            const double ratio = static_cast<double>(last.count()) /
-                                 static_cast<double>(std::max<Clock::rep>(beforeLast.count(), 1));
-            if (start + last * std::clamp(ratio, 2.0, 6.0) > deadline_) break;
-        }
-
-        // 2. Search, and keep the choice of a search that finished, or, spending the whole
-        // budget, of one halted after it proved a turn better than the last choice.
-        const std::int64_t found = searchRoot(order, limit, wholeBudget_);
+        // 1. Search while time is left, and keep the choice of a search that finished, or of
+        // one halted after it proved a turn better than the last choice.
+        const std::int64_t found = searchRoot(order, limit, true);
         if (found == -1) break;
         chosen = found;
         depthReached_ = limit;
         if (halted()) break;  // a halted search chose a later turn; the next would end at once
-        beforeLast = last;
-        last = Clock::now() - start;
 
-        // 3. The next search tries this choice first. A win found within this depth is the
+        // 2. The next search tries this choice first. A win found within this depth is the
         // quickest there is: deeper searches could only find slower ones (a win the tables
         // found beyond it may yet be beaten).
         const auto first = std::find(order.begin(), order.end(), chosen);

@@ -91,8 +91,8 @@ public:
     // `settings`; `code` itself when it has none, -1 when the search was stopped. Shuffles the
     // successors with exactly n - 1 draws for n of them; a share of random turns costs one more
     // draw, and takes the first of them. Otherwise takes the first of the highest value; when
-    // deepening, each search tries the turn the one before chose first, and spending the whole
-    // budget, a search halted by it chooses a later turn that it valued higher before the halt.
+    // deepening, each search tries the turn the one before chose first, and a search halted by
+    // the budget chooses a later turn that it valued higher before the halt.
     std::int64_t choose(std::int64_t code, const StrengthSettings& settings);
     // The same for one search to `depth` (1 to MAX_DEPTH), with no random turns.
     std::int64_t minimax(std::int64_t code, int depth = DEFAULT_DEPTH) {
@@ -165,8 +165,8 @@ private:
     bool halted() const { return outOfTime_ || isStopped(); }
 
     // Searches one turn deeper after another, up to `maxDepth`, until the deadline; the choice
-    // of the deepest search that finished (or, spending the whole budget, of the halted one
-    // after it where that proved a better turn), or -1 when none did.
+    // of the deepest search that finished (or of the halted one after it, where that proved a
+    // better turn), or -1 when none did.
     std::int64_t deepen(std::vector<std::int64_t>& order, int maxDepth);
     // One search of the root's successors in `order` to `limit`: the first of the highest
     // value, or -1 when halted. With `partial`, a search halted after it valued a later
@@ -227,7 +227,6 @@ private:
     EndgameTables* tables_ = nullptr;
     bool useTables_ = false;     // in the search running
     bool extendHemmed_ = false;  // in the search running
-    bool wholeBudget_ = false;   // in the search running
     // Per depth, the last two turns that cut the search off there; per step (from + 1, to),
     // how much cutting off it has done in this turn's searches. Ordering only: never a value.
     std::array<std::array<Turn, 2>, MAX_PLY> killers_{};

@@ -25,8 +25,10 @@ struct StrengthSettings {
     // The depth limit, in turns of both sides. With a budget, the deepest search it may start.
     int depth;
     // Zero: one search to `depth`. Otherwise searches one turn deeper after another, from one
-    // turn on, until `depth` or the budget ends, and plays the best turn of the deepest search
-    // that finished; the budget counts from the start of the turn.
+    // turn on, until `depth` or the budget ends, starting a deeper search whenever time is left;
+    // plays the best turn of the deepest search that finished, or a turn that the search cut
+    // short by the budget had already proved better than that one. The budget counts from the
+    // start of the turn.
     std::chrono::milliseconds budget;
     // Turns in a hundred that are played uniformly at random among all of the position's turns.
     int randomPercent;
@@ -35,13 +37,8 @@ struct StrengthSettings {
     // table is played from it, and is worth its exact value wherever the search meets it.
     bool endgameTables = false;
     // Whether, with the whole board, a side hemmed in is searched deeper (Agent::HEMMED_TURNS).
-    // Off for the hint and the judge (advisor.h), and for the benchmarks' baseline of the player
-    // before the rule.
+    // Off for the hint and the judge (advisor.h).
     bool extendHemmed = true;
-    // Whether the deepening spends the whole budget: it starts a deeper search whenever time is
-    // left, and plays a turn that a search cut short by the budget proved better than the turn
-    // of the deepest search that finished. Off for the benchmarks' baseline of the player before.
-    bool wholeBudget = true;
     // The whole board's weights: the program's own, fitted for the deep search, unless the
     // strength has a table of its own.
     const EvaluationWeights* weights = &EVALUATION_WEIGHTS;

@@ -123,8 +123,8 @@ TEST(Strength, OnlyTheWeakestPlaysTurnsAtRandom) {
     }
 }
 
-// The budget ends the deepening in two ways: no search starts that is unlikely to end in time,
-// and one that runs past the budget is dropped for the one before it.
+// The budget ends the deepening: no search runs on past it, and one that it halts before it has
+// proved a later turn better is dropped for the one before it.
 TEST(Strength, ABudgetEndsTheDeepeningWithATurnOfItsLastFinishedSearch) {
     const std::int64_t code = pos::MOVING_WHITE;
     const std::set<std::int64_t> successors = stateOf(code).getAllNextState();
@@ -140,12 +140,11 @@ TEST(Strength, ABudgetEndsTheDeepeningWithATurnOfItsLastFinishedSearch) {
     {
         // The search is held at a state until its budget has passed for certain; the clock is
         // read every 1,024 states, so it ends soon after. The state comes before the first look
-        // at the clock within a search, and the budget is long enough that no estimate between
-        // the first shallow searches gives up before it, even on a machine busy with others.
+        // at the clock within a search, and before that search has valued any turn above the
+        // first, so that it proves none better.
         SCOPED_TRACE("a budget that passes within a search");
         constexpr std::uint64_t AT = 1'000;
-        StrengthSettings settings{Agent::MAX_DEPTH, std::chrono::seconds{1}, 0};
-        settings.wholeBudget = false;
+        const StrengthSettings settings{Agent::MAX_DEPTH, std::chrono::seconds{1}, 0};
         Agent agent(1);
         int finishedWhenHeld = 0;
         agent.setExpansionHook(AT, [&] {
@@ -159,15 +158,20 @@ TEST(Strength, ABudgetEndsTheDeepeningWithATurnOfItsLastFinishedSearch) {
         EXPECT_GE(agent.expandedStates(), AT);
         EXPECT_LE(agent.expandedStates(), AT + 1'024);
         EXPECT_FALSE(agent.isStopped());
+        // The same deepening, stopped by its depth limit at the last search that finished,
+        // chooses the same turn.
+        StrengthSettings finished = settings;
+        finished.depth = finishedWhenHeld;
+        EXPECT_EQ(Agent(1).choose(code, finished), chosen);
     }
 }
 
-// Spending the whole budget, a search that the budget halts still counts when it had proved a
-// later turn better than the one the search before chose: that turn is played, valued at the
-// halted search's depth. Otherwise the turn of the deepest finished search is played, as when
-// the budget is not spent whole. The budget is ended at a chosen state, so that both ways
+// A search that the budget halts still counts when it had proved a later turn better than the
+// one the search before chose: that turn is played, valued at the halted search's depth.
+// Otherwise the turn of the deepest finished search is played. The budget is ended at a chosen
+// state, and the search before is the same deepening stopped by its depth limit instead: both
 // search alike up to it.
-TEST(Strength, SpendingTheWholeBudgetPlaysATurnAHaltedSearchProvedBetter) {
+TEST(Strength, TheBudgetPlaysATurnAHaltedSearchProvedBetter) {
     struct Case {
         const char* name;
         std::int64_t code;
@@ -197,34 +201,30 @@ TEST(Strength, SpendingTheWholeBudgetPlaysATurnAHaltedSearchProvedBetter) {
     int laterTurns = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::int64_t chosen[2] = {};
-        int finished[2] = {};
-        int depth[2] = {};
-        int value[2] = {};
-        for (const bool whole : {false, true}) {
-            settings.wholeBudget = whole;
-            Agent agent(1);
-            agent.setExpansionHook(c.at, [&agent, &finished, whole] {
-                finished[whole] = agent.depthReached();
-                agent.expireBudget();
-            });
-            chosen[whole] = agent.choose(c.code, settings);
-            depth[whole] = agent.depthReached();
-            value[whole] = agent.rootValue();
-        }
-        ASSERT_GE(finished[false], 2);
-        ASSERT_EQ(finished[true], finished[false]);
-        EXPECT_EQ(depth[false], finished[false]);
-        if (chosen[true] == chosen[false]) {
-            EXPECT_EQ(depth[true], depth[false]);
-            EXPECT_EQ(value[true], value[false]);
+        Agent agent(1);
+        int finished = 0;
+        agent.setExpansionHook(c.at, [&agent, &finished] {
+            finished = agent.depthReached();
+            agent.expireBudget();
+        });
+        const std::int64_t chosen = agent.choose(c.code, settings);
+        ASSERT_GE(finished, 2);
+
+        StrengthSettings limited = settings;
+        limited.depth = finished;
+        Agent before(1);
+        const std::int64_t chosenBefore = before.choose(c.code, limited);
+        ASSERT_EQ(before.depthReached(), finished);
+        if (chosen == chosenBefore) {
+            EXPECT_EQ(agent.depthReached(), finished);
+            EXPECT_EQ(agent.rootValue(), before.rootValue());
             continue;
         }
         ++laterTurns;
-        const int halted = finished[false] + 1;
-        EXPECT_EQ(depth[true], halted);
-        EXPECT_EQ(value[true], valueAt(chosen[true], halted));
-        EXPECT_GT(value[true], valueAt(chosen[false], halted));
+        const int halted = finished + 1;
+        EXPECT_EQ(agent.depthReached(), halted);
+        EXPECT_EQ(agent.rootValue(), valueAt(chosen, halted));
+        EXPECT_GT(agent.rootValue(), valueAt(chosenBefore, halted));
     }
     EXPECT_GE(laterTurns, 1) << "no halted search proved a later turn better";
 }
