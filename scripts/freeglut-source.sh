@@ -46,6 +46,9 @@ add_source_entries() {
     apt-get update -qq >&2
 }
 
+# One apt at a time, as scripts/install-deps.sh does, when builds run side by side.
+exec 9>"${TMPDIR:-/tmp}/ninemen-apt.lock"
+flock 9
 apt-get source --print-uris "$package" >/dev/null 2>&1 || add_source_entries
 rm -rf "${folder:?}/$package"*
 log=$folder/apt-get-source.log

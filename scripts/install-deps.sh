@@ -6,7 +6,7 @@
 set -euo pipefail
 
 packages=(
-    cmake g++ make                     # toolchain
+    cmake g++ make ninja-build         # toolchain
     libgtest-dev libbenchmark-dev      # tests and the search benchmark
     freeglut3-dev libgl-dev            # the window and OpenGL
     libopenal-dev                      # sound, through OpenAL Soft
@@ -19,6 +19,10 @@ packages=(
     libsqlite3-dev libssl-dev          # the server's database; HTTPS and secure WebSockets
     "$@"
 )
+
+# Stages that run side by side (.ci/run) install one at a time: apt and dpkg take one caller.
+exec 9>"${TMPDIR:-/tmp}/ninemen-apt.lock"
+flock 9
 
 missing=()
 for p in "${packages[@]}"; do

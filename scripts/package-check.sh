@@ -27,7 +27,7 @@ fail() {
 # Run on exit, also by scripts/xvfb.sh's exit trap (which runs $cleanup) once it is sourced.
 clean_up() {
     if [ -n "$game_pid" ]; then kill "$game_pid" 2>/dev/null || true; fi
-    if $installed; then dpkg -r ninemen >/dev/null || true; fi
+    if $installed; then flock "${TMPDIR:-/tmp}/ninemen-apt.lock" dpkg -r ninemen >/dev/null || true; fi
     rm -rf "$work"
 }
 cleanup=clean_up
@@ -123,7 +123,7 @@ grep -v '^running with root privileges' <<<"$lintian_out" || true
 
 echo "=== install the package ==="
 installed=true
-dpkg -i "$deb"
+flock "${TMPDIR:-/tmp}/ninemen-apt.lock" dpkg -i "$deb"  # one apt or dpkg at a time
 appstreamcli validate --no-net "/usr/$metainfo"
 desktop=/usr/share/applications/ninemen.desktop
 desktop-file-validate "$desktop"
@@ -208,7 +208,7 @@ game_pid=
 echo "The window closed and the game ended"
 
 echo "=== remove the package ==="
-dpkg -r ninemen
+flock "${TMPDIR:-/tmp}/ninemen-apt.lock" dpkg -r ninemen
 installed=false
 [ ! -e /usr/games/ninemen ] || fail "/usr/games/ninemen is still there after removing the package"
 echo "Package check passed: $(basename "$deb")"

@@ -3,17 +3,20 @@
 # 1600 by 1200 leaves room for the end-to-end tests to enlarge the game's window.
 # -noreset: by default the server resets when its last client leaves and drops any client that is
 # still connecting at that moment, so a test starting as another ends failed to open the display.
-display_number=$(( 90 + RANDOM % 100 ))
-while [ -e "/tmp/.X${display_number}-lock" ]; do display_number=$((display_number + 1)); done
-Xvfb ":${display_number}" -screen 0 1600x1200x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+# -displayfd: the server takes a free display itself and writes its number once it accepts
+# clients, so that scripts running side by side never pick the same one.
+xvfb_ready=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3>"$xvfb_ready" >/dev/null 2>&1 &
 xvfb_pid=$!
 trap '${cleanup:-true}; kill "$xvfb_pid" 2>/dev/null || true' EXIT
-export DISPLAY=":${display_number}"
 for _ in $(seq 600); do
-    [ -e "/tmp/.X11-unix/X${display_number}" ] && break
+    [ -s "$xvfb_ready" ] && break
     sleep 0.1
 done
-if [ ! -e "/tmp/.X11-unix/X${display_number}" ]; then
-    echo "The virtual display :${display_number} did not start" >&2
+display_number=$(head -n 1 "$xvfb_ready")
+rm -f "$xvfb_ready"
+if [ -z "$display_number" ] || [ ! -e "/tmp/.X11-unix/X${display_number}" ]; then
+    echo "The virtual display did not start" >&2
     exit 1
 fi
+export DISPLAY=":${display_number}"
