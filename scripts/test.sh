@@ -4,20 +4,62 @@
 # The sanitizers look for faults of memory and threads, not of values: their builds leave out
 # three of the six games the whole-board search is held to the plain minimax on (the slowest).
 # The tests that need a display run in a virtual one of their own.
+# Each sanitizer build compiles, at a lower priority, while the tests before it run: much of
+# their time is spent waiting on a window, a pause or the network, which the compiler fills.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/steps.sh
 
 scripts/install-deps.sh
 jobs=$(nproc)
 
+# A build still running when a test fails is stopped with the script (xvfb.sh runs $cleanup).
+builder=
+stop_builder() { if [ -n "$builder" ]; then kill -- "-$builder" 2>/dev/null || true; fi; }
+cleanup=stop_builder
 # A private virtual display for the drawing and end-to-end tests.
 source scripts/xvfb.sh
 
-for preset in default asan tsan; do
-    echo "=== ${preset} build (at ${SECONDS} s) ==="
-    cmake --preset "$preset" >/dev/null
-    cmake --build --preset "$preset" -j"$jobs"
-    echo "=== ${preset} tests (at ${SECONDS} s) ==="
-    ctest --preset "$preset" -j"$jobs"
+# Configures and builds a preset; a build folder made by another generator is made anew.
+build() {
+    local cache=build/$1/CMakeCache.txt
+    if [ -f "$cache" ] && ! grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' "$cache"; then
+        rm -rf "build/$1"
+    fi
+    cmake --preset "$1" >/dev/null
+    cmake --build --preset "$1" -j"$jobs"
+}
+
+# Starts the build of preset $1 in the background, at a lower priority and in a process group
+# of its own, its output in a log.
+start_build() {
+    mkdir -p build
+    setsid nice -n 10 bash -c "set -euo pipefail; $(declare -f build); jobs=$jobs; build $1" \
+        >"build/$1-build.log" 2>&1 &
+    builder=$!
+}
+
+# Waits for the build started last; on failure shows its log and stops.
+finish_build() {
+    if ! wait "$builder"; then
+        cat "build/$1-build.log" >&2
+        echo "The $1 build failed" >&2
+        exit 1
+    fi
+    builder=
+    echo "The $1 build is done (its output: build/$1-build.log)"
+}
+
+step "default build"
+build default
+previous=default
+for preset in asan tsan; do
+    start_build "$preset"
+    step "${previous} tests, the ${preset} build beside them"
+    ctest --preset "$previous" -j"$jobs"
+    finish_build "$preset"
+    previous=$preset
 done
-echo "=== done (at ${SECONDS} s) ==="
+step "${previous} tests"
+ctest --preset "$previous" -j"$jobs"
+step "done"

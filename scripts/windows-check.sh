@@ -83,9 +83,19 @@ step "unit tests under Wine"
 ctest --test-dir "$game" -j"$jobs" --output-on-failure --repeat until-pass:2
 
 step "the game under Wine, driven by the end-to-end tests"
-# The harness is a Linux program: the default preset's (scripts/test.sh has built it in CI).
-cmake --preset default >/dev/null
-cmake --build --preset default --target e2e_tests friend_e2e_tests ninemen-server -j"$jobs"
+# The harness is a Linux program: the default preset's. In CI it is built before this script
+# starts, and scripts/test.sh may be running beside it in the same build folder, so it is only
+# built here where it is missing.
+harness=(build/default/tests/e2e/e2e_tests build/default/tests/e2e/friend_e2e_tests
+    build/default/src/server/ninemen-server)
+for program in "${harness[@]}"; do
+    if [ ! -x "$program" ]; then
+        cmake --preset default >/dev/null
+        cmake --build --preset default --target e2e_tests friend_e2e_tests ninemen-server \
+            -j"$jobs"
+        break
+    fi
+done
 wine_noise=(-e '^freeglut .*CreateDC failed' -e "^This is quite likely caused by a bad '-display'")
 NINEMEN_E2E_COMMAND="wine $exe" build/default/tests/e2e/e2e_tests 2>&1 | grep -v "${wine_noise[@]}"
 step "a friend played from the game under Wine, through ninemen-server"
