@@ -38,7 +38,7 @@ std::pair<std::int64_t, int> BaselineAgent::minimax(std::int64_t code, int depth
     // 2. At the depth limit, the material score seen from the root's side.
     if (depth == maxDepth_) {
         ++evaluated_;
-        const int sign = 1 - 2 * (player_ % 2);
+        const int sign = player_ == Side::Black ? 1 : -1;
         return {code, sign * scratch_.stateValue1(code)};
     }
 

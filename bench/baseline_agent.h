@@ -40,7 +40,7 @@ private:
     State scratch_;
     int maxDepth_ = 6;
     std::mt19937 rng_;
-    int player_ = Global::WHITE;
+    Side player_ = Side::White;
     std::uint64_t evaluated_ = 0;
 };
 

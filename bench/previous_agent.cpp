@@ -183,7 +183,7 @@ int PreviousAgent::search(const Position& position, std::int64_t code, int depth
     }
 
     // 3. A side without a turn has lost.
-    Turn* turns = turns_[depth].data();
+    PackedTurn* turns = turns_[depth].data();
     const int count = position.turns(turns);
     countExpanded();
     if (count == 0) return lost;
@@ -195,7 +195,7 @@ int PreviousAgent::search(const Position& position, std::int64_t code, int depth
     int bestValue = -INFINITE;
     int best = TranspositionTable::NO_BEST;
     for (int i = 0; i < count; ++i) {
-        const Turn& turn = turns[order[i]];
+        const PackedTurn& turn = turns[order[i]];
         const int value = -valueOf(position.after(turn), depth + 1, -beta, -alpha);
         if (halted()) return 0;
         if (value > bestValue) {
@@ -218,7 +218,7 @@ namespace {
 
 // Material seen from `side`, with a side down to two pieces in the moving phase lost at the
 // depth limit; White is tested first, as the rules' evaluation does.
-int materialFor(int side, int white, int black, bool moving, int lostAtLimit) {
+int materialFor(Side side, int white, int black, bool moving, int lostAtLimit) {
     int value = black - white;
     if (moving) {
         if (white <= 2)
@@ -226,7 +226,7 @@ int materialFor(int side, int white, int black, bool moving, int lostAtLimit) {
         else if (black <= 2)
             value = -lostAtLimit;
     }
-    return side == BLACK ? value : -value;
+    return side == Side::Black ? value : -value;
 }
 
 }  // namespace
@@ -252,8 +252,8 @@ int PreviousAgent::valueAboveLimit(const Position& position, int depth) {
     const int other = std::popcount(position.opponent());
     const auto score = [&](int taken) {
         countOne(evaluated_);
-        const int white = position.turn == BLACK ? other - taken : mover;
-        const int black = position.turn == BLACK ? mover : other - taken;
+        const int white = position.turn == Side::Black ? other - taken : mover;
+        const int black = position.turn == Side::Black ? mover : other - taken;
         return materialFor(position.turn, white, black, moving, WON - limit_);
     };
     if (!kinds.removal) return score(0);
@@ -261,7 +261,7 @@ int PreviousAgent::valueAboveLimit(const Position& position, int depth) {
     return std::max(score(0), score(1));
 }
 
-void PreviousAgent::arrange(const Turn* turns, int count, int hint, std::uint16_t* order) {
+void PreviousAgent::arrange(const PackedTurn* turns, int count, int hint, std::uint16_t* order) {
     int n = 0;
     if (hint < count) order[n++] = static_cast<std::uint16_t>(hint);
     for (const bool removal : {true, false})

@@ -117,7 +117,7 @@ public:
     }
 
     // Side to move at the root of the last turn searched.
-    int player() const { return player_; }
+    Side player() const { return player_; }
     // The depth limit of the deepest search of the last turn that finished, and the root's
     // value it found; 0 for both when no search finished (no successor, a random turn, a stop).
     int depthReached() const { return depthReached_; }
@@ -164,7 +164,7 @@ private:
     int valueAtLimit(const Position& position);
     // The order to try `turns` in, as indices: the remembered best first, then the turns that
     // remove a piece, then the rest.
-    static void arrange(const Turn* turns, int count, int hint, std::uint16_t* order);
+    static void arrange(const PackedTurn* turns, int count, int hint, std::uint16_t* order);
 
     // The states expanded between two looks at the clock: some tens of microseconds.
     static constexpr std::uint64_t CLOCK_EVERY = 1024;
@@ -173,12 +173,12 @@ private:
     int tableBucketBits_;
     int fixedDepth_;  // 0 for none
     // One list of turns and one order per depth, so that the search allocates nothing.
-    std::array<std::array<Turn, MAX_TURNS>, MAX_DEPTH> turns_{};
+    std::array<std::array<PackedTurn, MAX_TURNS>, MAX_DEPTH> turns_{};
     std::array<std::array<std::uint16_t, MAX_TURNS>, MAX_DEPTH> order_{};
     std::deque<int> moves_;
     int limit_ = DEFAULT_DEPTH;  // of the search running
     std::mt19937 rng_;
-    int player_ = Global::WHITE;
+    Side player_ = Side::White;
     int depthReached_ = 0;
     int rootValue_ = 0;
     bool timed_ = false;
