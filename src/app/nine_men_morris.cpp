@@ -8,8 +8,6 @@
 #include "match/game.h"
 #include "match/typed_turn.h"
 #include "remote/friend_match.h"
-#include "rules/notation.h"
-#include "rules/point_names.h"
 #include "ui/gl.h"
 #include "ui/menu.h"
 #include "ui/spoken.h"

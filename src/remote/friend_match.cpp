@@ -13,7 +13,7 @@ namespace {
 
 std::string endingText(const protocol::Ending& ending) {
     const std::string winner = ending.winner ? std::string(nameOf(*ending.winner)) + " wins" : "";
-    const std::string loser(nameOf(ending.winner == Side::White ? Side::Black : Side::White));
+    const std::string loser(ending.winner ? nameOf(opponent(*ending.winner)) : "");
     switch (ending.reason) {
         case protocol::EndReason::BLOCKED:
             return winner + ": " + loser + " cannot move";
@@ -112,8 +112,7 @@ void FriendMatch::sendLocalTurn() {
     const std::size_t stored = remote_.stored().size();
     // One turn more than the server has, and this seat's: played here, not yet sent.
     if (view.played.size() != stored + 1) return;
-    const Side side = stored % 2 == 0 ? Side::White : Side::Black;
-    if (side != remote_.side()) return;
+    if (sideOfTurn(static_cast<int>(stored) + 1) != remote_.side()) return;
     const std::string text = remote_.playLocal(view.played.back());
     if (text.empty())
         game_->showTurns(remote_.stored());  // not this seat's to play now: the server's game
@@ -152,7 +151,7 @@ std::string FriendMatch::status() const {
                                                      : "Your friend asks to take back a turn";
     const std::string away = remote_.opponentPresent() ? "" : " (your friend is away)";
     const std::size_t shown = remote_.stored().size() + (remote_.pending() ? 1 : 0);
-    const Side toMove = shown % 2 == 0 ? Side::White : Side::Black;
+    const Side toMove = sideOfTurn(static_cast<int>(shown) + 1);
     if (remote_.side() == protocol::WATCHING)
         return std::string(nameOf(toMove)) + " to move" + link;
     if (remote_.pending()) return "Sending your turn" + away + link;

@@ -123,8 +123,12 @@ std::string refusal(const State& position, const Turn& turn) {
     return removalRefusal(move(position, turn), turn);
 }
 
+bool isDownToTwo(const State& position) {
+    return position.isMovingPhase() && position.count(position.getTurn()) <= 2;
+}
+
 bool isOver(const State& position) {
-    if (position.isMovingPhase() && position.count(position.getTurn()) <= 2) return true;
+    if (isDownToTwo(position)) return true;
     return !walkAll(position, [](const Turn&, const State&) { return true; });
 }
 

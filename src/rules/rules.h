@@ -38,6 +38,8 @@ std::string refusal(const State& position, const Turn& turn);
 
 // Whether the side to move has lost: two pieces in the moving phase, or no legal turn.
 bool isOver(const State& position);
+// Whether the side to move has lost by being down to two pieces in the moving phase.
+bool isDownToTwo(const State& position);
 
 // `position` after `turn`'s piece has moved (a placement counted). When the piece closes a
 // mill the result is halfway, its removal due; otherwise the other side is to move and the

@@ -13,6 +13,12 @@ constexpr Side opponent(Side side) {
     return side == Side::White ? Side::Black : Side::White;
 }
 
+// The side that plays turn `number` (from 1) of a game from the empty board: White the odd
+// turns, Black the even ones.
+constexpr Side sideOfTurn(int number) {
+    return number % 2 == 1 ? Side::White : Side::Black;
+}
+
 // 0 for White, 1 for Black: the place of a side in a table of two.
 constexpr int indexOf(Side side) {
     return side == Side::White ? 0 : 1;

@@ -22,11 +22,6 @@ Outcome refused(std::string reason) {
 
 constexpr std::string_view NOT_STORED = "the server could not store it; try again";
 
-// White plays the odd turns, Black the even ones.
-Side sideOfTurn(int number) {
-    return number % 2 == 1 ? Side::White : Side::Black;
-}
-
 }  // namespace
 
 Referee::Referee(GameRecord record, GameStore& store, Seconds now)
@@ -46,9 +41,8 @@ void Referee::settleEnd() {
     if (!record_.ending && !record_.turns.empty() && rules::isOver(state_)) {
         // The side to move has lost.
         const Side loser = state_.getTurn();
-        const EndReason reason = state_.isMovingPhase() && state_.count(loser) <= 2
-                                     ? EndReason::TWO_PIECES
-                                     : EndReason::BLOCKED;
+        const EndReason reason =
+            rules::isDownToTwo(state_) ? EndReason::TWO_PIECES : EndReason::BLOCKED;
         record_.ending = Ending{opponent(loser), reason};
     }
 }

@@ -90,6 +90,15 @@ TEST(Sides, EachHasAnOpponentANameAndAPiece) {
         EXPECT_EQ(pieceOf(c.side), c.piece);
     }
     EXPECT_NE(indexOf(Side::White), indexOf(Side::Black));
+    // White begins: it plays the odd turns of a game.
+    const struct {
+        int number;
+        Side side;
+    } turns[] = {{1, Side::White}, {2, Side::Black}, {9, Side::White}, {10, Side::Black}};
+    for (const auto& t : turns) {
+        SCOPED_TRACE("turn " + std::to_string(t.number));
+        EXPECT_EQ(sideOfTurn(t.number), t.side);
+    }
 }
 
 TEST(Rules, EveryKindOfTurnIsLegalAndDoesWhatItSays) {
