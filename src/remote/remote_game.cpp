@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "rules/global.h"
 #include "rules/replay.h"
 #include "rules/rules.h"
 
@@ -13,15 +12,6 @@ using protocol::ClientMessage;
 using protocol::ServerKind;
 using protocol::ServerMessage;
 using Kind = RemoteGame::Event::Kind;
-
-namespace {
-
-// The turns of `texts` read from the start; stops at the first that does not read.
-std::vector<Turn> readTurns(const std::vector<std::string>& texts) {
-    return rules::replay(texts).turns;
-}
-
-}  // namespace
 
 RemoteGame RemoteGame::creating(protocol::SideChoice side) {
     RemoteGame game;
@@ -126,7 +116,8 @@ void RemoteGame::takeGame(const ServerMessage& m, Reply& reply) {
     started_ = m.started;
     offer_ = m.offer;
     if (side_) opponentPresent_ = side_ == Side::White ? m.blackPresent : m.whitePresent;
-    std::vector<Turn> turns = readTurns(m.turns);
+    // The server's turns read from the start, up to the first that does not read.
+    std::vector<Turn> turns = rules::replay(m.turns).turns;
 
     // 1. What the match shows against what the server stored.
     std::vector<Turn> shown = stored_;
