@@ -59,8 +59,8 @@ int main(int argc, char** argv) {
         // 1. The positions before each turn, and the last of the blocked side's turns from
         // which the search does not prove the loss.
         std::vector<State> positions{State()};
-        for (const NotatedTurn& turn : reading.turns)
-            positions.push_back(afterTurn(positions.back(), turn));
+        for (const Turn& turn : reading.turns)
+            positions.push_back(rules::apply(positions.back(), turn));
         int lastChance = -1;
         for (int i = static_cast<int>(reading.turns.size()) - 1; i >= 0 && lastChance < 0; --i) {
             const State& position = positions[static_cast<std::size_t>(i)];
@@ -83,13 +83,12 @@ int main(int argc, char** argv) {
         const bool fiveLoses = provenWon(chosen, depth + 1);
         if (!fiveLoses) ++avoided;
         State from = start;
-        const NotatedTurn fiveTurn = turnOfClicks(from.getMove(chosen), start.isPlacingPhase());
+        const Turn fiveTurn = turnOfClicks(from.getMove(chosen), start.isPlacingPhase());
         std::printf(
             "game %d: last chance at turn %d of %zu (%s to move): strength 5 plays %s, "
             "%s; the game %s, %s\n",
-            games, lastChance + 1, reading.turns.size(),
-            game.side == Global::WHITE ? "White" : "Black", writeTurn(fiveTurn).c_str(),
-            fiveLoses ? "proven lost" : "not proven lost",
+            games, lastChance + 1, reading.turns.size(), std::string(nameOf(game.side)).c_str(),
+            writeTurn(fiveTurn).c_str(), fiveLoses ? "proven lost" : "not proven lost",
             writeTurn(reading.turns[static_cast<std::size_t>(lastChance)]).c_str(),
             provenWon(played, depth + 1) ? "proven lost" : "not proven lost");
         // Whether some turn there escapes a loss as near: the position not lost within two

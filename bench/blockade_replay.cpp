@@ -25,8 +25,8 @@ namespace {
 constexpr int DRAWN_AFTER = 300;  // turns, as the ladder counts them
 
 // The game's turn for `state`, if the record has one at `index` and it is legal there.
-std::optional<NotatedTurn> recordedTurn(const RecordReading& record, std::size_t index,
-                                        const State& state) {
+std::optional<Turn> recordedTurn(const RecordReading& record, std::size_t index,
+                                 const State& state) {
     if (index >= record.turns.size()) return std::nullopt;
     return readTurn(writeTurn(record.turns[index]), state).turn;
 }
@@ -58,11 +58,11 @@ int main(int argc, char** argv) {
         int turn = 0;
         for (; turn < DRAWN_AFTER && !state.isTerminal(); ++turn) {
             const bool ours = state.getTurn() == game.side;
-            const std::optional<NotatedTurn> recorded =
+            const std::optional<Turn> recorded =
                 following ? recordedTurn(record, static_cast<std::size_t>(turn), state)
                           : std::nullopt;
             if (!ours && recorded) {
-                state = afterTurn(state, *recorded);
+                state = rules::apply(state, *recorded);
                 ++followed;
                 continue;
             }
@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
             // The game's line is left once the other side has no legal turn of the record's, or
             // our side plays a turn other than the record's.
             following = ours && recorded &&
-                        afterTurn(state, *recorded).getUniqueState() == next.getUniqueState();
+                        rules::apply(state, *recorded).getUniqueState() == next.getUniqueState();
             state = next;
         }
 
@@ -89,8 +89,8 @@ int main(int argc, char** argv) {
             ending = oursLost ? (downToTwo ? "lost, down to two" : "LOST BY BLOCKADE") : "won";
         }
         std::printf("game %d (%s): %d of the game's turns followed; after %d turns %s\n", number,
-                    game.side == Global::WHITE ? "White" : "Black", static_cast<int>(followed),
-                    turn, ending);
+                    std::string(nameOf(game.side)).c_str(), static_cast<int>(followed), turn,
+                    ending);
         std::fflush(stdout);
     }
     std::printf(

@@ -54,8 +54,8 @@ int main(int argc, char** argv) {
         std::optional<int> deepValue;
         int deepDepth = 0;
         std::optional<Advisor> deeper;
-        for (const std::string& text : Tolvane::legalTurns(position)) {
-            const Tolvane::NotatedTurn turn = *Tolvane::readTurn(text, position).turn;
+        for (const std::string& text : Tolvane::writtenSuccessorTurns(position)) {
+            const Tolvane::Turn turn = *Tolvane::readTurn(text, position).turn;
             const std::optional<int> played = judge.valueOf(position, turn, best->depth);
             if (!played) return 1;
             ++judged;

@@ -32,7 +32,7 @@ void click(Tolvane::State& state, int& selected, int point) {
         state.setBoard(selected, EMPTY);
         selected = -1;
     }
-    state.setBoard(point, state.getTurn());
+    state.setBoard(point, pieceOf(state.getTurn()));
     if (state.checkMill(point))
         state.setRemoveOpponent(true);
     else
@@ -49,7 +49,7 @@ int main() {
         Tolvane::State state;
         for (int turn = 0; turn < MAX_TURNS_PER_GAME && !state.isTerminal(); ++turn) {
             std::printf("%lld\n", static_cast<long long>(state.serialize()));
-            const int side = state.getTurn();
+            const Tolvane::Side side = state.getTurn();
             int selected = -1;
             while (state.getTurn() == side)
                 click(state, selected, agent.getNextMove(state, Tolvane::DEFAULT_STRENGTH));

@@ -145,7 +145,7 @@ void printRow(const char* name, const Summary& s, std::size_t turns) {
 double leaveMatchAfter(std::int64_t code, bool againstHuman, std::chrono::microseconds delay) {
     const State start = stateOf(code);
     const int other = againstHuman ? Tolvane::Game::HUMAN : COMPUTER;
-    const bool whiteToMove = start.getTurn() == Tolvane::Global::WHITE;
+    const bool whiteToMove = start.getTurn() == Tolvane::Side::White;
     auto match = std::make_shared<Tolvane::Game>(whiteToMove ? COMPUTER : other,
                                                  whiteToMove ? other : COMPUTER, start);
     std::this_thread::sleep_for(delay);
@@ -160,7 +160,7 @@ double leaveMatchAfter(std::int64_t code, bool againstHuman, std::chrono::micros
 double takeBackAfter(std::int64_t before, std::int64_t after, std::chrono::microseconds delay) {
     using Tolvane::MatchView;
     State start = stateOf(before);
-    const bool personIsWhite = start.getTurn() == Tolvane::Global::WHITE;
+    const bool personIsWhite = start.getTurn() == Tolvane::Side::White;
     const int person = Tolvane::Game::HUMAN;
     auto match = std::make_shared<Tolvane::Game>(personIsWhite ? person : COMPUTER,
                                                  personIsWhite ? COMPUTER : person, start);

@@ -336,10 +336,10 @@ private:
             send({.kind = ClientKind::RESIGN, .code = table_.code, .token = token_});
             return;
         }
-        const std::vector<std::string> turns = legalTurns(table_.state);
+        const std::vector<std::string> turns = writtenSuccessorTurns(table_.state);
         if (turns.empty()) return;
         const std::string& turn = turns[random_() % turns.size()];
-        table_.state = afterTurn(table_.state, *readTurn(turn, table_.state).turn);
+        table_.state = rules::apply(table_.state, *readTurn(turn, table_.state).turn);
         table_.played = number;
         table_.sentAt = Clock::now();
         send({.kind = ClientKind::TURN,

@@ -220,10 +220,10 @@ Outcome playGame(const std::string& white, const std::string& black, std::uint32
         positions = (positions ^ static_cast<std::uint64_t>(next)) * 1'099'511'628'211u;
     };
     for (int turn = 0; turn < DRAWN_AFTER; ++turn) {
-        const int mover = state.getTurn();
+        const int mover = Tolvane::pieceOf(state.getTurn());
         if (state.isTerminal()) {
             const bool downToTwo = state.isMovingPhase() && state.count(mover) <= 2;
-            return {state.getNextTurn(), !downToTwo};
+            return {Tolvane::pieceOf(state.getNextTurn()), !downToTwo};
         }
         const std::set<std::int64_t> successors = state.getAllNextState();
         if (turn < opening.turns) {

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -67,11 +68,11 @@ void playGame(std::uint32_t seed, int depth, int deeper, const EvaluationWeights
                                     Evaluation::WHOLE_BOARD};
     StrengthSettings deeperSettings = settings;
     deeperSettings.depth = depth + deeper;
-    const int deeperSide = seed % 2 == 1 ? Global::WHITE : Global::BLACK;
+    const Side deeperSide = seed % 2 == 1 ? Side::White : Side::Black;
     const int openingTurns = 2 + static_cast<int>(seed % 7);
-    std::vector<std::pair<std::size_t, int>> seen;  // sample index, side to move
+    std::vector<std::pair<std::size_t, Side>> seen;  // sample index, side to move
     State state;
-    int winner = Global::EMPTY;
+    std::optional<Side> winner;
     for (int turn = 0; turn < DRAWN_AFTER; ++turn) {
         if (state.isTerminal()) {
             winner = state.getNextTurn();
@@ -95,7 +96,7 @@ void playGame(std::uint32_t seed, int depth, int deeper, const EvaluationWeights
         state.deserialize(next);
     }
     for (const auto& [index, side] : seen)
-        samples[index].result = winner == Global::EMPTY ? 0.5 : winner == side ? 1.0 : 0.0;
+        samples[index].result = !winner ? 0.5 : winner == side ? 1.0 : 0.0;
 }
 
 double sigmoid(double z) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "rules/rules.h"
+
 namespace Tolvane {
 
 namespace {
@@ -48,8 +50,8 @@ std::optional<Advisor::Advice> Advisor::best(const State& position) {
                   agent_.depthReached()};
 }
 
-std::optional<int> Advisor::valueOf(const State& position, const NotatedTurn& turn, int depth) {
-    State after = afterTurn(position, turn);
+std::optional<int> Advisor::valueOf(const State& position, const Turn& turn, int depth) {
+    State after = rules::apply(position, turn);
     if (after.isTerminal()) return Agent::WON - 1;  // the opponent has lost one turn down
     if (agent_.choose(after.serialize(), settings(std::max(1, depth - 1))) == -1)
         return std::nullopt;
@@ -60,18 +62,18 @@ std::optional<int> Advisor::valueOf(const State& position, const NotatedTurn& tu
     return value;
 }
 
-std::optional<Advisor::Mark> Advisor::judge(const State& position, const NotatedTurn& turn) {
+std::optional<Advisor::Mark> Advisor::judge(const State& position, const Turn& turn) {
     const std::optional<Advice> advice = best(position);
     if (!advice) return std::nullopt;
     return judge(position, turn, *advice);
 }
 
-std::optional<Advisor::Mark> Advisor::judge(const State& position, const NotatedTurn& turn,
+std::optional<Advisor::Mark> Advisor::judge(const State& position, const Turn& turn,
                                             const Advice& best) {
     // 1. The best turn itself, or one that reaches the same position by a symmetry, is
     // unmarked; any other is valued as deep as the best was.
-    if (afterTurn(position, turn).getUniqueState() ==
-        afterTurn(position, best.turn).getUniqueState())
+    if (rules::apply(position, turn).getUniqueState() ==
+        rules::apply(position, best.turn).getUniqueState())
         return Mark::NONE;
     const std::optional<int> played = valueOf(position, turn, best.depth);
     if (!played) return std::nullopt;

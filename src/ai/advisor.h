@@ -18,7 +18,7 @@ public:
     // The best turn for the side to move and its value from that side's view, found by a search
     // to `depth` turns.
     struct Advice {
-        NotatedTurn turn;
+        Turn turn;
         int value = 0;
         int depth = 0;
     };
@@ -37,12 +37,12 @@ public:
     std::optional<Advice> best(const State& position);
     // The value of `turn`, legal in `position`, from the side to move of `position`, searched as
     // deep as `depth` turns from `position`; empty once stopped.
-    std::optional<int> valueOf(const State& position, const NotatedTurn& turn, int depth);
+    std::optional<int> valueOf(const State& position, const Turn& turn, int depth);
     // The mark of `turn` played in `position`; empty once stopped.
-    std::optional<Mark> judge(const State& position, const NotatedTurn& turn);
+    std::optional<Mark> judge(const State& position, const Turn& turn);
     // The same against `best`, this advisor's best(position), for judging many turns of one
     // position.
-    std::optional<Mark> judge(const State& position, const NotatedTurn& turn, const Advice& best);
+    std::optional<Mark> judge(const State& position, const Turn& turn, const Advice& best);
 
     // "wins in 3" or "loses in 5", in turns of the side whose value it is; "" for a value that
     // proves nothing.

@@ -248,7 +248,7 @@ int Agent::search(const Position& position, std::int64_t code, int depth, int dr
     }
 
     // 3. A side without a turn has lost.
-    Turn* turns = turns_[depth].data();
+    PackedTurn* turns = turns_[depth].data();
     const int count = position.turns(turns);
     countExpanded();
     if (count == 0) return lost;
@@ -266,7 +266,7 @@ int Agent::search(const Position& position, std::int64_t code, int depth, int dr
     int best = TranspositionTable::NO_BEST;
     for (int i = 0; i < count; ++i) {
         const bool pick = !arranged && (i > 0 || hint >= count);
-        const Turn& turn = turns[pick ? takeBest(i, count, order, score) : order[i]];
+        const PackedTurn& turn = turns[pick ? takeBest(i, count, order, score) : order[i]];
         const Position next = position.after(turn);
         int value = i == 0 ? -valueOf(next, depth + 1, nextDraft, -beta, -alpha)
                            : -valueOf(next, depth + 1, nextDraft, -alpha - 1, -alpha);
@@ -296,7 +296,7 @@ namespace {
 
 // Material seen from `side`, with a side down to two pieces in the moving phase lost at the
 // depth limit; White is tested first, as the rules' evaluation does.
-int materialFor(int side, int white, int black, bool moving, int lostAtLimit) {
+int materialFor(Side side, int white, int black, bool moving, int lostAtLimit) {
     int value = black - white;
     if (moving) {
         if (white <= 2)
@@ -304,7 +304,7 @@ int materialFor(int side, int white, int black, bool moving, int lostAtLimit) {
         else if (black <= 2)
             value = -lostAtLimit;
     }
-    return side == BLACK ? value : -value;
+    return side == Side::Black ? value : -value;
 }
 
 }  // namespace
@@ -341,8 +341,8 @@ int Agent::valueAboveLimit(const Position& position, int depth) {
     const int other = bitCount(position.opponent());
     const auto score = [&](int taken) {
         countOne(evaluated_);
-        const int white = position.turn == BLACK ? other - taken : mover;
-        const int black = position.turn == BLACK ? mover : other - taken;
+        const int white = position.turn == Side::Black ? other - taken : mover;
+        const int black = position.turn == Side::Black ? mover : other - taken;
         return materialFor(position.turn, white, black, moving, WON - (depth + 1));
     };
     if (!kinds.removal) return score(0);
@@ -352,7 +352,7 @@ int Agent::valueAboveLimit(const Position& position, int depth) {
 
 namespace {
 
-bool sameTurn(const Turn& a, const Turn& b) {
+bool sameTurn(const PackedTurn& a, const PackedTurn& b) {
     return a.from == b.from && a.to == b.to && a.removed == b.removed;
 }
 
@@ -362,7 +362,7 @@ int Agent::valueOfLeaves(const Position& position, int depth, int alpha, int bet
     countExpanded();
     const int lost = -(WON - depth);
     if (position.isDownToTwo()) return lost;
-    Turn* turns = turns_[depth].data();
+    PackedTurn* turns = turns_[depth].data();
     const int count = position.turns(turns);
     if (count == 0) return lost;
     // Removals first: they most often settle the window at once. A position with a side hemmed
@@ -427,7 +427,7 @@ std::optional<std::int64_t> Agent::playFromTables(std::int64_t code,
     return chosen;
 }
 
-bool Agent::arrange(const Turn* turns, int count, int hint, int depth, std::uint16_t* order,
+bool Agent::arrange(const PackedTurn* turns, int count, int hint, int depth, std::uint16_t* order,
                     std::uint32_t* score) {
     // Material's values are whole pieces, so most turns tie: scoring each by killers and
     // history would cost more than the cut-offs it brings.
@@ -445,9 +445,9 @@ bool Agent::arrange(const Turn* turns, int count, int hint, int depth, std::uint
     constexpr std::uint32_t HINT = 0xFFFFFFFF;
     constexpr std::uint32_t REMOVAL = 0xFFFFFFF0;
     constexpr std::uint32_t FIRST_KILLER = 0xFFFFFFE1;
-    const std::array<Turn, 2>& killers = killers_[depth];
+    const std::array<PackedTurn, 2>& killers = killers_[depth];
     for (int i = 0; i < count; ++i) {
-        const Turn& t = turns[i];
+        const PackedTurn& t = turns[i];
         score[i] = i == hint                 ? HINT
                    : t.removed >= 0          ? REMOVAL
                    : sameTurn(t, killers[0]) ? FIRST_KILLER
@@ -470,9 +470,9 @@ int Agent::takeBest(int i, int count, std::uint16_t* order, const std::uint32_t*
     return order[i];
 }
 
-void Agent::rememberCutoff(const Turn& turn, int depth, int draft) {
+void Agent::rememberCutoff(const PackedTurn& turn, int depth, int draft) {
     if (turn.removed >= 0) return;  // removals come early anyway
-    std::array<Turn, 2>& killers = killers_[depth];
+    std::array<PackedTurn, 2>& killers = killers_[depth];
     if (!sameTurn(killers[0], turn)) {
         killers[1] = killers[0];
         killers[0] = turn;

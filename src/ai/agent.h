@@ -131,7 +131,7 @@ public:
     void setEndgameTables(EndgameTables* tables) { tables_ = tables; }
 
     // Side to move at the root of the last turn searched.
-    int player() const { return player_; }
+    Side player() const { return player_; }
     // The depth limit of the deepest search of the last turn that finished, and the root's
     // value it found; 0 for both when no search finished (no successor, a random turn, a stop).
     // Where a search halted by the budget chose the turn, its limit and the chosen turn's value
@@ -202,12 +202,12 @@ private:
     // piece. Material then takes the rest as they come, into `order` at once, and gives true;
     // the whole board scores them, this depth's killers then the rest by their history, into
     // `score` for takeBest, and gives false.
-    bool arrange(const Turn* turns, int count, int hint, int depth, std::uint16_t* order,
+    bool arrange(const PackedTurn* turns, int count, int hint, int depth, std::uint16_t* order,
                  std::uint32_t* score);
     // Brings the best scored of order[i..count) to order[i], and returns it.
     static int takeBest(int i, int count, std::uint16_t* order, const std::uint32_t* score);
     // A turn that cut the search off at `depth`: tried early at that depth from then on.
-    void rememberCutoff(const Turn& turn, int depth, int draft);
+    void rememberCutoff(const PackedTurn& turn, int depth, int draft);
 
     // The states expanded between two looks at the clock: some tens of microseconds.
     static constexpr std::uint64_t CLOCK_EVERY = 1024;
@@ -216,7 +216,7 @@ private:
     int tableBucketBits_;
     int fixedDepth_;  // 0 for none
     // One list of turns and one order per depth, so that the search allocates nothing.
-    std::array<std::array<Turn, MAX_TURNS>, MAX_PLY> turns_{};
+    std::array<std::array<PackedTurn, MAX_TURNS>, MAX_PLY> turns_{};
     std::array<std::array<std::uint16_t, MAX_TURNS>, MAX_PLY> order_{};
     std::array<std::array<std::uint32_t, MAX_TURNS>, MAX_PLY> score_{};
     std::deque<int> moves_;
@@ -229,10 +229,10 @@ private:
     bool extendHemmed_ = false;  // in the search running
     // Per depth, the last two turns that cut the search off there; per step (from + 1, to),
     // how much cutting off it has done in this turn's searches. Ordering only: never a value.
-    std::array<std::array<Turn, 2>, MAX_PLY> killers_{};
+    std::array<std::array<PackedTurn, 2>, MAX_PLY> killers_{};
     std::array<std::array<std::uint32_t, POINT_COUNT>, POINT_COUNT + 1> history_{};
     std::mt19937 rng_;
-    int player_ = Global::WHITE;
+    Side player_ = Side::White;
     int depthReached_ = 0;
     int rootValue_ = 0;
     bool timed_ = false;

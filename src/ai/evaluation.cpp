@@ -188,7 +188,7 @@ Terms countTerms(const Position& position) {
                          white ? blackSlots : whiteSlots,
                          moving ? 0 : inHand(position.placed, white), flying);
     };
-    const bool whiteToMove = position.turn == WHITE;
+    const bool whiteToMove = position.turn == Side::White;
     return {stageOf(position), side(whiteToMove), side(!whiteToMove)};
 }
 

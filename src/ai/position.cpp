@@ -55,8 +55,8 @@ constexpr int byteOf(Mask mask, int chunk) {
 }
 
 // State's code layout around the board digits.
-std::int64_t withTurnAndPlacements(std::int64_t boardDigits, int turn, int placed) {
-    return (boardDigits * 2 + (turn - 1)) * 10 + placed / 2;
+std::int64_t withTurnAndPlacements(std::int64_t boardDigits, Side turn, int placed) {
+    return (boardDigits * 2 + (turn == Side::Black)) * 10 + placed / 2;
 }
 
 int lowestPoint(Mask mask) {
@@ -69,7 +69,7 @@ Position Position::fromCode(std::int64_t code) {
     Position position;
     position.placed = static_cast<int>(code % 10) * 2;
     code /= 10;
-    position.turn = static_cast<int>(code % 2) + 1;
+    position.turn = code % 2 == 0 ? Side::White : Side::Black;
     code /= 2;
     for (int p = POINT_COUNT - 1; p >= 0; --p) {
         const int content = static_cast<int>(code % 3);
@@ -78,7 +78,7 @@ Position Position::fromCode(std::int64_t code) {
         code /= 3;
     }
     // White has placed as many pieces as Black when White is to move, one more otherwise.
-    if (position.turn == BLACK) ++position.placed;
+    if (position.turn == Side::Black) ++position.placed;
     return position;
 }
 
@@ -89,17 +89,17 @@ std::int64_t Position::code() const {
     return withTurnAndPlacements(digits, turn, placed);
 }
 
-Position Position::after(const Turn& t) const {
+Position Position::after(const PackedTurn& t) const {
     Position next = *this;
-    Mask& mover = turn == WHITE ? next.white : next.black;
-    Mask& other = turn == WHITE ? next.black : next.white;
+    Mask& mover = turn == Side::White ? next.white : next.black;
+    Mask& other = turn == Side::White ? next.black : next.white;
     if (t.from >= 0)
         mover &= ~bitOf(t.from);
     else
         ++next.placed;
     mover |= bitOf(t.to);
     if (t.removed >= 0) other &= ~bitOf(t.removed);
-    next.turn = turn % 2 + 1;
+    next.turn = Tolvane::opponent(turn);
     return next;
 }
 
@@ -133,15 +133,15 @@ bool walkSteps(const Position& position, Step&& step) {
 
 }  // namespace
 
-int Position::turns(Turn* out) const {
+int Position::turns(PackedTurn* out) const {
     const Mask takeable = removable();
     int n = 0;
     // One candidate, or one per removable piece when it closes a mill; a mill against a side
     // with no piece left gives none.
     walkSteps(*this, [&](int from, int to, Mask mineAfter) {
         const auto turn = [&](int removed) {
-            out[n++] = Turn{static_cast<std::int8_t>(from), static_cast<std::int8_t>(to),
-                            static_cast<std::int8_t>(removed)};
+            out[n++] = PackedTurn{static_cast<std::int8_t>(from), static_cast<std::int8_t>(to),
+                                  static_cast<std::int8_t>(removed)};
         };
         if (!masks::closesMill(mineAfter, to))
             turn(-1);

@@ -87,8 +87,9 @@ inline Mask removableOf(Mask pieces) {
 
 }  // namespace masks
 
-// One turn of the side to move: a placement (from -1) or a step, and the removal it earns.
-struct Turn {
+// One turn of the side to move packed for the search's tables: a placement (from -1) or a
+// step, and the removal it earns.
+struct PackedTurn {
     std::int8_t from;
     std::int8_t to;
     std::int8_t removed;  // -1 when the turn closes no mill
@@ -101,7 +102,7 @@ inline constexpr int MAX_TURNS = 63 * 9;
 struct Position {
     Mask white = 0;
     Mask black = 0;
-    int turn = Global::WHITE;
+    Side turn = Side::White;
     int placed = 0;  // placements by both sides; 18 or more is the moving phase
 
     // Assumes a code that State::serialize or State::getUniqueState produced.
@@ -110,19 +111,19 @@ struct Position {
     std::int64_t code() const;
 
     bool isMoving() const { return placed >= 18; }
-    Mask own() const { return turn == Global::WHITE ? white : black; }
-    Mask opponent() const { return turn == Global::WHITE ? black : white; }
+    Mask own() const { return turn == Side::White ? white : black; }
+    Mask opponent() const { return turn == Side::White ? black : white; }
     Mask empty() const { return masks::ALL & ~(white | black); }
     int ownCount() const { return bitCount(own()); }
     // The side to move has lost before it plays: two pieces left while moving.
     bool isDownToTwo() const { return isMoving() && ownCount() <= 2; }
 
     // The position after `turn`, with the other side to move.
-    Position after(const Turn& t) const;
+    Position after(const PackedTurn& t) const;
 
     // Writes every turn of the side to move into `turns`, in State's candidate order (points
     // ascending, destinations ascending, removals ascending), and returns how many.
-    int turns(Turn* out) const;
+    int turns(PackedTurn* out) const;
 
     // Whether the side to move has a turn that removes a piece, and one that does not.
     struct TurnKinds {

@@ -6,9 +6,8 @@
 
 #include "app/audio.h"
 #include "match/game.h"
+#include "match/typed_turn.h"
 #include "remote/friend_match.h"
-#include "rules/notation.h"
-#include "rules/point_names.h"
 #include "ui/gl.h"
 #include "ui/menu.h"
 #include "ui/spoken.h"
@@ -89,26 +88,12 @@ bool NineMenMorris::moving() const {
 std::string NineMenMorris::playWritten(std::string_view text) {
     if (screen_ != GAME_SCREEN || !game_) return "No match yet: choose a mode first.";
     const MatchView view = game_->view();
-    const int side = view.state.getTurn();
-    if (view.winner != Global::EMPTY) return "The match is over.";
-    if (!game_->isHumanSide(side))
+    if (view.winner) return "The match is over.";
+    if (!game_->isHumanSide(view.state.getTurn()))
         return friend_ ? "Wait: it is your friend's turn." : "Wait: it is the computer's turn.";
-    if (view.state.getRemoveOpponent()) {
-        // Half a turn played on the board: only its removal is left.
-        const int p = pointFromName(text);
-        const std::vector<int> removable = view.state.getRemovable();
-        if (std::find(removable.begin(), removable.end(), p) == removable.end())
-            return "A mill: name a piece of " + Spoken::sideName(view.state.getNextTurn()) +
-                   "'s to remove, as " + std::string(pointName(removable.front())) + ".";
-        game_->playWholeTurn({p});
-        return "";
-    }
-    const TurnReading reading = readTurn(text, view.state);
-    if (!reading.turn) return reading.error;
-    std::vector<int> clicks;
-    for (const int p : {reading.turn->from, reading.turn->to, reading.turn->removed})
-        if (p >= 0) clicks.push_back(p);
-    game_->playWholeTurn(clicks);
+    const TypedTurn typed = readTypedTurn(text, view.state);
+    if (typed.clicks.empty()) return typed.error;
+    game_->playWholeTurn(typed.clicks);
     return "";
 }
 

@@ -35,7 +35,7 @@ void Coach::dropHint() {
     hint_.reset();
 }
 
-void Coach::judge(int index, const State& start, const NotatedTurn& turn) {
+void Coach::judge(int index, const State& start, const Turn& turn) {
     {
         std::lock_guard lock(lock_);
         judging_.push_back({index, start, turn});

@@ -24,8 +24,8 @@ public:
     // The hint for a position, asked for with `ticket`.
     using HintDone = std::function<void(std::uint64_t ticket, const Advisor::Advice& advice)>;
     // The mark of the turn `index` of the match, which began at `start` and played `turn`.
-    using MarkDone = std::function<void(int index, const State& start, const NotatedTurn& turn,
-                                        Advisor::Mark mark)>;
+    using MarkDone =
+        std::function<void(int index, const State& start, const Turn& turn, Advisor::Mark mark)>;
 
     // `fixedDepth` as for Advisor.
     Coach(HintDone hintDone, MarkDone markDone, int fixedDepth = 0);
@@ -40,7 +40,7 @@ public:
     // Drops a hint asked for and not yet given.
     void dropHint();
     // Queues the judging of a turn played.
-    void judge(int index, const State& start, const NotatedTurn& turn);
+    void judge(int index, const State& start, const Turn& turn);
     // Drops the judging of every turn from `index` on, as a take-back removes them.
     void dropFrom(int index);
     // The computer starts its search: the coach's ends at once and none starts until release.
@@ -55,7 +55,7 @@ private:
     struct JudgeJob {
         int index;
         State start;
-        NotatedTurn turn;
+        Turn turn;
     };
 
     void run();

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <utility>
 
+#include "rules/replay.h"
+#include "rules/rules.h"
+
 namespace Tolvane {
 
-using Global::BLACK;
 using Global::EMPTY;
-using Global::WHITE;
 
 namespace {
 
@@ -42,7 +43,7 @@ Game::Game(int whitePlayer, int blackPlayer, const State& start, Pace pace,
 void Game::makeCoach() {
     coach_ = std::make_unique<Coach>(
         [this](std::uint64_t ticket, const Advisor::Advice& advice) { showHint(ticket, advice); },
-        [this](int index, const State& turnStart, const NotatedTurn& turn, Advisor::Mark mark) {
+        [this](int index, const State& turnStart, const Turn& turn, Advisor::Mark mark) {
             showMark(index, turnStart, turn, mark);
         },
         adviceDepth_);
@@ -80,8 +81,8 @@ void Game::stopWorkers() {
         if (worker.joinable()) worker.join();
 }
 
-bool Game::isHuman(int side) const {
-    return (side == WHITE ? whitePlayer_ : blackPlayer_) == HUMAN;
+bool Game::isHuman(Side side) const {
+    return (side == Side::White ? whitePlayer_ : blackPlayer_) == HUMAN;
 }
 
 int Game::takeBackTarget() const {
@@ -113,7 +114,7 @@ bool Game::takeBack() {
                          record_, played_, marks_, judged_});
         *state_ = record_[target].start;
         restoreMarks(record_[target]);
-        winner_ = EMPTY;
+        winner_.reset();
         turns_ = target;
         record_.erase(record_.begin() + target, record_.end());
         played_.resize(static_cast<std::size_t>(target));
@@ -185,7 +186,7 @@ void Game::newHistory() {
 
 bool Game::askHint() {
     std::lock_guard lock(matchLock_);
-    if (!coach_ || !running_ || winner_ != EMPTY || !isHuman(state_->getTurn())) return false;
+    if (!coach_ || !running_ || winner_ || !isHuman(state_->getTurn())) return false;
     // Halfway through a turn, after a mill, the hint is for the whole turn.
     if (state_->getRemoveOpponent() && record_.empty()) return false;
     const State& position = state_->getRemoveOpponent() ? record_.back().start : *state_;
@@ -200,7 +201,7 @@ void Game::showHint(std::uint64_t ticket, const Advisor::Advice& advice) {
     needsRedraw_ = true;
 }
 
-void Game::showMark(int index, const State& start, const NotatedTurn& turn, Advisor::Mark mark) {
+void Game::showMark(int index, const State& start, const Turn& turn, Advisor::Mark mark) {
     std::lock_guard lock(matchLock_);
     const auto at = static_cast<std::size_t>(index);
     // Only for the turn judged: a take-back may have removed it, or put another in its place.
@@ -234,14 +235,6 @@ void Game::transferSelected(int p) {
     removedPoint_ = -1;
 }
 
-void Game::nextTurn(int p) {
-    // A mill keeps the turn with the side to move until it has removed a piece.
-    if (state_->checkMill(p))
-        state_->setRemoveOpponent(true);
-    else
-        state_->incTurn();
-}
-
 void Game::playTurn(int p) {
     std::lock_guard lock(matchLock_);
     applyClick(p);
@@ -255,34 +248,28 @@ void Game::applyClick(int p) {
         return;
     }
     State& s = *state_;
-    const int side = s.getTurn();
+    const Side side = s.getTurn();
     if (s.getRemoveOpponent()) {
         // While a removal is pending only a removable opposing piece counts.
-        const std::vector<int> removable = s.getRemovable();
-        if (std::find(removable.begin(), removable.end(), p) != removable.end()) {
-            s.setBoard(p, EMPTY);
-            s.setRemoveOpponent(false);
-            s.incTurn();
+        if (rules::mayRemove(s, p)) {
+            s = rules::remove(s, p);
             removedPoint_ = p;
             current_.removed = p;
             // The removal belongs to the change of the piece that closed the mill.
             lastChange_.removed = p;
             lastChange_.serial += 1;
         }
-    } else if (s.isPlacingPhase() && s.getBoardAt(p) == EMPTY) {
-        s.setBoard(p, side);
-        nextTurn(p);  // before counting, so a mill on the 18th placement still removes
-        s.incPiecesPlaced();
+    } else if (rules::mayPlace(s, p)) {
+        s = rules::move(s, {-1, p});
         recordArrival(side, -1, p);
         transferSelected(p);
         previousSelected_ = -1;
     } else if (s.isMovingPhase() && selected_ != -1 && s.getBoardAt(p) == EMPTY &&
-               s.getBoardAt(selected_) == side) {
-        // A side with exactly three pieces flies to any empty point.
-        if (s.count(side) == 3 || s.areAdjacent(p, selected_)) {
-            s.setBoard(p, side);
-            s.setBoard(selected_, EMPTY);
-            nextTurn(p);
+               s.getBoardAt(selected_) == pieceOf(side)) {
+        // The selected piece goes there when the rules let it; otherwise both points stay
+        // marked, to show the move refused.
+        if (rules::mayMove(s, selected_, p)) {
+            s = rules::move(s, {selected_, p});
             recordArrival(side, selected_, p);
         }
         transferSelected(p);
@@ -297,16 +284,16 @@ void Game::applyClick(int p) {
     if (s.getTurn() != side) endTurn(side);
 }
 
-void Game::recordArrival(int side, int from, int to) {
+void Game::recordArrival(Side side, int from, int to) {
     lastChange_ = {lastChange_.serial + 1, side, from, to, -1, isHuman(side)};
     // Called once the click has decided whether a removal is due.
     lastChange_.closedMill = state_->getRemoveOpponent();
     current_ = {from, to, -1};
 }
 
-void Game::endTurn(int side) {
+void Game::endTurn(Side side) {
     ++turns_;
-    if (state_->isTerminal()) winner_ = side;
+    if (rules::isOver(*state_)) winner_ = side;
     played_.push_back(current_);
     marks_.emplace_back();
     redo_.clear();
@@ -321,7 +308,7 @@ void Game::endTurn(int side) {
 void Game::mainLoop() {
     workers_[0] = std::thread(&Game::workerLoop, this, std::ref(blackTurnSignal_), blackPlayer_);
     workers_[1] = std::thread(&Game::workerLoop, this, std::ref(whiteTurnSignal_), whitePlayer_);
-    (sideToMove() == WHITE ? whiteTurnSignal_ : blackTurnSignal_).post();
+    (sideToMove() == Side::White ? whiteTurnSignal_ : blackTurnSignal_).post();
 }
 
 void Game::workerLoop(Signal& turnSignal, int player) {
@@ -332,12 +319,12 @@ void Game::workerLoop(Signal& turnSignal, int player) {
     }
 }
 
-int Game::sideToMove() const {
+Side Game::sideToMove() const {
     std::lock_guard lock(matchLock_);
     return state_->getTurn();
 }
 
-void Game::makeMove(int side, int player) {
+void Game::makeMove(Side side, int player) {
     {
         std::lock_guard lock(matchLock_);
         if (!running_) return;
@@ -367,9 +354,9 @@ void Game::makeMove(int side, int player) {
     // 2. Hand over, unless the turn was stopped midway or has decided the match.
     {
         std::lock_guard lock(matchLock_);
-        if (state_->getTurn() == side || winner_ != EMPTY) return;
+        if (state_->getTurn() == side || winner_) return;
     }
-    (side == WHITE ? blackTurnSignal_ : whiteTurnSignal_).post();
+    (side == Side::White ? blackTurnSignal_ : whiteTurnSignal_).post();
 }
 
 void Game::playComputerTurn(Clock::time_point due, int player) {
@@ -391,8 +378,8 @@ void Game::playComputerTurn(Clock::time_point due, int player) {
         applyClick(p);
 }
 
-std::chrono::milliseconds Game::pauseBefore(int side) const {
-    const int opponent = side == WHITE ? blackPlayer_ : whitePlayer_;
+std::chrono::milliseconds Game::pauseBefore(Side side) const {
+    const int opponent = side == Side::White ? blackPlayer_ : whitePlayer_;
     return opponent == HUMAN ? pace_.afterHuman : pace_.afterComputer;
 }
 
@@ -417,7 +404,7 @@ void Game::playWholeTurn(const std::vector<int>& clicks) {
     clickSignal_.post();
 }
 
-void Game::remoteTurn(const NotatedTurn& turn) {
+void Game::remoteTurn(const Turn& turn) {
     {
         std::lock_guard lock(matchLock_);
         remoteClicks_ = clicksOf(turn);
@@ -425,38 +412,36 @@ void Game::remoteTurn(const NotatedTurn& turn) {
     clickSignal_.post();
 }
 
-void Game::showTurns(const std::vector<NotatedTurn>& turns) {
+void Game::showTurns(const std::vector<Turn>& turns) {
     rewind([this, &turns] {
-        State position;
+        const rules::Replay replayed = rules::replay(turns);
         record_.clear();
-        played_.clear();
-        for (const NotatedTurn& turn : turns) {
-            record_.push_back({position, -1, -1, -1});
-            played_.push_back(turn);
-            position = afterTurn(position, turn);
-        }
-        marks_.assign(turns.size(), "");
-        judged_.assign(turns.size(), true);
+        for (const State& start : replayed.starts)
+            record_.push_back({start, -1, -1, -1});
+        played_ = replayed.turns;
+        const State& position = replayed.position;
+        marks_.assign(played_.size(), "");
+        judged_.assign(played_.size(), true);
         redo_.clear();
         remoteClicks_.clear();
         wholeTurn_.clear();
         *state_ = position;
-        turns_ = static_cast<int>(turns.size());
+        turns_ = static_cast<int>(played_.size());
         // The marks of the last turn, as if it had just been played.
         resetSelected();
-        if (!turns.empty()) {
-            selected_ = turns.back().to;
-            previousSelected_ = turns.back().from;
-            removedPoint_ = turns.back().removed;
+        if (!played_.empty()) {
+            selected_ = played_.back().to;
+            previousSelected_ = played_.back().from;
+            removedPoint_ = played_.back().removed;
         }
         // The side that played last has won if the side to move has lost.
-        const int last = position.getTurn() == WHITE ? BLACK : WHITE;
-        winner_ = turns_ > 0 && position.isTerminal() ? last : EMPTY;
+        winner_.reset();
+        if (turns_ > 0 && rules::isOver(position)) winner_ = position.getNextTurn();
         needsRedraw_ = true;
     });
 }
 
-void Game::conclude(int winner) {
+void Game::conclude(std::optional<Side> winner) {
     stopWorkers();
     std::lock_guard lock(matchLock_);
     winner_ = winner;

@@ -25,23 +25,23 @@ namespace Tolvane {
 // What the strongest search would play for the person to move, and its verdict where the
 // search proves one ("wins in 3"; "" when it proves nothing).
 struct Hint {
-    NotatedTurn turn;
+    Turn turn;
     std::string verdict;
 };
 
 // What the screen shows of a match, copied under the match's lock.
 struct MatchView {
     State state;
-    int selected = -1;          // mark 1: last played to, or just clicked
-    int previousSelected = -1;  // mark 2: last played from, or the piece of a refused move
-    int removedPoint = -1;      // mark 3: last removed piece
-    int winner = Global::EMPTY;
-    int turns = 0;  // turns played to the end in this match
+    int selected = -1;           // mark 1: last played to, or just clicked
+    int previousSelected = -1;   // mark 2: last played from, or the piece of a refused move
+    int removedPoint = -1;       // mark 3: last removed piece
+    std::optional<Side> winner;  // none while the match is undecided, or for a draw
+    int turns = 0;               // turns played to the end in this match
     bool needsRedraw = false;
-    BoardChange lastChange;           // for the screen to show as motion
-    std::vector<NotatedTurn> played;  // the turns played to the end, in order
-    std::vector<std::string> marks;   // one per turn played: "", "?" or "??"
-    int firstSide = Global::WHITE;    // the side that played the first turn
+    BoardChange lastChange;          // for the screen to show as motion
+    std::vector<Turn> played;        // the turns played to the end, in order
+    std::vector<std::string> marks;  // one per turn played: "", "?" or "??"
+    Side firstSide = Side::White;    // the side that played the first turn
     std::optional<Hint> hint;
     bool judging = false;  // some person's turn still waits for its mark
 };
@@ -100,14 +100,14 @@ public:
     void playWholeTurn(const std::vector<int>& clicks);
     // The remote side to move's whole turn, which must be legal from the position as it is; it
     // is shown with motion, as the computer's turn is. Event thread.
-    void remoteTurn(const NotatedTurn& turn);
+    void remoteTurn(const Turn& turn);
     // Shows exactly `turns` played from the empty board, and plays on from there: the game as
     // a server has it, after a take-back or whatever this end missed. Event thread.
-    void showTurns(const std::vector<NotatedTurn>& turns);
+    void showTurns(const std::vector<Turn>& turns);
     // Ends the match where it stands, decided by the players rather than the rules (a
-    // resignation, an agreed draw, a claim): `winner` wins, or no one for EMPTY. No side plays
+    // resignation, an agreed draw, a claim): `winner` wins, or no one for a draw. No side plays
     // on. Event thread.
-    void conclude(int winner);
+    void conclude(std::optional<Side> winner);
     // Judges every turn the person played, once a game between people is over: the review
     // that the judge keeps back while they play. The hint stays off. Event thread.
     void review();
@@ -116,7 +116,7 @@ public:
     // Whether the screen shows a change in motion now (event thread).
     bool inMotion() const { return motion_.moving(std::chrono::steady_clock::now()); }
     // Whether `side` is played by a person.
-    bool isHumanSide(int side) const { return isHuman(side); }
+    bool isHumanSide(Side side) const { return isHuman(side); }
     // Draws the whole match screen as it looks at `now`, every time it is called: the last
     // change's motion starts with the first frame that shows it, and each frame of it asks for
     // the next, as a change does (event thread, GL).
@@ -178,10 +178,10 @@ private:
         int selected;
         int previousSelected;
         int removedPoint;
-        int winner;
+        std::optional<Side> winner;
         int turns;
         std::vector<RecordedTurn> record;
-        std::vector<NotatedTurn> played;
+        std::vector<Turn> played;
         std::vector<std::string> marks;
         std::vector<bool> judged;
     };
@@ -199,19 +199,18 @@ private:
     static void drawLearning(const MatchView& match);
     // The coach's results, from its thread.
     void showHint(std::uint64_t ticket, const Advisor::Advice& advice);
-    void showMark(int index, const State& start, const NotatedTurn& turn, Advisor::Mark mark);
+    void showMark(int index, const State& start, const Turn& turn, Advisor::Mark mark);
 
     void resetSelected();
     void transferSelected(int p);
-    void nextTurn(int p);
     // playTurn's rules; the caller holds matchLock_.
     void applyClick(int p);
     // Makes the last change the arrival of `side`'s piece on `to`, from `from` (-1 for a
     // placement); the caller holds matchLock_.
-    void recordArrival(int side, int from, int to);
+    void recordArrival(Side side, int from, int to);
     // Counts the turn `side` has just ended and declares it the winner if the other side has
     // lost; the caller holds matchLock_.
-    void endTurn(int side);
+    void endTurn(Side side);
     void mainLoop();
     // Ends a search or pause under way and joins both workers; the match can then be changed
     // freely, and played on with mainLoop once running_ is true again. Event thread.
@@ -220,15 +219,15 @@ private:
     void restoreMarks(const RecordedTurn& turn);
     // The record's entry that takeBack would go back to, or -1; the caller holds matchLock_.
     int takeBackTarget() const;
-    bool isHuman(int side) const;
+    bool isHuman(Side side) const;
     bool hasRemoteSide() const { return whitePlayer_ == REMOTE || blackPlayer_ == REMOTE; }
     void workerLoop(Signal& turnSignal, int player);
-    void makeMove(int side, int player);
+    void makeMove(Side side, int player);
     // Searches the computer's turn at once, then shows it whole, all its clicks in one step,
     // once `due` has come. `player` is the side's setting, the strength it plays at.
     void playComputerTurn(Clock::time_point due, int player);
-    std::chrono::milliseconds pauseBefore(int side) const;
-    int sideToMove() const;
+    std::chrono::milliseconds pauseBefore(Side side) const;
+    Side sideToMove() const;
 
     std::shared_ptr<Board> boardView_;
     std::shared_ptr<State> state_;
@@ -245,16 +244,16 @@ private:
     int removedPoint_ = -1;
     int whitePlayer_;
     int blackPlayer_;
-    int winner_ = Global::EMPTY;
+    std::optional<Side> winner_;
     int turns_ = 0;
     std::vector<RecordedTurn> record_;  // one entry per turn begun, the turn under way last
     BoardChange lastChange_;
     Pace pace_;
-    NotatedTurn current_;              // the turn under way, as far as it has been played
-    std::vector<NotatedTurn> played_;  // one per turn played to the end
-    std::vector<std::string> marks_;   // the judge's mark of each of them
-    std::vector<bool> judged_;         // whether each has its mark, or needs none
-    int firstSide_ = Global::WHITE;
+    Turn current_;                    // the turn under way, as far as it has been played
+    std::vector<Turn> played_;        // one per turn played to the end
+    std::vector<std::string> marks_;  // the judge's mark of each of them
+    std::vector<bool> judged_;        // whether each has its mark, or needs none
+    Side firstSide_ = Side::White;
     int adviceDepth_ = 0;
     std::vector<Snapshot> redo_;  // one per take-back not yet redone, the latest last
     std::optional<Hint> hint_;

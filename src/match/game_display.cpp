@@ -38,9 +38,9 @@ Cues Game::soundCues(std::chrono::steady_clock::time_point now, bool soundOn) {
     const MatchView match = view();
     motion_.follow(match.lastChange, now);
     // A person's win or loss has its own phrase; with two persons or none, neither is theirs.
-    const int personSide = isHuman(WHITE) == isHuman(BLACK) ? EMPTY
-                           : isHuman(WHITE)                 ? WHITE
-                                                            : BLACK;
+    std::optional<Side> personSide;
+    if (isHuman(Side::White) != isHuman(Side::Black))
+        personSide = isHuman(Side::White) ? Side::White : Side::Black;
     return soundCues_.hear({match.lastChange, motion_.at(now), match.winner, personSide, soundOn});
 }
 
@@ -83,7 +83,7 @@ void Game::display(std::chrono::steady_clock::time_point now) {
     }
 
     // The veil once the winning turn has been seen to its end.
-    if (match.winner != EMPTY && !motion.arriving() && !motion.removing()) {
+    if (match.winner && !motion.arriving() && !motion.removing()) {
         // A translucent veil over the board square only; the side panel stays as drawn.
         glColor4f(1, 1, 1, 0.3f);
         glBegin(GL_QUADS);
@@ -92,7 +92,7 @@ void Game::display(std::chrono::steady_clock::time_point now) {
         glVertex2f(BOARD_WIDTH, BOARD_HEIGHT);
         glVertex2f(0, BOARD_HEIGHT);
         glEnd();
-        const std::string text = std::string(match.winner == WHITE ? "White" : "Black") + " Won!";
+        const std::string text = std::string(nameOf(*match.winner)) + " Won!";
         TextRenderer::printCenter(BOARD_WIDTH / 2, 250, text, 3.0);
     }
     glFlush();

@@ -33,25 +33,25 @@ std::string Narrator::follow(const MatchView& view) {
         if (change.to < 0 && change.removed < 0 && view.turns > turns_) {
             // A redo: the turns it plays again, as they were played.
             for (int i = turns_; i < view.turns; ++i) {
-                const NotatedTurn& turn = view.played[static_cast<std::size_t>(i)];
-                const int side = i % 2 == 0 ? view.firstSide : view.firstSide % 2 + 1;
+                const Turn& turn = view.played[static_cast<std::size_t>(i)];
+                const Side side = i % 2 == 0 ? view.firstSide : opponent(view.firstSide);
                 append(words, "Redone: " + Spoken::turn(side, turn.from, turn.to, turn.removed));
             }
         } else if (change.to < 0 && change.removed < 0) {
-            append(words, "Turn taken back. " + Spoken::sideName(state.getTurn()) + " to play.");
+            append(words, "Turn taken back. " + std::string(nameOf(state.getTurn())) + " to play.");
         } else if (onlyAddsRemoval(change, told_)) {
             append(words, Spoken::turn(change.side, -1, -1, change.removed));
         } else {
             append(words, Spoken::turn(change.side, change.from, change.to, change.removed));
         }
         if (state.getRemoveOpponent())
-            append(words, Spoken::sideName(state.getTurn()) + " closed a mill and removes a " +
-                              Spoken::sideName(state.getNextTurn()) + " piece next.");
+            append(words, std::string(nameOf(state.getTurn())) + " closed a mill and removes a " +
+                              std::string(nameOf(state.getNextTurn())) + " piece next.");
         told_ = change;
     }
     turns_ = view.turns;
     if (view.hint && !sameHint(view.hint, hint_)) {
-        const NotatedTurn& turn = view.hint->turn;
+        const Turn& turn = view.hint->turn;
         std::string sentence = Spoken::turn(state.getTurn(), turn.from, turn.to, turn.removed);
         sentence.pop_back();  // its full stop, after the verdict
         if (!view.hint->verdict.empty()) sentence += ", " + view.hint->verdict;
@@ -59,7 +59,7 @@ std::string Narrator::follow(const MatchView& view) {
     }
     hint_ = view.hint;
     if (view.winner != winner_) {
-        if (view.winner != Global::EMPTY) append(words, Spoken::sideName(view.winner) + " wins.");
+        if (view.winner) append(words, std::string(nameOf(*view.winner)) + " wins.");
         winner_ = view.winner;
     }
     return words;

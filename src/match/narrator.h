@@ -18,7 +18,7 @@ public:
 private:
     BoardChange told_;
     int turns_ = 0;
-    int winner_ = Global::EMPTY;
+    std::optional<Side> winner_;
     std::optional<Hint> hint_;
 };
 

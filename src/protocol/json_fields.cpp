@@ -1,7 +1,6 @@
 #include "protocol/json_fields.h"
 
 #include "protocol/client_message.h"
-#include "rules/global.h"
 
 namespace Tolvane::protocol::detail {
 
@@ -31,12 +30,14 @@ std::string quotedText(std::string_view text) {
     return '"' + std::string(text.substr(0, LONGEST)) + "...\"";
 }
 
-std::string_view sideName(int side) {
-    return side == Global::WHITE ? "white" : side == Global::BLACK ? "black" : "";
+std::string_view sideName(Side side) {
+    return side == Side::White ? "white" : "black";
 }
 
-int sideOfName(std::string_view name) {
-    return name == "white" ? Global::WHITE : name == "black" ? Global::BLACK : 0;
+std::optional<Side> sideOfName(std::string_view name) {
+    if (name == "white") return Side::White;
+    if (name == "black") return Side::Black;
+    return std::nullopt;
 }
 
 }  // namespace Tolvane::protocol::detail

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "rules/side.h"
 
 // What reading and writing either direction's messages share: the bounded, non-throwing read of
 // one JSON object, and the names of the sides. Private to the protocol library.
@@ -25,8 +28,8 @@ std::string writeObject(const Json& object);
 // A client's text quoted for a reason, cut short so that a reason stays short.
 std::string quotedText(std::string_view text);
 
-// "white" and "black" for Global::WHITE and Global::BLACK; anything else is no side (0).
-std::string_view sideName(int side);
-int sideOfName(std::string_view name);
+// "white" and "black" for the sides; any other name is no side.
+std::string_view sideName(Side side);
+std::optional<Side> sideOfName(std::string_view name);
 
 }  // namespace Tolvane::protocol::detail

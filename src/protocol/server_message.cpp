@@ -6,7 +6,6 @@
 #include "protocol/game_code.h"
 #include "protocol/json_fields.h"
 #include "protocol/seat_token.h"
-#include "rules/global.h"
 
 namespace Tolvane::protocol {
 
@@ -37,8 +36,7 @@ std::string_view nameOf(const std::array<std::string_view, N>& names, Enum value
 }
 
 Json endingObject(const Ending& ending) {
-    const std::string_view winner =
-        ending.winner == Global::EMPTY ? "none" : sideName(ending.winner);
+    const std::string_view winner = ending.winner ? sideName(*ending.winner) : "none";
     return {{"winner", winner}, {"reason", nameOf(END_NAMES, ending.reason)}};
 }
 
@@ -79,10 +77,10 @@ public:
         fail(std::string(name) + " is not true or false");
         return false;
     }
-    int side(std::string_view name) {
-        const int side = sideOfName(text(name));
-        if (side == 0) fail(std::string(name) + " is no side");
-        return side;
+    Side side(std::string_view name) {
+        const std::optional<Side> side = sideOfName(text(name));
+        if (!side) fail(std::string(name) + " is no side");
+        return side.value_or(Side::White);
     }
     std::string code() {
         std::string code = text("code");
@@ -102,7 +100,7 @@ public:
         Fields inner(*value);
         Ending ending;
         const std::string winner = inner.text("winner");
-        ending.winner = winner == "none" ? Global::EMPTY : inner.side("winner");
+        if (winner != "none") ending.winner = inner.side("winner");
         ending.reason = inner.choice<EndReason>("reason", END_NAMES);
         fail(inner.error());
         return ending;

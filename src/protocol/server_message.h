@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "rules/side.h"
+
 // What the game server tells its clients, one JSON object per message:
 //   {"kind":"turn","code":"K4MXRT","number":3,"turn":"a7-d7"}
 // A seat's token goes only to its holder, in "created" or "joined".
@@ -34,7 +36,7 @@ enum class EndReason {
 };
 
 struct Ending {
-    int winner = 0;  // Global::WHITE or BLACK, or EMPTY for a draw
+    std::optional<Side> winner;  // none for a draw
     EndReason reason = EndReason::BLOCKED;
 
     friend bool operator==(const Ending&, const Ending&) = default;
@@ -42,7 +44,7 @@ struct Ending {
 
 struct OpenOffer {
     Offer offer = Offer::DRAW;
-    int side = 0;  // who made it
+    Side side = Side::White;  // who made it
 
     friend bool operator==(const OpenOffer&, const OpenOffer&) = default;
 };
@@ -50,7 +52,7 @@ struct OpenOffer {
 struct ServerMessage {
     ServerKind kind = ServerKind::REFUSED;
     std::string code{};                      // every kind but refused
-    int side = 0;                            // created, joined: the seat; presence, offer: whose
+    Side side = Side::White;                 // created, joined: the seat; presence: whose
     std::string token{};                     // created, joined
     int number = 0;                          // turn, from 1
     std::string turn{};                      // turn, in the notation of the record

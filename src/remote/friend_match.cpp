@@ -6,21 +6,14 @@
 
 namespace Tolvane {
 
-using Global::BLACK;
-using Global::EMPTY;
-using Global::WHITE;
 using Kind = RemoteGame::Event::Kind;
 using protocol::ClientKind;
 
 namespace {
 
-std::string sideName(int side) {
-    return side == WHITE ? "White" : "Black";
-}
-
 std::string endingText(const protocol::Ending& ending) {
-    const std::string winner = ending.winner == EMPTY ? "" : sideName(ending.winner) + " wins";
-    const std::string loser = sideName(ending.winner == WHITE ? BLACK : WHITE);
+    const std::string winner = ending.winner ? std::string(nameOf(*ending.winner)) + " wins" : "";
+    const std::string loser(ending.winner ? nameOf(opponent(*ending.winner)) : "");
     switch (ending.reason) {
         case protocol::EndReason::BLOCKED:
             return winner + ": " + loser + " cannot move";
@@ -69,9 +62,9 @@ bool FriendMatch::poll() {
     }
     // The match begins once both seats are taken, from the game as the server has it.
     if (!game_ && remote_.started()) {
-        const int mine = remote_.side();
-        game_ = std::make_shared<Game>(mine == WHITE ? Game::HUMAN : Game::REMOTE,
-                                       mine == BLACK ? Game::HUMAN : Game::REMOTE);
+        const protocol::Seat mine = remote_.side();
+        game_ = std::make_shared<Game>(mine == Side::White ? Game::HUMAN : Game::REMOTE,
+                                       mine == Side::Black ? Game::HUMAN : Game::REMOTE);
         if (!remote_.stored().empty()) game_->showTurns(remote_.stored());
         if (remote_.ending()) {
             game_->conclude(remote_.ending()->winner);
@@ -102,7 +95,7 @@ void FriendMatch::handle(const RemoteGame::Event& event) {
             if (game_->view().played.size() != remote_.stored().size())
                 game_->showTurns(remote_.stored());
             // An end by the rules the match has reached itself; any other, the players chose.
-            if (game_->view().winner == EMPTY) game_->conclude(event.ending.winner);
+            if (!game_->view().winner) game_->conclude(event.ending.winner);
             game_->review();
             break;
         case Kind::REFUSED:
@@ -119,8 +112,7 @@ void FriendMatch::sendLocalTurn() {
     const std::size_t stored = remote_.stored().size();
     // One turn more than the server has, and this seat's: played here, not yet sent.
     if (view.played.size() != stored + 1) return;
-    const int side = stored % 2 == 0 ? WHITE : BLACK;
-    if (side != remote_.side()) return;
+    if (sideOfTurn(static_cast<int>(stored) + 1) != remote_.side()) return;
     const std::string text = remote_.playLocal(view.played.back());
     if (text.empty())
         game_->showTurns(remote_.stored());  // not this seat's to play now: the server's game
@@ -159,8 +151,9 @@ std::string FriendMatch::status() const {
                                                      : "Your friend asks to take back a turn";
     const std::string away = remote_.opponentPresent() ? "" : " (your friend is away)";
     const std::size_t shown = remote_.stored().size() + (remote_.pending() ? 1 : 0);
-    const int toMove = shown % 2 == 0 ? WHITE : BLACK;
-    if (remote_.side() == 0) return sideName(toMove) + " to move" + link;
+    const Side toMove = sideOfTurn(static_cast<int>(shown) + 1);
+    if (remote_.side() == protocol::WATCHING)
+        return std::string(nameOf(toMove)) + " to move" + link;
     if (remote_.pending()) return "Sending your turn" + away + link;
     return (toMove == remote_.side() ? "Your turn" : "Your friend's turn") + away + link;
 }

@@ -2,7 +2,8 @@
 
 #include <utility>
 
-#include "rules/global.h"
+#include "rules/replay.h"
+#include "rules/rules.h"
 
 namespace Tolvane {
 
@@ -11,23 +12,6 @@ using protocol::ClientMessage;
 using protocol::ServerKind;
 using protocol::ServerMessage;
 using Kind = RemoteGame::Event::Kind;
-
-namespace {
-
-// The turns of `texts` read from the start; stops at the first that does not read.
-std::vector<NotatedTurn> readTurns(const std::vector<std::string>& texts) {
-    std::vector<NotatedTurn> turns;
-    State position;
-    for (const std::string& text : texts) {
-        const TurnReading reading = readTurn(text, position);
-        if (!reading.turn) break;
-        turns.push_back(*reading.turn);
-        position = afterTurn(position, *reading.turn);
-    }
-    return turns;
-}
-
-}  // namespace
 
 RemoteGame RemoteGame::creating(protocol::SideChoice side) {
     RemoteGame game;
@@ -63,10 +47,7 @@ std::string RemoteGame::hello() const {
 }
 
 State RemoteGame::storedPosition() const {
-    State position;
-    for (const NotatedTurn& turn : stored_)
-        position = afterTurn(position, turn);
-    return position;
+    return rules::replay(stored_).position;
 }
 
 RemoteGame::Reply RemoteGame::receive(std::string_view text) {
@@ -134,11 +115,12 @@ RemoteGame::Reply RemoteGame::receive(std::string_view text) {
 void RemoteGame::takeGame(const ServerMessage& m, Reply& reply) {
     started_ = m.started;
     offer_ = m.offer;
-    if (side_ != 0) opponentPresent_ = side_ == Global::WHITE ? m.blackPresent : m.whitePresent;
-    std::vector<NotatedTurn> turns = readTurns(m.turns);
+    if (side_) opponentPresent_ = side_ == Side::White ? m.blackPresent : m.whitePresent;
+    // The server's turns read from the start, up to the first that does not read.
+    std::vector<Turn> turns = rules::replay(m.turns).turns;
 
     // 1. What the match shows against what the server stored.
-    std::vector<NotatedTurn> shown = stored_;
+    std::vector<Turn> shown = stored_;
     if (pending_) shown.push_back(*pending_);
     if (turns == shown && pending_) {
         // Stored, though its notice was lost with a connection.
@@ -157,9 +139,9 @@ void RemoteGame::takeGame(const ServerMessage& m, Reply& reply) {
 
     // 2. The presence, and the end if this end did not know it.
     Event presence{Kind::PRESENCE};
-    presence.side = side_ == Global::WHITE ? Global::BLACK : Global::WHITE;
+    presence.side = side_ ? std::optional(opponent(*side_)) : protocol::WATCHING;
     presence.present = opponentPresent_;
-    if (side_ != 0) reply.events.push_back(presence);
+    if (side_) reply.events.push_back(presence);
     if (m.ending && ending_ != m.ending) {
         Event result{Kind::RESULT};
         result.ending = *m.ending;
@@ -197,7 +179,7 @@ void RemoteGame::askForGame(Reply& reply) const {
     reply.send.push_back(hello());
 }
 
-std::string RemoteGame::turnMessage(int number, const NotatedTurn& turn) const {
+std::string RemoteGame::turnMessage(int number, const Turn& turn) const {
     ClientMessage m;
     m.kind = ClientKind::TURN;
     m.code = code_;
@@ -207,10 +189,10 @@ std::string RemoteGame::turnMessage(int number, const NotatedTurn& turn) const {
     return protocol::writeClient(m);
 }
 
-std::string RemoteGame::playLocal(const NotatedTurn& turn) {
+std::string RemoteGame::playLocal(const Turn& turn) {
     if (!seated() || !started_ || over() || pending_) return {};
     const State position = storedPosition();
-    if (position.getTurn() != side_ || !readTurn(writeTurn(turn), position).turn) return {};
+    if (position.getTurn() != side_ || !rules::refusal(position, turn).empty()) return {};
     pending_ = turn;
     return turnMessage(static_cast<int>(stored_.size()) + 1, turn);
 }

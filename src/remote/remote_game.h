@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "protocol/client_message.h"
+#include "protocol/seat.h"
 #include "protocol/server_message.h"
 #include "rules/notation.h"
 #include "rules/state.h"
@@ -31,7 +32,7 @@ public:
     // What the match and the screen are told of a server's message.
     struct Event {
         enum class Kind {
-            SEATED,        // `side` is this device's seat (0 watching); code and token known
+            SEATED,        // `side` is this device's seat; code and token known
             PLAY,          // the opponent's turn `turn`, for the match to play
             ACKNOWLEDGED,  // this seat's turn is stored and counts
             RESET,         // the match must show exactly `turns` from the start
@@ -41,9 +42,9 @@ public:
             REFUSED,       // the server refused a request: `reason`
         };
         Kind kind;
-        NotatedTurn turn{};
-        std::vector<NotatedTurn> turns{};
-        int side = 0;
+        Turn turn{};
+        std::vector<Turn> turns{};
+        protocol::Seat side = protocol::WATCHING;
         bool present = false;
         protocol::OpenOffer offer{};
         protocol::OfferStatus status = protocol::OfferStatus::OPEN;
@@ -58,21 +59,22 @@ public:
 
     // This seat's turn as the match played it: the message that plays it on the server, or ""
     // when it is not this seat's turn to send (the match then waits for a reset).
-    std::string playLocal(const NotatedTurn& turn);
+    std::string playLocal(const Turn& turn);
     // The requests of a seat; "" when no seat is held or the game is over.
     std::string request(protocol::ClientKind kind, bool accept = false) const;
 
     const std::string& code() const { return code_; }
     const std::string& token() const { return token_; }
-    int side() const { return side_; }
+    // The seat this device holds; WATCHING until one is taken, and for a watcher.
+    protocol::Seat side() const { return side_; }
     bool seated() const { return !token_.empty(); }
     // Both seats are taken.
     bool started() const { return started_; }
     bool over() const { return ending_.has_value(); }
     const std::optional<protocol::Ending>& ending() const { return ending_; }
     // The turns the server has stored, and the turn of this seat's waiting for its answer.
-    const std::vector<NotatedTurn>& stored() const { return stored_; }
-    const std::optional<NotatedTurn>& pending() const { return pending_; }
+    const std::vector<Turn>& stored() const { return stored_; }
+    const std::optional<Turn>& pending() const { return pending_; }
     bool opponentPresent() const { return opponentPresent_; }
     // An offer open between the players, if any.
     const std::optional<protocol::OpenOffer>& offer() const { return offer_; }
@@ -85,18 +87,18 @@ private:
     void takeTurn(const protocol::ServerMessage& m, Reply& reply);
     // Asks for the game as it stands, when a message shows this end has missed something.
     void askForGame(Reply& reply) const;
-    std::string turnMessage(int number, const NotatedTurn& turn) const;
+    std::string turnMessage(int number, const Turn& turn) const;
     // The position after the stored turns.
     State storedPosition() const;
 
     protocol::ClientMessage hello_{};
     std::string code_;
     std::string token_;
-    int side_ = 0;
+    protocol::Seat side_ = protocol::WATCHING;
     bool started_ = false;
     bool opponentPresent_ = false;
-    std::vector<NotatedTurn> stored_;
-    std::optional<NotatedTurn> pending_;
+    std::vector<Turn> stored_;
+    std::optional<Turn> pending_;
     std::optional<protocol::Ending> ending_;
     std::optional<protocol::OpenOffer> offer_;
 };

@@ -34,10 +34,8 @@ inline constexpr int COORDINATE_COLOR = 0x6B5D51;
 inline constexpr bool CIRCLE_FILL = true;
 inline constexpr bool CIRCLE_HOLLOW = false;
 
-inline constexpr int PLACING_PHASE = 0;
-inline constexpr int MOVING_PHASE = 1;
-
-// Content of a point and, for WHITE and BLACK, the identity of a side.
+// Content of a point: empty, or a piece of White's or Black's. A side itself is a Side
+// (rules/side.h), whose pieceOf gives these.
 inline constexpr int EMPTY = 0;
 inline constexpr int WHITE = 1;
 inline constexpr int BLACK = 2;

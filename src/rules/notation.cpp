@@ -4,20 +4,14 @@
 #include <cctype>
 
 #include "rules/point_names.h"
+#include "rules/replay.h"
+#include "rules/rules.h"
 
 namespace Tolvane {
-
-using Global::BLACK;
-using Global::EMPTY;
-using Global::WHITE;
 
 namespace {
 
 constexpr std::string_view FORMS = "a turn is written as d2, a7-d7 or b6-a7xd7";
-
-std::string_view sideName(int side) {
-    return side == WHITE ? "White" : "Black";
-}
 
 bool isBlank(char c) {
     return std::isspace(static_cast<unsigned char>(c)) != 0;
@@ -34,7 +28,7 @@ std::string_view trimmed(std::string_view text) {
 // The points of a turn as written, before any rule is asked; a text that has the shape of a
 // turn but names something that is no point is refused here already.
 struct Written {
-    NotatedTurn turn;
+    Turn turn;
     std::string error;
 };
 
@@ -75,111 +69,31 @@ Written parse(std::string_view text) {
     return out;
 }
 
-// Why the side to move of `state` may not play the piece movement of `turn` (its removal
-// aside); empty when it may.
-std::string movementError(const NotatedTurn& turn, const State& state) {
-    const int side = state.getTurn();
-    const std::string name(sideName(side));
-    if (state.isPlacingPhase()) {
-        if (turn.from != -1) return name + " is still placing: name one empty point, as d2";
-        if (state.getBoardAt(turn.to) != EMPTY)
-            return std::string(pointName(turn.to)) + " is taken";
-        return {};
-    }
-    if (turn.from == -1) return name + " has placed every piece: move one, as a7-d7";
-    // A side with exactly three pieces flies to any empty point.
-    const bool legal = state.getBoardAt(turn.from) == side && state.getBoardAt(turn.to) == EMPTY &&
-                       (state.count(side) == 3 || state.areAdjacent(turn.from, turn.to));
-    if (!legal) return writeTurn({turn.from, turn.to}) + " is not a legal step for " + name;
-    return {};
-}
-
-// Why the removal of `turn` does not fit `moved`, the position with its piece moved and the
-// side to move unchanged; empty when it fits.
-std::string removalError(const NotatedTurn& turn, const State& moved) {
-    const bool mill = moved.checkMill(turn.to);
-    if (!mill) return turn.removed == -1 ? std::string() : "no mill: nothing to remove";
-    const std::vector<int> removable = moved.getRemovable();
-    if (turn.removed == -1) {
-        const NotatedTurn example{turn.from, turn.to, removable.front()};
-        return "a mill: name the piece to remove, as " + writeTurn(example);
-    }
-    if (std::find(removable.begin(), removable.end(), turn.removed) != removable.end()) return {};
-    const std::string removed(pointName(turn.removed));
-    if (moved.getBoardAt(turn.removed) != moved.getNextTurn())
-        return removed + " holds no " + std::string(sideName(moved.getNextTurn())) + " piece";
-    return removed + " stands in a mill and cannot be removed";
-}
-
-// The position after the piece movement of `turn`, before its removal, with the side to move
-// still the one playing it.
-State moved(State state, const NotatedTurn& turn) {
-    if (turn.from != -1) state.setBoard(turn.from, EMPTY);
-    state.setBoard(turn.to, state.getTurn());
-    return state;
-}
-
 }  // namespace
-
-std::string writeTurn(const NotatedTurn& turn) {
-    std::string text;
-    if (turn.from != -1) (text += pointName(turn.from)) += '-';
-    text += pointName(turn.to);
-    if (turn.removed != -1) (text += 'x') += pointName(turn.removed);
-    return text;
-}
 
 TurnReading readTurn(std::string_view text, const State& state) {
     const Written written = parse(trimmed(text));
     if (!written.error.empty()) return {std::nullopt, written.error};
-    State probe = state;
-    if (probe.isTerminal()) return {std::nullopt, "the game is over"};
-    const NotatedTurn& turn = written.turn;
-    if (std::string error = movementError(turn, state); !error.empty())
-        return {std::nullopt, std::move(error)};
-    if (std::string error = removalError(turn, moved(state, turn)); !error.empty())
-        return {std::nullopt, std::move(error)};
-    return {turn, {}};
+    if (std::string why = rules::refusal(state, written.turn); !why.empty())
+        return {std::nullopt, std::move(why)};
+    return {written.turn, {}};
 }
 
-std::vector<std::string> legalTurns(State state) {
+std::vector<std::string> writtenSuccessorTurns(const State& state) {
     std::vector<std::string> turns;
-    const bool placing = state.isPlacingPhase();
-    for (std::int64_t next : state.getAllNextState())
-        turns.push_back(writeTurn(turnOfClicks(state.getMove(next), placing)));
+    for (std::int64_t next : rules::successors(state))
+        turns.push_back(writeTurn(*rules::turnTo(state, next)));
     return turns;
 }
 
-State afterTurn(State state, const NotatedTurn& turn) {
-    const bool placing = turn.from == -1;
-    state = moved(state, turn);
-    if (turn.removed != -1) state.setBoard(turn.removed, EMPTY);
-    state.incTurn();
-    if (placing) state.incPiecesPlaced();
-    return state;
-}
-
-State::Move clicksOf(const NotatedTurn& turn) {
-    State::Move clicks;
-    if (turn.from != -1) clicks.push_back(turn.from);
-    clicks.push_back(turn.to);
-    if (turn.removed != -1) clicks.push_back(turn.removed);
-    return clicks;
-}
-
-NotatedTurn turnOfClicks(const State::Move& clicks, bool placing) {
-    const auto at = [&](std::size_t i) { return i < clicks.size() ? clicks[i] : -1; };
-    return placing ? NotatedTurn{-1, at(0), at(1)} : NotatedTurn{at(0), at(1), at(2)};
-}
-
-std::vector<std::string> recordLines(std::span<const NotatedTurn> turns, int firstSide,
+std::vector<std::string> recordLines(std::span<const Turn> turns, Side firstSide,
                                      std::span<const std::string> marks) {
     std::vector<std::string> lines;
-    int side = firstSide;
+    Side side = firstSide;
     int number = 1;
     for (std::size_t i = 0; i < turns.size(); ++i) {
         // White's turn opens a line with its number; Black's joins White's, or opens the first.
-        if (side == WHITE)
+        if (side == Side::White)
             lines.push_back(std::to_string(number) + ". ");
         else if (i == 0)
             lines.emplace_back("1... ");
@@ -187,13 +101,13 @@ std::vector<std::string> recordLines(std::span<const NotatedTurn> turns, int fir
             lines.back() += ' ';
         lines.back() += writeTurn(turns[i]);
         if (i < marks.size()) lines.back() += marks[i];
-        if (side == BLACK) ++number;
-        side = side == WHITE ? BLACK : WHITE;
+        if (side == Side::Black) ++number;
+        side = opponent(side);
     }
     return lines;
 }
 
-std::string writeRecord(std::span<const NotatedTurn> turns, int firstSide,
+std::string writeRecord(std::span<const Turn> turns, Side firstSide,
                         std::span<const std::string> marks) {
     std::string text;
     for (const std::string& line : recordLines(turns, firstSide, marks)) {
@@ -204,8 +118,7 @@ std::string writeRecord(std::span<const NotatedTurn> turns, int firstSide,
 }
 
 RecordReading readRecord(std::string_view text, const State& start) {
-    RecordReading out;
-    State state = start;
+    std::vector<std::string> written;
     std::size_t at = 0;
     while (at < text.size()) {
         while (at < text.size() && isBlank(text[at]))
@@ -222,14 +135,12 @@ RecordReading readRecord(std::string_view text, const State& start) {
             continue;
         while (!token.empty() && (token.back() == '?' || token.back() == '!'))
             token.remove_suffix(1);
-        const TurnReading reading = readTurn(token, state);
-        if (!reading.turn) {
-            out.error = "turn " + std::to_string(out.turns.size() + 1) + ": " + reading.error;
-            return out;
-        }
-        out.turns.push_back(*reading.turn);
-        state = afterTurn(state, *reading.turn);
+        written.emplace_back(token);
     }
+    rules::Replay replayed = rules::replay(written, start);
+    RecordReading out{std::move(replayed.turns), {}};
+    if (!replayed.whole())
+        out.error = "turn " + std::to_string(replayed.refusedTurn) + ": " + replayed.reason;
     return out;
 }
 

@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "rules/global.h"
+#include "rules/side.h"
 #include "rules/topology.h"
 
 namespace Tolvane {
 
-// One position of a game with the rule queries asked of it. A plain value: copies are
-// independent. The setters enforce nothing; callers decide what is legal.
+// One position of a game: the board, the side to move, the phase and the placements made. A
+// plain value: copies are independent. The setters enforce nothing: the rules (rules/rules.h)
+// decide what is legal, and the rule queries here are answered by them.
 class State {
 public:
     using Board = std::array<int, POINT_COUNT>;
@@ -30,10 +32,11 @@ public:
     State();
     void reset();
 
-    int getTurn() const { return turn_; }
-    int getNextTurn() const { return turn_ % 2 + 1; }
-    bool isPlacingPhase() const { return phase_ == Global::PLACING_PHASE; }
-    bool isMovingPhase() const { return phase_ == Global::MOVING_PHASE; }
+    Side getTurn() const { return turn_; }
+    Side getNextTurn() const { return opponent(turn_); }
+    Phase phase() const { return phase_; }
+    bool isPlacingPhase() const { return phase_ == Phase::Placing; }
+    bool isMovingPhase() const { return phase_ == Phase::Moving; }
     bool getRemoveOpponent() const { return removeOpponent_; }
     int getPiecesPlaced() const { return piecesPlaced_; }
     int getBoardAt(int point) const { return board_[point]; }
@@ -42,6 +45,7 @@ public:
     int getWhiteCount() const { return whiteCount_; }
     int getBlackCount() const { return blackCount_; }
     int count(int color) const;
+    int count(Side side) const { return count(pieceOf(side)); }
     // True when a mill through point belongs wholly to the side to move.
     bool checkMill(int point) const;
     // Opposing pieces the side to move may take, ascending: those on no mill, or all of them
@@ -52,7 +56,7 @@ public:
     void setBoard(int point, int color) { board_[point] = color; }
     void incTurn() { turn_ = getNextTurn(); }
     void setRemoveOpponent(bool value) { removeOpponent_ = value; }
-    void incPhase() { phase_ = Global::MOVING_PHASE; }
+    void incPhase() { phase_ = Phase::Moving; }
     void incPiecesPlaced();
 
     // 64-bit code of a position between turns: 24 base-3 board digits, the side to move, and
@@ -63,19 +67,19 @@ public:
     // The smallest code among the 8 symmetric images of this position.
     std::int64_t getUniqueState() const;
 
-    // Successors as canonical codes. Each tries candidates in place and restores the state;
-    // the turn is taken to be at its start (no removal pending).
-    std::set<std::int64_t> getNextStatesFromPosPlacing(int point);  // board_[point] is EMPTY
-    std::set<std::int64_t> getNextStatesFromPosMoving(int point);   // board_[point] is turn_
-    std::set<std::int64_t> getAllNextState();
-    // True when the side to move has lost: two pieces in the moving phase, or no legal turn.
-    bool isTerminal();
+    // Successors as canonical codes (rules::successors); the turn is taken to be at its start
+    // (no removal pending).
+    std::set<std::int64_t> getNextStatesFromPosPlacing(int point) const;  // point is empty
+    std::set<std::int64_t> getNextStatesFromPosMoving(int point) const;   // point is turn_'s
+    std::set<std::int64_t> getAllNextState() const;
+    // True when the side to move has lost (rules::isOver).
+    bool isTerminal() const;
 
     // The first move, in candidate order, that leads to a position with canonical code `code`;
-    // empty when none does. Same preconditions as the successor operations.
-    Move getMove(std::int64_t code);
-    Move getMoveFromPosPlacing(int point, std::int64_t code);
-    Move getMoveFromPosMoving(int point, std::int64_t code);
+    // empty when none does (rules::turnTo). Same preconditions as the successor operations.
+    Move getMove(std::int64_t code) const;
+    Move getMoveFromPosPlacing(int point, std::int64_t code) const;
+    Move getMoveFromPosMoving(int point, std::int64_t code) const;
 
     // Decodes code into this state and scores its material from Black's side.
     int stateValue1(std::int64_t code);
@@ -83,35 +87,13 @@ public:
     friend bool operator==(const State&, const State&) = default;
 
 private:
-    struct Candidate {
-        int from;  // -1 for a placement
-        int to;
-        int removed;  // -1 when the turn closes no mill
-    };
-
-    static std::int64_t encode(const Board& board, int turn, int piecesPlaced);
-    static Move toMove(const Candidate& candidate);
-    PointList<POINT_COUNT> removable() const;
-    bool inOpponentMill(int point) const;
-
-    // The candidate walks behind both successor generation and move extraction. Each calls
-    // visit(code, candidate) per candidate in candidate order and stops early, with the state
-    // restored, when visit returns true; the result says whether it stopped.
-    template <class Visit>
-    bool walkPlacing(int point, Visit&& visit);
-    template <class Visit>
-    bool walkMoving(int point, Visit&& visit);
-    template <class Visit>
-    bool walkAll(Visit&& visit);
-    // Tries the removals after a mill closed on the current board, or the plain turn.
-    template <class Visit>
-    bool finishTurn(bool closedMill, int placed, const Candidate& base, Visit&& visit);
+    static std::int64_t encode(const Board& board, Side turn, int piecesPlaced);
 
     Board board_{};
     int whiteCount_;
     int blackCount_;
-    int turn_;
-    int phase_;
+    Side turn_;
+    Phase phase_;
     bool removeOpponent_;
     int piecesPlaced_;
 };

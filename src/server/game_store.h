@@ -18,7 +18,7 @@ public:
 
     // A new game, with its creator's seat; false also when the code is taken.
     virtual bool addGame(const GameRecord& game) = 0;
-    virtual bool seat(std::string_view code, int side, std::string_view hash) = 0;
+    virtual bool seat(std::string_view code, Side side, std::string_view hash) = 0;
     // Turn `number` (from 1), which follows the turns stored before it.
     virtual bool addTurn(std::string_view code, int number, std::string_view turn) = 0;
     // Drops turn `number` and every turn after it, as a take-back does.

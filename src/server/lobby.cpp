@@ -26,7 +26,7 @@ Delivery refusal(ConnectionId connection, std::string reason, std::string_view a
     return to(connection, m);
 }
 
-ServerMessage seatMessage(ServerKind kind, const std::string& code, int side, std::string token) {
+ServerMessage seatMessage(ServerKind kind, const std::string& code, Side side, std::string token) {
     ServerMessage m;
     m.kind = kind;
     m.code = code;
@@ -79,7 +79,7 @@ std::vector<Delivery> Lobby::receive(ConnectionId from, std::string_view text, S
         case ClientKind::JOIN:
             return join(from, table, now);
         case ClientKind::WATCH: {
-            std::vector<Delivery> out = sit(from, table, 0, now);
+            std::vector<Delivery> out = sit(from, table, protocol::WATCHING, now);
             out.push_back(to(from, table.referee.snapshot()));
             return out;
         }
@@ -92,16 +92,16 @@ std::vector<Delivery> Lobby::receive(ConnectionId from, std::string_view text, S
 }
 
 std::vector<Delivery> Lobby::create(ConnectionId from, const ClientMessage& m, Seconds now) {
-    int side = m.side == protocol::SideChoice::WHITE ? Global::WHITE : Global::BLACK;
+    Side side = m.side == protocol::SideChoice::WHITE ? Side::White : Side::Black;
     if (m.side == protocol::SideChoice::EITHER) {
         std::uint8_t coin = 0;
         random_.fill({&coin, 1});
-        side = coin & 1 ? Global::WHITE : Global::BLACK;
+        side = coin & 1 ? Side::White : Side::Black;
     }
     const std::string token = random_.seatToken();
     GameRecord record;
     record.created = now;
-    (side == Global::WHITE ? record.whiteHash : record.blackHash) = seatHash(token);
+    (side == Side::White ? record.whiteHash : record.blackHash) = seatHash(token);
     // A code in use is drawn again; with 22^6 codes a few draws always find a free one.
     for (int attempt = 0; attempt < 8 && record.code.empty(); ++attempt) {
         std::string code = random_.gameCode();
@@ -122,13 +122,13 @@ std::vector<Delivery> Lobby::create(ConnectionId from, const ClientMessage& m, S
 }
 
 std::vector<Delivery> Lobby::join(ConnectionId from, Table& table, Seconds now) {
-    const int side = table.referee.freeSide();
+    const protocol::Seat side = table.referee.freeSide();
     const std::string token = random_.seatToken();
     const Outcome outcome = table.referee.join(token);
     if (!outcome.refusal.empty())
         return {refusal(from, outcome.refusal, "join", table.referee.code())};
     std::vector<Delivery> out{
-        to(from, seatMessage(ServerKind::JOINED, table.referee.code(), side, token))};
+        to(from, seatMessage(ServerKind::JOINED, table.referee.code(), *side, token))};
     // Present before the game is told, so that everyone sees the new player there.
     for (Delivery& d : sit(from, table, side, now))
         out.push_back(std::move(d));
@@ -138,12 +138,12 @@ std::vector<Delivery> Lobby::join(ConnectionId from, Table& table, Seconds now) 
 
 std::vector<Delivery> Lobby::resume(ConnectionId from, Table& table, const std::string& token,
                                     Seconds now) {
-    const int side = table.referee.seatOf(token);
-    if (side == 0)
+    const protocol::Seat side = table.referee.seatOf(token);
+    if (!side)
         return {
             refusal(from, "the token holds no seat in this game", "resume", table.referee.code())};
     std::vector<Delivery> out{
-        to(from, seatMessage(ServerKind::JOINED, table.referee.code(), side, token))};
+        to(from, seatMessage(ServerKind::JOINED, table.referee.code(), *side, token))};
     for (Delivery& d : sit(from, table, side, now))
         out.push_back(std::move(d));
     out.push_back(to(from, table.referee.snapshot()));
@@ -186,13 +186,14 @@ std::vector<Delivery> Lobby::act(ConnectionId from, Table& table, const ClientMe
     return out;
 }
 
-std::vector<Delivery> Lobby::sit(ConnectionId from, Table& table, int side, Seconds now) {
+std::vector<Delivery> Lobby::sit(ConnectionId from, Table& table, protocol::Seat seat,
+                                 Seconds now) {
     table.followers.insert(from);
     following_[from].insert(table.referee.code());
     std::vector<Delivery> out;
-    if (side == 0) return out;
-    table.seated[side].insert(from);
-    tellAll(table, table.referee.presence(side, true, now).notices, out);
+    if (seat == protocol::WATCHING) return out;
+    table.seated[indexOf(*seat)].insert(from);
+    tellAll(table, table.referee.presence(*seat, true, now).notices, out);
     return out;
 }
 
@@ -205,8 +206,9 @@ std::vector<Delivery> Lobby::leave(ConnectionId from, Seconds now) {
         if (it == games_.end()) continue;
         Table& table = it->second;
         table.followers.erase(from);
-        for (int side : {Global::WHITE, Global::BLACK})
-            if (table.seated[side].erase(from) > 0 && table.seated[side].empty())
+        for (const Side side : {Side::White, Side::Black})
+            if (std::set<ConnectionId>& seated = table.seated[indexOf(side)];
+                seated.erase(from) > 0 && seated.empty())
                 tellAll(table, table.referee.presence(side, false, now).notices, out);
     }
     return out;

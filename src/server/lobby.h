@@ -48,7 +48,7 @@ private:
     struct Table {
         Referee referee;
         std::set<ConnectionId> followers;
-        std::array<std::set<ConnectionId>, 3> seated;  // by side
+        std::array<std::set<ConnectionId>, 2> seated;  // by side (indexOf)
     };
 
     // Each returns what to send; `from` is the asking connection.
@@ -59,8 +59,8 @@ private:
     std::vector<Delivery> act(ConnectionId from, Table& table, const protocol::ClientMessage& m,
                               Seconds now);
 
-    // The connection follows the game and, with a side, holds that seat.
-    std::vector<Delivery> sit(ConnectionId from, Table& table, int side, Seconds now);
+    // The connection follows the game and, at a side's seat, holds that seat.
+    std::vector<Delivery> sit(ConnectionId from, Table& table, protocol::Seat seat, Seconds now);
     static void tellAll(const Table& table, const std::vector<protocol::ServerMessage>& notices,
                         std::vector<Delivery>& out);
 

@@ -15,10 +15,10 @@ bool MemoryStore::addGame(const GameRecord& game) {
     return true;
 }
 
-bool MemoryStore::seat(std::string_view code, int side, std::string_view hash) {
+bool MemoryStore::seat(std::string_view code, Side side, std::string_view hash) {
     GameRecord* game = find(code);
     if (game == nullptr) return false;
-    std::string& seat = side == Global::WHITE ? game->whiteHash : game->blackHash;
+    std::string& seat = side == Side::White ? game->whiteHash : game->blackHash;
     if (!seat.empty()) return false;
     seat = hash;
     return true;

@@ -1,13 +1,12 @@
 #include "server/referee.h"
 
 #include "rules/notation.h"
+#include "rules/replay.h"
+#include "rules/rules.h"
 #include "server/seat_hash.h"
 
 namespace Tolvane {
 
-using Global::BLACK;
-using Global::EMPTY;
-using Global::WHITE;
 using protocol::Ending;
 using protocol::EndReason;
 using protocol::Offer;
@@ -17,24 +16,11 @@ using protocol::ServerMessage;
 
 namespace {
 
-int opponentOf(int side) {
-    return side == WHITE ? BLACK : WHITE;
-}
-
-std::string sideName(int side) {
-    return side == WHITE ? "White" : "Black";
-}
-
 Outcome refused(std::string reason) {
     return {std::move(reason), {}};
 }
 
 constexpr std::string_view NOT_STORED = "the server could not store it; try again";
-
-// White plays the odd turns, Black the even ones.
-int sideOfTurn(int number) {
-    return number % 2 == 1 ? WHITE : BLACK;
-}
 
 }  // namespace
 
@@ -45,41 +31,34 @@ Referee::Referee(GameRecord record, GameStore& store, Seconds now)
 }
 
 void Referee::replay() {
-    state_ = State();
-    for (std::size_t i = 0; i < record_.turns.size(); ++i) {
-        const TurnReading reading = readTurn(record_.turns[i], state_);
-        if (!reading.turn) {
-            record_.turns.resize(i);
-            break;
-        }
-        state_ = afterTurn(state_, *reading.turn);
-    }
+    const rules::Replay replayed = rules::replay(record_.turns);
+    record_.turns.resize(replayed.turns.size());
+    state_ = replayed.position;
     settleEnd();
 }
 
 void Referee::settleEnd() {
-    if (!record_.ending && !record_.turns.empty() && state_.isTerminal()) {
+    if (!record_.ending && !record_.turns.empty() && rules::isOver(state_)) {
         // The side to move has lost.
-        const int loser = state_.getTurn();
-        const EndReason reason = state_.isMovingPhase() && state_.count(loser) <= 2
-                                     ? EndReason::TWO_PIECES
-                                     : EndReason::BLOCKED;
-        record_.ending = Ending{opponentOf(loser), reason};
+        const Side loser = state_.getTurn();
+        const EndReason reason =
+            rules::isDownToTwo(state_) ? EndReason::TWO_PIECES : EndReason::BLOCKED;
+        record_.ending = Ending{opponent(loser), reason};
     }
 }
 
-int Referee::seatOf(std::string_view token) const {
-    if (token.empty()) return 0;
+protocol::Seat Referee::seatOf(std::string_view token) const {
+    if (token.empty()) return protocol::WATCHING;
     const std::string hash = seatHash(token);
-    if (sameHash(hash, record_.whiteHash)) return WHITE;
-    if (sameHash(hash, record_.blackHash)) return BLACK;
-    return 0;
+    if (sameHash(hash, record_.whiteHash)) return Side::White;
+    if (sameHash(hash, record_.blackHash)) return Side::Black;
+    return protocol::WATCHING;
 }
 
-int Referee::freeSide() const {
-    if (record_.whiteHash.empty()) return WHITE;
-    if (record_.blackHash.empty()) return BLACK;
-    return 0;
+protocol::Seat Referee::freeSide() const {
+    if (record_.whiteHash.empty()) return Side::White;
+    if (record_.blackHash.empty()) return Side::Black;
+    return protocol::WATCHING;
 }
 
 ServerMessage Referee::notice(ServerKind kind) const {
@@ -100,40 +79,42 @@ ServerMessage Referee::snapshot() const {
     ServerMessage m = notice(ServerKind::GAME);
     m.turns = record_.turns;
     m.started = started();
-    m.whitePresent = present_[WHITE];
-    m.blackPresent = present_[BLACK];
+    m.whitePresent = present_[indexOf(Side::White)];
+    m.blackPresent = present_[indexOf(Side::Black)];
     m.ending = record_.ending;
     m.offer = offer_;
     return m;
 }
 
-std::string Referee::seatRefusal(std::string_view token, int& side) const {
+std::string Referee::seatRefusal(std::string_view token, Side& side) const {
     if (token.empty()) return "no seat's token";
-    side = seatOf(token);
-    if (side == 0) return "the token holds no seat in this game";
+    const protocol::Seat seat = seatOf(token);
+    if (!seat) return "the token holds no seat in this game";
+    side = *seat;
     if (over()) return "the game is over";
     if (!started()) return "the friend has not joined yet";
     return {};
 }
 
 Outcome Referee::join(std::string_view token) {
-    const int side = freeSide();
-    if (side == 0) return refused("both seats are taken; watch instead");
+    const protocol::Seat side = freeSide();
+    if (!side) return refused("both seats are taken; watch instead");
     const std::string hash = seatHash(token);
-    if (!store_.seat(record_.code, side, hash)) return refused(std::string(NOT_STORED));
-    (side == WHITE ? record_.whiteHash : record_.blackHash) = hash;
+    if (!store_.seat(record_.code, *side, hash)) return refused(std::string(NOT_STORED));
+    (side == Side::White ? record_.whiteHash : record_.blackHash) = hash;
     return {{}, {snapshot()}};
 }
 
 Outcome Referee::turn(std::string_view token, int number, std::string_view text) {
-    int side = 0;
+    Side side = Side::White;
     if (std::string why = seatRefusal(token, side); !why.empty()) return refused(std::move(why));
     const int played = static_cast<int>(record_.turns.size());
     if (number <= played) return refused("turn " + std::to_string(number) + " was played already");
     if (number > played + 1)
         return refused("turn " + std::to_string(number) + " is out of order: the next is turn " +
                        std::to_string(played + 1));
-    if (side != state_.getTurn()) return refused("it is " + sideName(state_.getTurn()) + "'s turn");
+    if (side != state_.getTurn())
+        return refused("it is " + std::string(nameOf(state_.getTurn())) + "'s turn");
     const TurnReading reading = readTurn(text, state_);
     if (!reading.turn) return refused(reading.error);
     // Stored as the notation writes it, whatever the case and spaces it came in.
@@ -141,7 +122,7 @@ Outcome Referee::turn(std::string_view token, int number, std::string_view text)
     if (!store_.addTurn(record_.code, number, written)) return refused(std::string(NOT_STORED));
 
     record_.turns.push_back(written);
-    state_ = afterTurn(state_, *reading.turn);
+    state_ = rules::apply(state_, *reading.turn);
     offer_.reset();
     ServerMessage done = notice(ServerKind::TURN);
     done.number = number;
@@ -166,12 +147,12 @@ Outcome Referee::end(const Ending& ending) {
 }
 
 Outcome Referee::resign(std::string_view token) {
-    int side = 0;
+    Side side = Side::White;
     if (std::string why = seatRefusal(token, side); !why.empty()) return refused(std::move(why));
-    return end({opponentOf(side), EndReason::RESIGNED});
+    return end({opponent(side), EndReason::RESIGNED});
 }
 
-int Referee::takeBackLength(int side) const {
+int Referee::takeBackLength(Side side) const {
     const int played = static_cast<int>(record_.turns.size());
     for (int length = 1; length <= 2 && length <= played; ++length)
         if (sideOfTurn(played - length + 1) == side) return length;
@@ -179,7 +160,7 @@ int Referee::takeBackLength(int side) const {
 }
 
 Outcome Referee::askTakeBack(std::string_view token) {
-    int side = 0;
+    Side side = Side::White;
     if (std::string why = seatRefusal(token, side); !why.empty()) return refused(std::move(why));
     if (offer_) return refused("an offer is open already");
     if (takeBackLength(side) == 0) return refused("you have played no turn to take back");
@@ -188,7 +169,7 @@ Outcome Referee::askTakeBack(std::string_view token) {
 }
 
 Outcome Referee::answerTakeBack(std::string_view token, bool accept) {
-    int side = 0;
+    Side side = Side::White;
     if (std::string why = seatRefusal(token, side); !why.empty()) return refused(std::move(why));
     if (!offer_ || offer_->offer != Offer::TAKE_BACK || offer_->side == side)
         return refused("no take-back was asked of you");
@@ -208,7 +189,7 @@ Outcome Referee::answerTakeBack(std::string_view token, bool accept) {
 }
 
 Outcome Referee::offerDraw(std::string_view token) {
-    int side = 0;
+    Side side = Side::White;
     if (std::string why = seatRefusal(token, side); !why.empty()) return refused(std::move(why));
     if (offer_) return refused("an offer is open already");
     offer_ = protocol::OpenOffer{Offer::DRAW, side};
@@ -216,7 +197,7 @@ Outcome Referee::offerDraw(std::string_view token) {
 }
 
 Outcome Referee::answerDraw(std::string_view token, bool accept) {
-    int side = 0;
+    Side side = Side::White;
     if (std::string why = seatRefusal(token, side); !why.empty()) return refused(std::move(why));
     if (!offer_ || offer_->offer != Offer::DRAW || offer_->side == side)
         return refused("no draw was offered to you");
@@ -226,27 +207,28 @@ Outcome Referee::answerDraw(std::string_view token, bool accept) {
         offer_.reset();
         return {{}, {answer}};
     }
-    Outcome outcome = end({EMPTY, EndReason::AGREED});
+    Outcome outcome = end({std::nullopt, EndReason::AGREED});
     if (outcome.refusal.empty()) outcome.notices.insert(outcome.notices.begin(), answer);
     return outcome;
 }
 
 Outcome Referee::claim(std::string_view token, Seconds now) {
-    int side = 0;
+    Side side = Side::White;
     if (std::string why = seatRefusal(token, side); !why.empty()) return refused(std::move(why));
-    const int opponent = opponentOf(side);
-    if (present_[opponent]) return refused(sideName(opponent) + " is present");
-    const Seconds away = now - awaySince_[opponent];
+    const Side other = opponent(side);
+    const std::string name(nameOf(other));
+    if (present_[indexOf(other)]) return refused(name + " is present");
+    const Seconds away = now - awaySince_[indexOf(other)];
     if (away < CLAIM_AFTER)
-        return refused(sideName(opponent) + " has been away " + std::to_string(away) +
+        return refused(name + " has been away " + std::to_string(away) +
                        " s; the game may be claimed after " + std::to_string(CLAIM_AFTER) + " s");
     return end({side, EndReason::ABANDONED});
 }
 
-Outcome Referee::presence(int side, bool present, Seconds now) {
-    if (present_[side] == present) return {};
-    present_[side] = present;
-    if (!present) awaySince_[side] = now;
+Outcome Referee::presence(Side side, bool present, Seconds now) {
+    if (present_[indexOf(side)] == present) return {};
+    present_[indexOf(side)] = present;
+    if (!present) awaySince_[indexOf(side)] = now;
     ServerMessage m = notice(ServerKind::PRESENCE);
     m.side = side;
     m.present = present;

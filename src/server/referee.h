@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "protocol/seat.h"
 #include "protocol/server_message.h"
 #include "rules/state.h"
 #include "server/game_record.h"
@@ -33,10 +34,10 @@ public:
     const State& state() const { return state_; }
     bool started() const { return record_.joined(); }
     bool over() const { return record_.ending.has_value(); }
-    // The side whose seat `token` holds; 0 for none.
-    int seatOf(std::string_view token) const;
-    // The side a joining friend takes; 0 when both are taken.
-    int freeSide() const;
+    // The seat `token` holds; none for a token of no seat here.
+    protocol::Seat seatOf(std::string_view token) const;
+    // The seat a joining friend takes; none when both are taken.
+    protocol::Seat freeSide() const;
 
     // The game as it stands, as sent to whoever joins, watches or resumes.
     protocol::ServerMessage snapshot() const;
@@ -50,20 +51,21 @@ public:
     Outcome answerDraw(std::string_view token, bool accept);
     Outcome claim(std::string_view token, Seconds now);
     // A seat's holder connected or left; a notice only when the presence changed.
-    Outcome presence(int side, bool present, Seconds now);
+    Outcome presence(Side side, bool present, Seconds now);
 
     // How long a player must be away before the opponent may claim the game.
     static constexpr Seconds CLAIM_AFTER = 120;
 
 private:
     // Why the holder of `token` may not act now; on success `side` is the seat's side.
-    std::string seatRefusal(std::string_view token, int& side) const;
+    std::string seatRefusal(std::string_view token, Side& side) const;
     // How many turns a take-back asked by `side` removes: its last and any reply; 0 for none.
-    int takeBackLength(int side) const;
+    int takeBackLength(Side side) const;
     Outcome end(const protocol::Ending& ending);
     protocol::ServerMessage notice(protocol::ServerKind kind) const;
     protocol::ServerMessage offerNotice(protocol::OfferStatus status) const;
-    // Plays the record's turns again from the empty board; a turn that does not read ends it.
+    // Plays the record's turns again from the empty board (rules::replay); a turn that does not
+    // read ends it.
     void replay();
     // Ends the game when its side to move has lost by the rules.
     void settleEnd();
@@ -72,8 +74,8 @@ private:
     GameStore& store_;
     State state_;
     std::optional<protocol::OpenOffer> offer_;
-    std::array<bool, 3> present_{};       // by side
-    std::array<Seconds, 3> awaySince_{};  // by side
+    std::array<bool, 2> present_{};       // by side (indexOf)
+    std::array<Seconds, 2> awaySince_{};  // by side (indexOf)
 };
 
 }  // namespace Tolvane

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <map>
+#include <optional>
 #include <variant>
 
 #include "rules/global.h"
@@ -76,6 +77,13 @@ private:
     sqlite3_stmt* statement_ = nullptr;
 };
 
+// The winner as the table keeps it: 1 for White, 2 for Black (pieceOf), 0 for a draw.
+std::optional<Side> winnerOf(std::int64_t kept) {
+    if (kept == pieceOf(Side::White)) return Side::White;
+    if (kept == pieceOf(Side::Black)) return Side::Black;
+    return std::nullopt;
+}
+
 // Runs one change; true when it is committed and changed at least one row.
 bool change(sqlite3* db, const char* sql, std::initializer_list<Value> values) {
     Statement statement(db, sql);
@@ -117,9 +125,9 @@ bool SqliteStore::addGame(const GameRecord& game) {
         {std::string_view(game.code), game.created, hash(game.whiteHash), hash(game.blackHash)});
 }
 
-bool SqliteStore::seat(std::string_view code, int side, std::string_view hash) {
+bool SqliteStore::seat(std::string_view code, Side side, std::string_view hash) {
     return change(db_,
-                  side == Global::WHITE
+                  side == Side::White
                       ? "UPDATE games SET white_hash = ? WHERE code = ? AND white_hash IS NULL"
                       : "UPDATE games SET black_hash = ? WHERE code = ? AND black_hash IS NULL",
                   {hash, code});
@@ -137,7 +145,8 @@ bool SqliteStore::dropTurns(std::string_view code, int number) {
 
 bool SqliteStore::finish(std::string_view code, const protocol::Ending& ending) {
     return change(db_, "UPDATE games SET winner = ?, reason = ? WHERE code = ?",
-                  {std::int64_t{ending.winner}, static_cast<std::int64_t>(ending.reason), code});
+                  {std::int64_t{ending.winner ? pieceOf(*ending.winner) : 0},
+                   static_cast<std::int64_t>(ending.reason), code});
 }
 
 void SqliteStore::beginGroup() {
@@ -165,7 +174,7 @@ std::vector<GameRecord> SqliteStore::loadAll() {
         record.whiteHash = game.text(2);
         record.blackHash = game.text(3);
         if (!game.isNull(4))
-            record.ending = protocol::Ending{static_cast<int>(game.number(4)),
+            record.ending = protocol::Ending{winnerOf(game.number(4)),
                                              static_cast<protocol::EndReason>(game.number(5))};
         games.emplace(record.code, std::move(record));
     }

@@ -22,7 +22,7 @@ public:
     SqliteStore& operator=(const SqliteStore&) = delete;
 
     bool addGame(const GameRecord& game) override;
-    bool seat(std::string_view code, int side, std::string_view hash) override;
+    bool seat(std::string_view code, Side side, std::string_view hash) override;
     bool addTurn(std::string_view code, int number, std::string_view turn) override;
     bool dropTurns(std::string_view code, int number) override;
     bool finish(std::string_view code, const protocol::Ending& ending) override;

@@ -245,14 +245,13 @@ void Board::draw(std::shared_ptr<State> state, const Highlight& highlight,
     const auto print = [](const Layout::Text& at, const std::string& text) {
         TextRenderer::print(at.x, at.y, text, at.scale);
     };
-    const std::array<std::string, 2> sides{"White", "Black"};
     const std::array<std::string, 3> legend{"Last played to", "Last played from",
                                             "Last removed piece"};
     const std::array<std::string, 3>& keys = keys_.match;
     const std::array<std::string, 2>& learnKeys = keys_.learning;
     print(layout.titleFirst, "Nine Men's");
     print(layout.titleSecond, "Morris");
-    print(layout.turn, sides[state->getTurn() - 1] + "'s turn");
+    print(layout.turn, std::string(nameOf(state->getTurn())) + "'s turn");
     print(layout.phase, state->isMovingPhase() ? "Moving Phase" : "Placing Phase");
     // A side never has more than nine pieces, so its count is one digit.
     const auto countLine = [&state](const std::string& label, int color) {

@@ -54,13 +54,13 @@ void Motion::finish() {
 MotionFrame Motion::at(Clock::time_point now) const {
     MotionFrame frame;
     if (now < arrivalEnd_) {
-        frame.side = followed_.side;
+        frame.side = pieceOf(followed_.side);
         frame.from = followed_.from;
         frame.to = followed_.to;
         frame.arrival = eased(progress(now, arrivalStart_, arrivalEnd_));
     }
     if (now < removalEnd_) {
-        frame.removedSide = followed_.side % 2 + 1;
+        frame.removedSide = pieceOf(opponent(followed_.side));
         frame.removed = followed_.removed;
         frame.removal = eased(progress(now, removalStart_, removalEnd_));
     }

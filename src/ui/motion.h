@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "rules/global.h"
+#include "rules/side.h"
 
 namespace Tolvane {
 
@@ -18,19 +19,19 @@ inline constexpr std::chrono::milliseconds REMOVAL_SHRINK{200};
 // The last change that a turn made to the board, as the match hands it to the screen. A turn's
 // removal extends the change of the placement or step that closed its mill.
 struct BoardChange {
-    int serial = 0;  // counts the match's changes, a new number for each; 0: none yet
-    int side = Global::EMPTY;
-    int from = -1;     // the point a step or flight left; -1 for a placement
-    int to = -1;       // the point the piece went to; -1 for no piece at all (a take-back)
-    int removed = -1;  // the point of the piece the turn removed, if any
+    int serial = 0;           // counts the match's changes, a new number for each; 0: none yet
+    Side side = Side::White;  // whose piece moved
+    int from = -1;            // the point a step or flight left; -1 for a placement
+    int to = -1;              // the point the piece went to; -1 for no piece at all (a take-back)
+    int removed = -1;         // the point of the piece the turn removed, if any
     bool byPerson = false;
     bool closedMill = false;  // the piece that arrived closed a mill
 };
 
 // What a frame shows of the motion under way; with the defaults, nothing.
 struct MotionFrame {
-    // The piece of `side` arriving on `to`: sliding from `from`, or growing on its point for a
-    // placement, `arrival` (eased) of the way from 0 to 1.
+    // The piece of `side` (a point's content, as drawn) arriving on `to`: sliding from `from`,
+    // or growing on its point for a placement, `arrival` (eased) of the way from 0 to 1.
     int side = Global::EMPTY;
     int from = -1;
     int to = -1;

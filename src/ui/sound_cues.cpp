@@ -10,8 +10,8 @@ bool sameArrival(const BoardChange& a, const BoardChange& b) {
            b.removed < 0;
 }
 
-Sound phrase(int winner, int personSide) {
-    if (personSide == Global::EMPTY) return Sound::END;
+Sound phrase(Side winner, std::optional<Side> personSide) {
+    if (!personSide) return Sound::END;
     return winner == personSide ? Sound::WIN : Sound::LOSS;
 }
 
@@ -33,7 +33,7 @@ Cues SoundCues::hear(const Heard& frame) {
         }
         followed_ = change;
     }
-    if (frame.winner == Global::EMPTY) ended_ = false;
+    if (!frame.winner) ended_ = false;
     if (soundOn_.value_or(false) && !frame.soundOn) cues.stop = true;
     soundOn_ = frame.soundOn;
 
@@ -48,9 +48,9 @@ Cues SoundCues::hear(const Heard& frame) {
         gone_ = true;
         if (frame.soundOn) cues.add(Sound::REMOVAL);
     }
-    if (!ended_ && frame.winner != Global::EMPTY && landed_ && gone_) {
+    if (!ended_ && frame.winner && landed_ && gone_) {
         ended_ = true;
-        if (frame.soundOn) cues.add(phrase(frame.winner, frame.personSide));
+        if (frame.soundOn) cues.add(phrase(*frame.winner, frame.personSide));
     }
     return cues;
 }

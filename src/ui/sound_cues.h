@@ -32,8 +32,8 @@ struct Cues {
 struct Heard {
     BoardChange change;              // the match's last change
     MotionFrame motion;              // that change's motion as this frame shows it
-    int winner = Global::EMPTY;      // the side that has won, if the match is decided
-    int personSide = Global::EMPTY;  // the side of the one person playing; EMPTY for two or none
+    std::optional<Side> winner;      // the side that has won, if the match is decided
+    std::optional<Side> personSide;  // the side of the one person playing; none for two or none
     bool soundOn = true;
 };
 

@@ -69,7 +69,7 @@ TEST(Advisor, NamesAProvenTurnAndItsDistanceAsThePlainMinimaxDoes) {
         const int expected = plain.rootValue(root);
         EXPECT_EQ(advice->value, expected);
         EXPECT_EQ(Advisor::verdict(advice->value), c.verdict);
-        const std::int64_t next = afterTurn(c.state, advice->turn).getUniqueState();
+        const std::int64_t next = rules::apply(c.state, advice->turn).getUniqueState();
         EXPECT_EQ(plain.successorValues(root).at(next), expected) << writeTurn(advice->turn);
     }
 }
@@ -174,8 +174,8 @@ TEST(Advisor, TheGameValuesATurnByTheRuleThatFoundTheBest) {
         State());
     ASSERT_EQ(reading.error, "");
     State start;
-    for (const NotatedTurn& turn : reading.turns)
-        start = afterTurn(start, turn);
+    for (const Turn& turn : reading.turns)
+        start = rules::apply(start, turn);
     for (const int depth : {3, 4}) {
         SCOPED_TRACE("depth " + std::to_string(depth));
         StrengthSettings fixed = Advisor::hintSettings();
@@ -184,7 +184,7 @@ TEST(Advisor, TheGameValuesATurnByTheRuleThatFoundTheBest) {
         Agent agent(1);
         const std::int64_t chosen = agent.choose(start.serialize(), fixed);
         State from = start;
-        const NotatedTurn best = turnOfClicks(from.getMove(chosen), false);
+        const Turn best = turnOfClicks(from.getMove(chosen), false);
         Advisor game;
         EXPECT_EQ(game.valueOf(start, best, depth), agent.rootValue()) << writeTurn(best);
     }

@@ -33,7 +33,8 @@ std::vector<std::int64_t> tablePositions(int each, int beyond) {
         const int kind = static_cast<int>(value.result) + (value.plies > beyond ? 2 : 0);
         if (counts[kind] >= each) continue;
         ++counts[kind];
-        codes.push_back(codeOfMasks(at.own, at.other, codes.size() % 2 == 0 ? WHITE : BLACK));
+        codes.push_back(
+            codeOfMasks(at.own, at.other, codes.size() % 2 == 0 ? Side::White : Side::Black));
     }
     return codes;
 }
@@ -110,7 +111,7 @@ TEST(EndgamePlay, TheSearchTakesTableValuesAtItsLeaves) {
             else if (bitCount(other) < 4)
                 other |= bitOf(p);
         }
-        const std::int64_t code = codeOfMasks(own, other, WHITE);
+        const std::int64_t code = codeOfMasks(own, other, Side::White);
         // The best that a mill can do, by the tables: the quickest win after a removal.
         State root;
         root.deserialize(code);
@@ -159,7 +160,7 @@ TEST(EndgamePlay, TheJudgeMarksExactlyTheTurnsThatWorsenTheTablesValue) {
         State walk = start;
         for (const std::int64_t next : walk.getAllNextState()) {
             State from = start;
-            const NotatedTurn turn = turnOfClicks(from.getMove(next), false);
+            const Turn turn = turnOfClicks(from.getMove(next), false);
             SCOPED_TRACE(describe(code) + ", " + writeTurn(turn));
             const TableValue after = valueAfter(next);
             const bool worse =

@@ -121,7 +121,7 @@ TEST(EndgameTables, EveryValueFollowsFromTheRulesSuccessors) {
         for (const TablePosition& at : everyNth(*table, table->positions() / 20'000 + 1)) {
             if (wrong >= 3) break;
             const std::size_t index = at.index;
-            const int turn = n++ % 2 == 0 ? WHITE : BLACK;
+            const Side turn = n++ % 2 == 0 ? Side::White : Side::Black;
             State state;
             state.deserialize(codeOfMasks(at.own, at.other, turn));
             int quickestLoss = -1;  // of the successors lost for the opponent
@@ -162,13 +162,13 @@ TEST(EndgameTables, EveryImageAndTheOtherColourHaveTheSameValue) {
         for (const TablePosition& at : everyNth(*table, table->positions() / 5'000 + 1)) {
             const TableValue value = table->at(at.index);
             for (int k = 0; k < 8; ++k)
-                for (const int turn : {WHITE, BLACK}) {
+                for (const Side turn : {Side::White, Side::Black}) {
                     const std::int64_t code =
                         codeOfMasks(imageOf(at.own, k), imageOf(at.other, k), turn);
                     const std::optional<TableValue> image = tableValueOf(testTables(), code);
                     if (image != value && ++wrong <= 3)
                         ADD_FAILURE() << describe(*table, at.index) << ", image " << k << ", "
-                                      << (turn == WHITE ? "White" : "Black") << " to move";
+                                      << nameOf(turn) << " to move";
                 }
         }
     }
@@ -198,10 +198,10 @@ TEST(EndgameTables, AgreeWithThePlainMinimaxWhereItProvesAResult) {
         }
         for (const std::size_t index : chosen) {
             const EndgameTable::Points points = table->pointsAt(index);
-            const std::int64_t code = codeOfMasks(points.own, points.other, WHITE);
+            const std::int64_t code = codeOfMasks(points.own, points.other, Side::White);
             const TableValue value = table->at(index);
             SCOPED_TRACE(describe(*table, index) + ", " + describe(value));
-            PlainMinimax plain(WHITE, LIMIT, Agent::WON);
+            PlainMinimax plain(Side::White, LIMIT, Agent::WON);
             const int found = plain.rootValue(code);
             const bool provenByPlain = std::abs(found) >= Agent::WON - LIMIT;
             const bool nearInTable = value.result != TableResult::DRAWN && value.plies <= LIMIT;
@@ -244,7 +244,7 @@ TEST(EndgameTables, KnownPositions) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::int64_t code = codeOfMasks(pointsOf(c.own), pointsOf(c.other), BLACK);
+        const std::int64_t code = codeOfMasks(pointsOf(c.own), pointsOf(c.other), Side::Black);
         const std::optional<TableValue> value = tableValueOf(testTables(), code);
         ASSERT_TRUE(value);
         EXPECT_EQ(*value, c.value) << describe(*value);
@@ -267,7 +267,7 @@ TEST(EndgameTables, TheLongestWinEndsWhenTheTablesSay) {
     EXPECT_GT(start.plies, 9);  // further than the searches see
     const EndgameTable::Points points = table->pointsAt(longest);
     State state;
-    state.deserialize(codeOfMasks(points.own, points.other, WHITE));
+    state.deserialize(codeOfMasks(points.own, points.other, Side::White));
     int plies = 0;
     while (!state.isTerminal() && plies <= start.plies) {
         // The winner takes the quickest win, the loser the slowest loss: the successor whose
@@ -286,7 +286,7 @@ TEST(EndgameTables, TheLongestWinEndsWhenTheTablesSay) {
     }
     EXPECT_EQ(plies, start.plies);
     EXPECT_TRUE(state.isTerminal());
-    EXPECT_NE(state.getTurn(), WHITE);  // White, who began, has won
+    EXPECT_NE(state.getTurn(), Side::White);  // White, who began, has won
 }
 
 }  // namespace

@@ -33,12 +33,12 @@ inline std::optional<TableValue> tableValueOf(const EndgameTables& tables, std::
 
 // The plain code of the moving-stage position with `own` for the side to move `turn` and
 // `other` for its opponent.
-inline std::int64_t codeOfMasks(Mask own, Mask other, int turn) {
+inline std::int64_t codeOfMasks(Mask own, Mask other, Side turn) {
     Position position;
-    position.white = turn == Global::WHITE ? own : other;
-    position.black = turn == Global::WHITE ? other : own;
+    position.white = turn == Side::White ? own : other;
+    position.black = turn == Side::White ? other : own;
     position.turn = turn;
-    position.placed = turn == Global::WHITE ? 18 : 19;
+    position.placed = turn == Side::White ? 18 : 19;
     return position.code();
 }
 

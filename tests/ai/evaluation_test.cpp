@@ -144,7 +144,7 @@ TEST(Evaluation, TheSameWithTheColoursExchangedWhileMoving) {
         ++moving;
         Position exchanged = position;
         std::swap(exchanged.white, exchanged.black);
-        exchanged.turn = position.turn == WHITE ? BLACK : WHITE;
+        exchanged.turn = opponent(position.turn);
         SCOPED_TRACE("code " + std::to_string(code));
         EXPECT_EQ(evaluate(exchanged), evaluate(position));
     }

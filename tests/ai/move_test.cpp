@@ -29,7 +29,7 @@ public:
     explicit Table(State state) : state_(state), side_(state.getTurn()) {}
 
     bool click(int point) {
-        const int turn = state_.getTurn();
+        const int turn = pieceOf(state_.getTurn());
         if (state_.getRemoveOpponent()) {
             const std::vector<int> removable = state_.getRemovable();
             if (std::find(removable.begin(), removable.end(), point) == removable.end())
@@ -73,7 +73,7 @@ private:
     }
 
     State state_;
-    int side_;
+    Side side_;
     int selected_ = -1;
 };
 
@@ -183,11 +183,11 @@ TEST(NextMove, StateWithoutTurnsThrows) {
     struct Case {
         std::string name;
         std::int64_t code;
-        int side;
+        Side side;
     };
     const std::vector<Case> cases = {
-        {"white hemmed in", pos::WHITE_BLOCKED, WHITE},
-        {"black hemmed in", pos::BLACK_BLOCKED, BLACK},
+        {"white hemmed in", pos::WHITE_BLOCKED, Side::White},
+        {"black hemmed in", pos::BLACK_BLOCKED, Side::Black},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -202,7 +202,7 @@ TEST(NextMove, StateWithoutTurnsThrows) {
         // Nothing is left to hand out: the next call searches its own state.
         Table table(stateOf(pos::WHITE_CAN_BLOCKADE));
         EXPECT_EQ(playTurn(agent, table).size(), 2u);
-        EXPECT_EQ(agent.player(), WHITE);
+        EXPECT_EQ(agent.player(), Side::White);
     }
 }
 

@@ -35,7 +35,7 @@ namespace Tolvane::testing {
 // the limit, at its own depth.
 class PlainMinimax {
 public:
-    PlainMinimax(int player, int limit, int won = 20, Evaluation evaluation = Evaluation::MATERIAL,
+    PlainMinimax(Side player, int limit, int won = 20, Evaluation evaluation = Evaluation::MATERIAL,
                  const EvaluationWeights* weights = &EVALUATION_WEIGHTS)
         : player_(player), limit_(limit), won_(won), evaluation_(evaluation), weights_(weights) {}
 
@@ -50,7 +50,7 @@ public:
 
         State state;
         state.deserialize(code);
-        const int mover = state.getTurn();
+        const Side mover = state.getTurn();
         const std::set<std::int64_t> successors = state.getAllNextState();
         const bool downToTwo = state.isMovingPhase() && state.count(mover) <= 2;
         int result = 0;
@@ -131,34 +131,34 @@ private:
         State state;
         int v = state.stateValue1(code);  // from Black's side
         if (v == 20 || v == -20) v = v / 20 * (won_ - limit_);
-        return player_ == Global::WHITE ? -v : v;
+        return player_ == Side::White ? -v : v;
     }
 
     // Whether the side to move has any turn: placing, flying, or a step to a free neighbour.
     static bool hasStep(const State& state) {
-        const int mover = state.getTurn();
+        const Side mover = state.getTurn();
         return state.isPlacingPhase() || state.count(mover) == 3 || steps(state, mover, 1) > 0;
     }
 
     // The turns of the side to move, as the rule counts them: two turns whose positions are
     // images of each other are one successor of the rules' but two turns.
     static int turnCount(std::int64_t code) {
-        std::array<Turn, MAX_TURNS> turns{};
+        std::array<PackedTurn, MAX_TURNS> turns{};
         return Position::fromCode(code).turns(turns.data());
     }
 
     // The steps of the side not to move, to a free neighbour; more than any limit when it flies.
     static int opponentSteps(const State& state) {
-        const int other = state.getNextTurn();
+        const Side other = state.getNextTurn();
         return state.count(other) <= 3 ? 1'000 : steps(state, other, 1'000);
     }
 
     // The steps of `side`'s pieces to a free neighbour, counted up to `enough`.
-    static int steps(const State& state, int side, int enough) {
+    static int steps(const State& state, Side side, int enough) {
         int count = 0;
         for (int p = 0; p < POINT_COUNT && count < enough; ++p)
             for (int q = 0; q < POINT_COUNT && count < enough; ++q)
-                if (state.getBoardAt(p) == side && state.getBoardAt(q) == Global::EMPTY &&
+                if (state.getBoardAt(p) == pieceOf(side) && state.getBoardAt(q) == Global::EMPTY &&
                     state.areAdjacent(p, q))
                     ++count;
         return count;
@@ -167,7 +167,7 @@ private:
     int wholeBoardAtLimit(std::int64_t code, int depth) const {
         State state;
         state.deserialize(code);
-        const int mover = state.getTurn();
+        const Side mover = state.getTurn();
         const bool moving = state.isMovingPhase();
         int value = 0;
         if (moving && state.count(mover) <= 2)
@@ -181,7 +181,7 @@ private:
         return mover == player_ ? value : -value;
     }
 
-    int player_;
+    Side player_;
     int limit_;
     int won_;
     Evaluation evaluation_;

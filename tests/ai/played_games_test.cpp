@@ -48,7 +48,7 @@ class PlainModels {
 public:
     explicit PlainModels(Evaluation evaluation) : evaluation_(evaluation) {}
 
-    PlainMinimax& of(int side, int limit) {
+    PlainMinimax& of(Side side, int limit) {
         const auto key = std::make_pair(side, limit);
         auto found = models_.find(key);
         if (found == models_.end())
@@ -58,7 +58,7 @@ public:
 
 private:
     Evaluation evaluation_;
-    std::map<std::pair<int, int>, PlainMinimax> models_;
+    std::map<std::pair<Side, int>, PlainMinimax> models_;
 };
 
 // The deepening of strengths 4 and 5 to six turns, with a budget that never ends it: each step

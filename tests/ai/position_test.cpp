@@ -7,6 +7,8 @@
 
 #include "ai/position.h"
 #include "positions.h"
+#include "rules/rules.h"
+#include "selfplay_games.h"
 
 namespace Tolvane::testing {
 namespace {
@@ -43,7 +45,7 @@ TEST_F(PositionAgainstState, CodesAndCanonicalCodesAgree) {
 }
 
 TEST_F(PositionAgainstState, TurnsLeadToTheSuccessorsInCandidateOrder) {
-    std::array<Turn, MAX_TURNS> turns{};
+    std::array<PackedTurn, MAX_TURNS> turns{};
     for (const std::int64_t code : *codes_) {
         SCOPED_TRACE("code " + std::to_string(code));
         const Position position = Position::fromCode(code);
@@ -72,10 +74,27 @@ TEST_F(PositionAgainstState, TurnsLeadToTheSuccessorsInCandidateOrder) {
     }
 }
 
+// The search's generator is the rules' own list of turns, turn for turn and in the same order,
+// on every position of the games the computer played against itself and of seeded random play.
+TEST_F(PositionAgainstState, TurnsAreTheRulesLegalTurns) {
+    std::vector<std::int64_t> codes = selfplayPositions();
+    ASSERT_GT(codes.size(), 300u) << "the played games are read";
+    codes.insert(codes.end(), codes_->begin(), codes_->end());
+    std::array<PackedTurn, MAX_TURNS> packed{};
+    for (const std::int64_t code : codes) {
+        SCOPED_TRACE("code " + std::to_string(code));
+        const int count = Position::fromCode(code).turns(packed.data());
+        std::vector<Turn> turns;
+        for (int i = 0; i < count; ++i)
+            turns.push_back({packed[i].from, packed[i].to, packed[i].removed});
+        ASSERT_EQ(turns, rules::legalTurns(stateOf(code)));
+    }
+}
+
 TEST(Position, MillAgainstASideWithoutPiecesGivesNoTurn) {
     // White closes 0-1-2 by placing on 2, but Black has nothing to remove.
     const Position position = Position::fromCode(codeOf({0, 1}, {}, WHITE, 4));
-    std::array<Turn, MAX_TURNS> turns{};
+    std::array<PackedTurn, MAX_TURNS> turns{};
     const int count = position.turns(turns.data());
     for (int i = 0; i < count; ++i)
         EXPECT_NE(turns[i].to, 2);

@@ -117,7 +117,7 @@ TEST(Search, ChoosesAsThePlainMinimaxOnRandomGames) {
 
 TEST(Search, TakesAWinAtOnce) {
     const std::int64_t code = pos::WIN_AT_ONCE_OR_LATER;
-    PlainMinimax plain(BLACK, GAME_DEPTH);
+    PlainMinimax plain(Side::Black, GAME_DEPTH);
     std::set<int> wins;  // decided games; material lies within 9
     for (const auto& [next, value] : plain.successorValues(code))
         if (value > 9) wins.insert(value);
@@ -133,7 +133,7 @@ TEST(Search, TakesAWinAtOnce) {
 
 TEST(Search, PutsOffALoss) {
     const std::int64_t code = pos::LOSS_PUT_OFF;
-    PlainMinimax plain(BLACK, GAME_DEPTH);
+    PlainMinimax plain(Side::Black, GAME_DEPTH);
     const std::map<std::int64_t, int> values = plain.successorValues(code);
     std::set<int> losses;
     for (const auto& [next, value] : values)
@@ -193,8 +193,8 @@ TEST(Search, SeesABlockadeComingBeyondItsDepthLimit) {
         const RecordReading reading = readRecord(c.record, State());
         ASSERT_EQ(reading.error, "");
         State position;
-        for (const NotatedTurn& turn : reading.turns)
-            position = afterTurn(position, turn);
+        for (const Turn& turn : reading.turns)
+            position = rules::apply(position, turn);
         const std::int64_t code = position.serialize();
         // Strength 4's weights, with which it searches a side hemmed in deeper.
         StrengthSettings settings{c.depth, std::chrono::milliseconds{0}, 0,
@@ -245,10 +245,10 @@ TEST(Search, LaterSearchesChooseAsAFreshSearchWithTheSameDraws) {
     // or loses, the choices stay those of the plain minimax. A wrong entry seldom changes the
     // choice at the root, so the agent's searches are many: they cost little beside the plain
     // minimax's, whose values serve every seed.
-    PlainMinimax whiteRoot(WHITE, GAME_DEPTH);
-    PlainMinimax blackRoot(BLACK, GAME_DEPTH);
+    PlainMinimax whiteRoot(Side::White, GAME_DEPTH);
+    PlainMinimax blackRoot(Side::Black, GAME_DEPTH);
     const auto plainFor = [&](std::int64_t code) -> PlainMinimax& {
-        return stateOf(code).getTurn() == WHITE ? whiteRoot : blackRoot;
+        return stateOf(code).getTurn() == Side::White ? whiteRoot : blackRoot;
     };
     const std::int64_t first = pos::MOVING_WHITE;
     std::mt19937 rng(7);

@@ -29,15 +29,15 @@ constexpr Box WHOLE{0, 0, WIDTH - 1, HEIGHT - 1};
 constexpr Box PANEL{BOARD_WIDTH, 0, WIDTH - 1, HEIGHT - 1};
 
 // `side` to move in the moving phase; moving 14 to 2 closes the top row 0-1-2.
-State aboutToCloseAMill(int side, const std::vector<int>& opponent) {
+State aboutToCloseAMill(Side side, const std::vector<int>& opponent) {
     State s;
     for (int p : {0, 1, 14})
-        s.setBoard(p, side);
+        s.setBoard(p, pieceOf(side));
     for (int p : opponent)
-        s.setBoard(p, side % 2 + 1);
+        s.setBoard(p, pieceOf(Tolvane::opponent(side)));
     for (int i = 0; i < 18; ++i)
         s.incPiecesPlaced();
-    if (side == BLACK) s.incTurn();
+    if (side == Side::Black) s.incTurn();
     return s;
 }
 
@@ -72,20 +72,21 @@ protected:
     }
 
     // `side` moves 14 to 2, closing a mill, and removes the opposing piece on 21.
-    void playMillTurn(Game& game, int side) {
+    void playMillTurn(Game& game, Side side) {
         click(game, 14, [](const MatchView& v) { return v.selected == 14; });
-        click(game, 2, [side](const MatchView& v) { return v.state.getBoardAt(2) == side; });
+        click(game, 2,
+              [side](const MatchView& v) { return v.state.getBoardAt(2) == pieceOf(side); });
         click(game, 21, [](const MatchView& v) { return v.removedPoint == 21; });
     }
 
     // Plays `side`'s winning mill and checks the decided match's screen: the board square
     // veiled, the side panel untouched, and `text` centred on the board.
-    void expectWinnerShown(int side, int piece, const std::string& text) {
+    void expectWinnerShown(Side side, int piece, const std::string& text) {
         // The opponent is down to two pieces after the removal: `side` wins.
         Game game(Game::HUMAN, Game::HUMAN, aboutToCloseAMill(side, {21, 22, 16}));
         playMillTurn(game, side);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (game.view().winner == EMPTY) {
+        while (!game.view().winner) {
             ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no winner declared";
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
@@ -250,12 +251,12 @@ TEST_F(GameDisplayTest, SidePanelNamesTheComputersStrength) {
 
 TEST_F(GameDisplayTest, MarksOfTheLastTurnShowInTheirShapes) {
     // White keeps three pieces after the removal, so the match goes on.
-    Game game(Game::HUMAN, Game::HUMAN, aboutToCloseAMill(BLACK, {21, 22, 16, 5}));
-    playMillTurn(game, BLACK);
+    Game game(Game::HUMAN, Game::HUMAN, aboutToCloseAMill(Side::Black, {21, 22, 16, 5}));
+    playMillTurn(game, Side::Black);
     const MatchView view = judged(game);
     drawAtRest(game);
     const Frame frame = Frame::capture();
-    ASSERT_EQ(view.winner, EMPTY);
+    ASSERT_FALSE(view.winner);
     // Black's turn, the match's first, in the panel: a flight and a removal. Taking a1 leaves
     // White's d1 and d3 free to fly to d2 and take Black down to two: a proven loss, "??".
     const std::vector<std::string> turnLines = recordLines(view.played, view.firstSide, view.marks);
@@ -301,12 +302,12 @@ TEST_F(GameDisplayTest, MarksOfTheLastTurnShowInTheirShapes) {
 
 TEST_F(GameDisplayTest, WinnerVeilsTheBoardSquareAndNamesTheWinner) {
     struct WinnerCase {
-        int side;
+        Side side;
         int piece;
         std::string text;
     };
-    const std::vector<WinnerCase> winners{{BLACK, BLACK_COLOR, "Black Won!"},
-                                          {WHITE, WHITE_COLOR, "White Won!"}};
+    const std::vector<WinnerCase> winners{{Side::Black, BLACK_COLOR, "Black Won!"},
+                                          {Side::White, WHITE_COLOR, "White Won!"}};
     for (const WinnerCase& w : winners) {
         SCOPED_TRACE(w.text);
         expectWinnerShown(w.side, w.piece, w.text);
@@ -363,7 +364,7 @@ TEST_F(GameDisplayTest, AStepCarriesThePieceAlongItsWayAndItsRingsComeAtTheEnd) 
         for (int p : c.clicks)
             click(game, p, [p](const MatchView& v) { return v.selected == p; });
         const std::optional<MatchView> end = waitFor(game, [](const MatchView& v) {
-            return v.state.getBoardAt(1) == WHITE && v.state.getTurn() == BLACK;
+            return v.state.getBoardAt(1) == WHITE && v.state.getTurn() == Side::Black;
         });
         ASSERT_TRUE(end) << "White never stepped";
         // The person's step is judged in the background, and its mark asks for a frame of its
@@ -425,7 +426,7 @@ TEST_F(GameDisplayTest, ARemovedPieceShrinksAwayOnceTheMillsPieceHasArrived) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // Black closes the top row with 14 to 2; White keeps four pieces after the removal.
-        Game game(Game::HUMAN, c.black, aboutToCloseAMill(BLACK, {21, 22, 16, 5, 9}),
+        Game game(Game::HUMAN, c.black, aboutToCloseAMill(Side::Black, {21, 22, 16, 5, 9}),
                   Game::NO_PAUSE);
         if (c.black == Game::HUMAN) {
             click(game, 14, [](const MatchView& v) { return v.selected == 14; });
@@ -436,7 +437,7 @@ TEST_F(GameDisplayTest, ARemovedPieceShrinksAwayOnceTheMillsPieceHasArrived) {
         const std::optional<MatchView> removed =
             waitFor(game, [](const MatchView& v) { return v.removedPoint >= 0; });
         ASSERT_TRUE(removed) << "Black removed nothing";
-        ASSERT_EQ(removed->winner, EMPTY);
+        ASSERT_FALSE(removed->winner);
 
         const Clock::time_point t0 = Clock::now();
         game.display(t0);

@@ -71,7 +71,7 @@ protected:
                 return b == pictureOf(position);
             }));
             const State::Move move = agent.chooseMove(position, 1);
-            if (position.getTurn() == Global::WHITE) {
+            if (position.getTurn() == Tolvane::Side::White) {
                 for (const int p : move) {
                     clickPoint(p);
                     std::this_thread::sleep_for(50ms);
@@ -112,7 +112,7 @@ TEST_F(FriendTest, TheWindowPlaysAFriendThroughAServerAndBothShowEveryTurn) {
     playTurns(black, TURNS);
     typeKey('q');  // White resigns
     ASSERT_TRUE(pollFriend(black, "the result", [&] { return black.remote().over(); }));
-    EXPECT_EQ(black.remote().ending()->winner, Global::BLACK);
+    EXPECT_EQ(black.remote().ending()->winner, Tolvane::Side::Black);
     server.kill();
 
     std::string error;
@@ -171,7 +171,7 @@ TEST_F(HostedFriendTest, WithNoServerGivenTheGameHostsOneAndTheFriendJoinsByItsC
     FriendMatch black(RemoteGame::joining(code), std::make_unique<Tolvane::WebSocketLink>(
                                                      Tolvane::ServerAddress{"127.0.0.1", port}));
     ASSERT_TRUE(pollFriend(black, "its seat", [&] { return black.game() != nullptr; }));
-    EXPECT_EQ(black.remote().side(), Global::BLACK);
+    EXPECT_EQ(black.remote().side(), Tolvane::Side::Black);
     playTurns(black, 4);
 }
 

@@ -26,8 +26,8 @@ namespace Tolvane {
 namespace {
 
 using namespace std::chrono_literals;
-using Global::BLACK;
-using Global::WHITE;
+constexpr Side BLACK = Side::Black;
+constexpr Side WHITE = Side::White;
 using match_testing::describe;
 using match_testing::leftClick;
 using match_testing::makeState;
@@ -188,7 +188,7 @@ TEST_F(Hint, NothingOnTheComputersTurnOrWithNoPersonOrOnceDecided) {
                  makeState({"B . W ... B.. ....BW ... ... W . .", WHITE, 18}), Game::NO_PAUSE,
                  nullptr, ADVICE_DEPTH);
     ASSERT_NO_FATAL_FAILURE(play(decided, "a1-g1xa7"));
-    ASSERT_NE(decided.view().winner, Global::EMPTY);
+    ASSERT_TRUE(decided.view().winner);
     EXPECT_FALSE(decided.askHint());
 }
 
@@ -271,7 +271,7 @@ TEST(Judge, TakesNoTimeNorDepthFromTheComputer) {
         SCOPED_TRACE("position " + std::to_string(i) + ": " + describe(start));
         // The person's turn, as the page's "Your turn" field would hand it over.
         const State::Move turn = chooser.chooseMove(start, 1);
-        const State afterIt = afterTurn(start, turnOfClicks(turn, !start.isMovingPhase()));
+        const State afterIt = rules::apply(start, turnOfClicks(turn, !start.isMovingPhase()));
         if (State probe = afterIt; probe.isTerminal()) continue;
 
         const auto agent = std::make_shared<Agent>(7);

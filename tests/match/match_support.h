@@ -26,7 +26,7 @@ namespace Tolvane::match_testing {
 // A literal type, so that fixtures and tables of them are built at compile time.
 struct Position {
     std::string_view board;
-    int turn = Global::WHITE;
+    Side turn = Side::White;
     int placed = 0;  // 18 and the game is in the moving phase
     bool removePending = false;
 };
@@ -44,7 +44,7 @@ inline State makeState(const Position& position) {
         ++point;
     }
     EXPECT_EQ(point, POINT_COUNT) << "fixture board \"" << position.board << "\"";
-    if (position.turn != Global::WHITE) state.incTurn();
+    if (position.turn != Side::White) state.incTurn();
     for (int i = 0; i < position.placed; ++i)
         state.incPiecesPlaced();
     state.setRemoveOpponent(position.removePending);
@@ -63,7 +63,7 @@ inline std::string describe(const State& state) {
         }
         text += ' ';
     }
-    text += state.getTurn() == Global::WHITE ? "| White to move" : "| Black to move";
+    text += state.getTurn() == Side::White ? "| White to move" : "| Black to move";
     text += state.isMovingPhase() ? ", moving" : ", placing";
     text += ", placed " + std::to_string(state.getPiecesPlaced());
     text += state.getRemoveOpponent() ? ", removal pending" : "";
@@ -72,12 +72,12 @@ inline std::string describe(const State& state) {
 
 // Moving phase, White to move with exactly one legal step, 0 to 1: its other pieces are hemmed
 // in and it has four, so it cannot fly.
-inline constexpr Position WHITE_FORCED{"W.. ... ..B B..WBB ..B ... WBW", Global::WHITE, 18};
+inline constexpr Position WHITE_FORCED{"W.. ... ..B B..WBB ..B ... WBW", Side::White, 18};
 
 // Moving phase, Black to move with three pieces, none on a line with another; White threatens
 // two mills, 14 to 2 closing the top row and 21 to 22 the middle column. Whatever Black does,
 // White closes one and takes Black down to two pieces.
-inline constexpr Position BLACK_CANNOT_HOLD{"WW. ... B.. ....BW .W. BW. W..", Global::BLACK, 18};
+inline constexpr Position BLACK_CANNOT_HOLD{"WW. ... B.. ....BW .W. BW. W..", Side::Black, 18};
 
 struct Marks {
     int selected = -1;
@@ -129,7 +129,7 @@ std::optional<MatchView> waitUntil(const Game& game, Done done, const std::strin
         if (std::chrono::steady_clock::now() > end) {
             ADD_FAILURE() << "gave up waiting for " << what << "; the match shows "
                           << describe(view.state) << ", " << describe(marksOf(view)) << ", winner "
-                          << view.winner;
+                          << (view.winner ? nameOf(*view.winner) : "none");
             return std::nullopt;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -13,16 +13,17 @@
 namespace Tolvane {
 namespace {
 
-using Global::BLACK;
 using Global::EMPTY;
-using Global::WHITE;
+constexpr Side BLACK = Side::Black;
+constexpr Side WHITE = Side::White;
 
 int at(const char* name) {
     return pointFromName(name);
 }
 
 // A view whose last change is `change`, with `toMove` to move (and a removal due if asked).
-MatchView viewOf(BoardChange change, int toMove, bool removalDue = false, int winner = EMPTY) {
+MatchView viewOf(BoardChange change, Side toMove, bool removalDue = false,
+                 std::optional<Side> winner = std::nullopt) {
     MatchView view;
     if (toMove == BLACK) view.state.incTurn();
     view.state.setRemoveOpponent(removalDue);
@@ -38,7 +39,7 @@ MatchView redone(MatchView view) {
     return view;
 }
 
-MatchView hinted(MatchView view, NotatedTurn turn, std::string verdict) {
+MatchView hinted(MatchView view, Turn turn, std::string verdict) {
     view.hint = Hint{turn, std::move(verdict)};
     return view;
 }

@@ -15,7 +15,7 @@
 namespace Tolvane {
 namespace {
 
-using Global::WHITE;
+constexpr Side WHITE = Side::White;
 using match_testing::describe;
 using match_testing::makeState;
 using match_testing::Marks;

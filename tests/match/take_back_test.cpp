@@ -19,9 +19,9 @@ namespace Tolvane {
 namespace {
 
 using namespace std::chrono_literals;
-using Global::BLACK;
 using Global::EMPTY;
-using Global::WHITE;
+constexpr Side BLACK = Side::Black;
+constexpr Side WHITE = Side::White;
 using match_testing::BLACK_CANNOT_HOLD;
 using match_testing::describe;
 using match_testing::leftClick;
@@ -106,7 +106,7 @@ std::vector<TakeBackCase> takeBackCases() {
          [](Game& g, Agent& a, SearchHold&) {
              // One turn deep, the search scores each successor once and is then done.
              State after;
-             after.setBoard(0, WHITE);
+             after.setBoard(0, pieceOf(WHITE));
              after.incTurn();
              after.incPiecesPlaced();
              const std::uint64_t successors = after.getAllNextState().size();
@@ -198,7 +198,7 @@ TEST(MatchTakeBack, RestoresTheTurnItTakesBackAndNothingStaleLandsAfterIt) {
         } else {
             EXPECT_EQ(describe(after.state), describe(before.state));
         }
-        EXPECT_EQ(after.winner, EMPTY);
+        EXPECT_FALSE(after.winner);
         if (hold.held) {
             EXPECT_TRUE(hold.sawStop) << "the search under way was not stopped";
         }
@@ -271,8 +271,8 @@ TEST(MatchTakeBack, TheMatchPlaysOnFromTheRestoredPosition) {
     const auto replied = waitUntil(
         game, [](const MatchView& v) { return v.turns == 2; }, "the reply to 23");
     ASSERT_TRUE(replied);
-    EXPECT_EQ(replied->state.getBoardAt(23), WHITE);
-    EXPECT_NE(replied->state.getBoardAt(0), WHITE);
+    EXPECT_EQ(replied->state.getBoardAt(23), pieceOf(WHITE));
+    EXPECT_NE(replied->state.getBoardAt(0), pieceOf(WHITE));
     EXPECT_EQ(replied->state.count(WHITE), 1);
     EXPECT_EQ(replied->state.count(BLACK), 1);
     EXPECT_EQ(replied->state.getTurn(), WHITE);

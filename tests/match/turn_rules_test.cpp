@@ -18,8 +18,8 @@
 namespace Tolvane {
 namespace {
 
-using Global::BLACK;
-using Global::WHITE;
+constexpr Side BLACK = Side::Black;
+constexpr Side WHITE = Side::White;
 using match_testing::describe;
 using match_testing::makeState;
 using match_testing::Marks;
@@ -153,7 +153,7 @@ TEST(TurnRules, ClicksFromFixturePositions) {
         const MatchView view = game.view();
         EXPECT_EQ(describe(view.state), describe(makeState(c.expected)));
         EXPECT_EQ(describe(marksOf(view)), describe(c.marks));
-        EXPECT_EQ(view.winner, Global::EMPTY);
+        EXPECT_FALSE(view.winner);
     }
 }
 
@@ -200,7 +200,7 @@ TEST(TurnRules, NewMatchStartsEmptyWithWhiteToMove) {
     const MatchView view = game.view();
     EXPECT_EQ(describe(view.state), describe(makeState({"... ... ... ...... ... ... ...", WHITE})));
     EXPECT_EQ(describe(marksOf(view)), describe(Marks{}));
-    EXPECT_EQ(view.winner, Global::EMPTY);
+    EXPECT_FALSE(view.winner);
     EXPECT_TRUE(view.needsRedraw);
 }
 

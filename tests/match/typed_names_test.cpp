@@ -43,7 +43,7 @@ TEST(TypedNames, EveryPointsNamePlacesOnItsPoint) {
 
 // Moving phase: White's step from a4 to a1 closes the bottom row, and Black's g7 stands in no
 // mill.
-const Position STEP_TO_MILL{"..B W.. ... W....B ... B.B .WW", WHITE, 18};
+const Position STEP_TO_MILL{"..B W.. ... W....B ... B.B .WW", Side::White, 18};
 
 TEST(TypedNames, AStepAndItsRemovalAreTypedAsTheirClicks) {
     Game game(Game::HUMAN, Game::HUMAN, makeState(STEP_TO_MILL), Game::NO_PAUSE);
@@ -61,7 +61,7 @@ TEST(TypedNames, AStepAndItsRemovalAreTypedAsTheirClicks) {
     EXPECT_EQ(view->state.getBoardAt(pointFromName("a1")), WHITE);
     EXPECT_EQ(view->state.getBoardAt(pointFromName("a4")), EMPTY);
     EXPECT_EQ(view->state.getBoardAt(pointFromName("g7")), EMPTY);
-    EXPECT_EQ(view->state.getTurn(), BLACK);
+    EXPECT_EQ(view->state.getTurn(), Side::Black);
 }
 
 TEST(TypedNames, ANameThatIsNoPointOrAnUnfinishedOneChangesNothing) {

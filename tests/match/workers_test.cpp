@@ -20,9 +20,9 @@ namespace Tolvane {
 namespace {
 
 using namespace std::chrono_literals;
-using Global::BLACK;
 using Global::EMPTY;
-using Global::WHITE;
+constexpr Side BLACK = Side::Black;
+constexpr Side WHITE = Side::White;
 using match_testing::BLACK_CANNOT_HOLD;
 using match_testing::describe;
 using match_testing::leftClick;
@@ -65,7 +65,7 @@ std::unique_ptr<Game> startWithPendingClicks(Clicks clicks) {
 std::string blackPieces(const State& state) {
     std::string points;
     for (int p = 0; p < POINT_COUNT; ++p)
-        if (state.getBoardAt(p) == BLACK) points += std::to_string(p) + " ";
+        if (state.getBoardAt(p) == pieceOf(BLACK)) points += std::to_string(p) + " ";
     return points;
 }
 
@@ -85,7 +85,7 @@ TEST(MatchThreads, HumanWhitePlacesOnAClickAndTheComputerReplies) {
     const auto view = waitUntil(
         game, [](const MatchView& v) { return v.state.getPiecesPlaced() == 2; }, "Black's reply");
     ASSERT_TRUE(view);
-    EXPECT_EQ(view->state.getBoardAt(0), WHITE);
+    EXPECT_EQ(view->state.getBoardAt(0), pieceOf(WHITE));
     EXPECT_EQ(view->state.count(WHITE), 1);
     EXPECT_EQ(view->state.count(BLACK), 1);
     EXPECT_EQ(view->state.getTurn(), WHITE);
@@ -136,7 +136,7 @@ TEST(MatchThreads, AMillKeepsTheTurnUntilTheRemoval) {
               Game::NO_PAUSE);
     leftClick(game, 2);
     auto view = waitUntil(
-        game, [](const MatchView& v) { return v.state.getBoardAt(2) == WHITE; },
+        game, [](const MatchView& v) { return v.state.getBoardAt(2) == pieceOf(WHITE); },
         "White's placement on 2");
     ASSERT_TRUE(view);
     EXPECT_EQ(describe(view->state),
@@ -151,7 +151,7 @@ TEST(MatchThreads, AMillKeepsTheTurnUntilTheRemoval) {
     EXPECT_FALSE(view->state.getRemoveOpponent());
     EXPECT_EQ(view->state.count(WHITE), 3);
     EXPECT_EQ(view->state.count(BLACK), 2) << "9 was removed before Black placed its third";
-    EXPECT_EQ(view->state.getBoardAt(10), BLACK);
+    EXPECT_EQ(view->state.getBoardAt(10), pieceOf(BLACK));
 }
 
 TEST(MatchThreads, TheLastTurnDecidesTheMatchAndNothingMovesAfterIt) {
@@ -166,7 +166,7 @@ TEST(MatchThreads, TheLastTurnDecidesTheMatchAndNothingMovesAfterIt) {
         game, [](const MatchView& v) { return v.state.getRemoveOpponent(); }, "the mill"));
     leftClick(game, 9);
     const auto decided = waitUntil(
-        game, [](const MatchView& v) { return v.winner != EMPTY; }, "the winner");
+        game, [](const MatchView& v) { return v.winner.has_value(); }, "the winner");
     ASSERT_TRUE(decided);
     EXPECT_EQ(decided->winner, WHITE);
     EXPECT_EQ(describe(decided->state),
@@ -197,7 +197,7 @@ TEST(MatchThreads, ANewMatchWaitsForItsHumanAndStopsAtOnce) {
         EXPECT_EQ(describe(view.state),
                   describe(makeState({"... ... ... ...... ... ... ...", WHITE})));
         EXPECT_EQ(describe(marksOf(view)), describe(Marks{}));
-        EXPECT_EQ(view.winner, EMPTY);
+        EXPECT_FALSE(view.winner);
         EXPECT_TRUE(view.needsRedraw);
         game.reset();  // White's worker waits for a click: this returns without one
     }
@@ -274,7 +274,7 @@ TEST(MatchThreads, TheComputersMillRemovesAPieceInTheSameTurn) {
         int white;
         int black;
         Position start;
-        int side;
+        Side side;
     };
     const std::vector<MillCase> cases{
         {"the computer plays White",
@@ -291,7 +291,7 @@ TEST(MatchThreads, TheComputersMillRemovesAPieceInTheSameTurn) {
     for (const MillCase& c : cases) {
         SCOPED_TRACE(c.name);
         const State start = makeState(c.start);
-        const int opponent = c.side == WHITE ? BLACK : WHITE;
+        const Side opponent = Tolvane::opponent(c.side);
         Game game(c.white, c.black, start, Game::NO_PAUSE);
         // A turn is shown whole: no look at the match catches it between its clicks.
         const auto end = waitUntil(
@@ -309,7 +309,7 @@ TEST(MatchThreads, TheComputersMillRemovesAPieceInTheSameTurn) {
         const bool middleColumn = marks == Marks{22, 21, marks.removedPoint};
         EXPECT_TRUE(topRow || middleColumn) << describe(marks);
         ASSERT_GE(marks.removedPoint, 0) << describe(marks);
-        EXPECT_EQ(start.getBoardAt(marks.removedPoint), opponent) << describe(marks);
+        EXPECT_EQ(start.getBoardAt(marks.removedPoint), pieceOf(opponent)) << describe(marks);
         EXPECT_EQ(end->state.getBoardAt(marks.removedPoint), EMPTY) << describe(marks);
     }
 }
@@ -319,7 +319,7 @@ TEST(MatchThreads, TheComputerPlaysItselfToTheEnd) {
     const auto start = std::chrono::steady_clock::now();
     Game game(COMPUTER, COMPUTER, makeState(BLACK_CANNOT_HOLD), Game::NO_PAUSE);
     const auto end = waitUntil(
-        game, [](const MatchView& v) { return v.winner != EMPTY; }, "the winner");
+        game, [](const MatchView& v) { return v.winner.has_value(); }, "the winner");
     ASSERT_TRUE(end);
     EXPECT_EQ(end->winner, WHITE);
     EXPECT_EQ(end->state.count(BLACK), 2);

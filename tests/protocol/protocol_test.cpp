@@ -137,18 +137,18 @@ std::vector<ServerMessage> everyServerKind() {
         return all.back();
     };
     ServerMessage& created = add(ServerKind::CREATED);
-    created.side = Global::BLACK;
+    created.side = Side::Black;
     created.token = TOKEN;
     ServerMessage& joined = add(ServerKind::JOINED);
-    joined.side = Global::WHITE;
+    joined.side = Side::White;
     joined.token = TOKEN;
     ServerMessage& game = add(ServerKind::GAME);
     game.turns = {"d2", "d6", "a7"};
     game.started = true;
     game.blackPresent = true;
-    game.offer = OpenOffer{Offer::TAKE_BACK, Global::WHITE};
+    game.offer = OpenOffer{Offer::TAKE_BACK, Side::White};
     ServerMessage& over = add(ServerKind::GAME);
-    over.ending = Ending{Global::EMPTY, EndReason::AGREED};
+    over.ending = Ending{std::nullopt, EndReason::AGREED};
     ServerMessage& turn = add(ServerKind::TURN);
     turn.number = 4;
     turn.turn = "b6-a7xd7";
@@ -159,15 +159,15 @@ std::vector<ServerMessage> everyServerKind() {
     refusedTurn.reason = "d4 is no point";
     refusedTurn.asked = "turn";
     ServerMessage& presence = add(ServerKind::PRESENCE);
-    presence.side = Global::BLACK;
+    presence.side = Side::Black;
     presence.present = true;
     ServerMessage& offer = add(ServerKind::OFFER);
-    offer.offer = OpenOffer{Offer::DRAW, Global::BLACK};
+    offer.offer = OpenOffer{Offer::DRAW, Side::Black};
     offer.status = OfferStatus::DECLINED;
     for (EndReason reason :
          {EndReason::BLOCKED, EndReason::TWO_PIECES, EndReason::RESIGNED, EndReason::ABANDONED}) {
         ServerMessage& result = add(ServerKind::RESULT);
-        result.ending = Ending{Global::WHITE, reason};
+        result.ending = Ending{Side::White, reason};
     }
     return all;
 }
@@ -193,7 +193,7 @@ TEST(ServerMessages, TheWireFormIsPinned) {
     game.kind = ServerKind::GAME;
     game.code = CODE;
     game.turns = {"d2"};
-    game.ending = Ending{Global::BLACK, EndReason::RESIGNED};
+    game.ending = Ending{Side::Black, EndReason::RESIGNED};
     EXPECT_EQ(writeServer(game),
               R"({"blackPresent":false,"code":"K4MXRT","ending":{"reason":"resigned",)"
               R"("winner":"black"},"kind":"game","started":false,"turns":[{"number":1,)"

@@ -40,7 +40,7 @@ TEST(FriendMatch, AWholeGameIsTheSameOnBothDevicesAndInTheStoreThoughAConnection
     }
     EXPECT_GE(stored.turns.size(), 12u);
     std::vector<std::string> shown;
-    for (const NotatedTurn& turn : white.game()->view().played)
+    for (const Turn& turn : white.game()->view().played)
         shown.push_back(writeTurn(turn));
     EXPECT_EQ(shown, stored.turns);
     // The marks of each device's review are its own; the turns are the same.

@@ -54,10 +54,10 @@ inline bool playToTheEnd(FriendMatch& a, FriendMatch& b, const FriendPlay& play 
             const MatchView view = m.game()->view();
             const std::size_t stored = m.remote().stored().size();
             if (view.played.size() != stored || view.state.getTurn() != m.remote().side() ||
-                view.winner != Global::EMPTY || (requested[i] == stored + 1))
+                view.winner || (requested[i] == stored + 1))
                 continue;
             reached = std::max(reached, static_cast<int>(stored));
-            if (reached >= play.resignAfter && m.remote().side() == Global::WHITE) {
+            if (reached >= play.resignAfter && m.remote().side() == Side::White) {
                 m.resign();
             } else {
                 m.game()->playWholeTurn(agent.chooseMove(view.state, 1));

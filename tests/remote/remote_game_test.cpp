@@ -23,7 +23,7 @@ using protocol::ClientKind;
 using protocol::SideChoice;
 using testing::LobbyHub;
 
-NotatedTurn placement(int point) {
+Turn placement(int point) {
     return {-1, point, -1};
 }
 
@@ -49,7 +49,7 @@ struct Device {
         return std::any_of(events.begin(), events.end(),
                            [&](const auto& e) { return e.kind == kind; });
     }
-    void play(const NotatedTurn& turn) {
+    void play(const Turn& turn) {
         const std::string text = game.playLocal(turn);
         ASSERT_FALSE(text.empty()) << writeTurn(turn);
         link->send(text);
@@ -89,8 +89,8 @@ protected:
 
 TEST_F(RemoteGameTest, TheFriendTakesTheOtherSeatAndEachTurnIsSeenOnBothEnds) {
     start();
-    EXPECT_EQ(white_.game.side(), Global::WHITE);
-    EXPECT_EQ(black_.game.side(), Global::BLACK);
+    EXPECT_EQ(white_.game.side(), Side::White);
+    EXPECT_EQ(black_.game.side(), Side::Black);
     EXPECT_NE(white_.game.token(), black_.game.token());
 
     white_.play(placement(3));
@@ -188,7 +188,7 @@ TEST_F(RemoteGameTest, TheSameSeatOnTwoDevicesFollowsTheServersGame) {
     Device again{RemoteGame::resuming(white_.game.code(), white_.game.token()), hub_};
     for (int round = 0; round < 50 && (again.pump() | white_.pump() | black_.pump()); ++round) {
     }
-    ASSERT_EQ(again.game.side(), Global::WHITE);
+    ASSERT_EQ(again.game.side(), Side::White);
 
     // Both send turn 1; the server takes the first and refuses the second.
     white_.play(placement(3));
@@ -212,7 +212,7 @@ TEST_F(RemoteGameTest, AThirdDeviceJoiningAGameWithBothSeatsTakenWatchesIt) {
     }
     EXPECT_TRUE(third.saw(Kind::REFUSED));
     EXPECT_FALSE(third.game.seated());
-    EXPECT_EQ(third.game.side(), 0);
+    EXPECT_EQ(third.game.side(), protocol::WATCHING);
     EXPECT_EQ(third.game.stored(), std::vector{placement(3)});
     EXPECT_TRUE(third.game.playLocal(placement(5)).empty()) << "a watcher has no turn to send";
 
@@ -261,7 +261,7 @@ TEST_F(RemoteGameTest, ATakeBackAcceptedShowsTheShorterGameAndTheEndStopsRequest
     white_.link->send(white_.game.request(ClientKind::RESIGN));
     settle();
     ASSERT_TRUE(black_.saw(Kind::RESULT));
-    EXPECT_EQ(black_.game.ending()->winner, Global::BLACK);
+    EXPECT_EQ(black_.game.ending()->winner, Side::Black);
     EXPECT_EQ(white_.game.request(ClientKind::DRAW), "");
     EXPECT_EQ(white_.game.playLocal(placement(3)), "");
 }

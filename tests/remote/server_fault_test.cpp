@@ -110,7 +110,7 @@ std::vector<std::string> storedTurns(const std::filesystem::path& database) {
 
 std::vector<std::string> shownTurns(const FriendMatch& device) {
     std::vector<std::string> shown;
-    for (const NotatedTurn& turn : device.game()->view().played)
+    for (const Turn& turn : device.game()->view().played)
         shown.push_back(writeTurn(turn));
     return shown;
 }

@@ -218,7 +218,8 @@ TEST(Allocation, SuccessorSetsAllocateOneNodePerCode) {
         EXPECT_EQ(made, static_cast<long>(size));
 
         for (int p = 0; p < POINT_COUNT; ++p) {
-            const bool mine = state.isMovingPhase() && state.getBoardAt(p) == state.getTurn();
+            const bool mine =
+                state.isMovingPhase() && state.getBoardAt(p) == pieceOf(state.getTurn());
             const bool open = state.isPlacingPhase() && state.getBoardAt(p) == Global::EMPTY;
             if (!mine && !open) continue;
             Counting counter;

@@ -108,7 +108,7 @@ TEST(Encoding, DecodingRebuildsThePosition) {
         for (int p : c.black)
             board[p] = BLACK;
         EXPECT_EQ(state.getBoardState(), board);
-        EXPECT_EQ(state.getTurn(), c.turn);
+        EXPECT_EQ(pieceOf(state.getTurn()), c.turn);
         EXPECT_EQ(state.getPiecesPlaced(), c.placed);
         EXPECT_EQ(state.isMovingPhase(), c.moving);
         EXPECT_FALSE(state.getRemoveOpponent());
@@ -141,7 +141,7 @@ TEST(Encoding, PlacementDigitIsHalfThePlacementsAndNineWhenMoving) {
         State decoded;
         decoded.deserialize(code);
         EXPECT_EQ(decoded.isMovingPhase(), c.moving);
-        EXPECT_EQ(decoded.getTurn(), c.turn);
+        EXPECT_EQ(pieceOf(decoded.getTurn()), c.turn);
         // Placements are exact while placing; moving decodes to 18 or 19 by the side to move.
         EXPECT_EQ(decoded.getPiecesPlaced(), c.moving ? 17 + c.turn : c.placed);
         EXPECT_EQ(decoded.getBoardState(), state.getBoardState());

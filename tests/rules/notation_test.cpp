@@ -21,7 +21,7 @@ int at(const char* name) {
     return pointFromName(name);
 }
 
-std::string describe(const NotatedTurn& turn) {
+std::string describe(const Turn& turn) {
     return std::to_string(turn.from) + "," + std::to_string(turn.to) + "," +
            std::to_string(turn.removed);
 }
@@ -42,7 +42,7 @@ TEST(Notation, EveryPointIsWrittenAndReadByItsName) {
         EXPECT_EQ(writeTurn({-1, p}), name);
         const TurnReading reading = readTurn(name, empty);
         ASSERT_TRUE(reading.turn) << reading.error;
-        EXPECT_EQ(*reading.turn, (NotatedTurn{-1, p}));
+        EXPECT_EQ(*reading.turn, (Turn{-1, p}));
     }
 }
 
@@ -53,7 +53,7 @@ TEST(Notation, EachFormIsWrittenAndReadBack) {
     const struct {
         const char* name;
         State state;
-        NotatedTurn turn;
+        Turn turn;
         const char* text;
     } cases[] = {
         {"placement", State(), {-1, at("d2")}, "d2"},
@@ -73,7 +73,7 @@ TEST(Notation, EachFormIsWrittenAndReadBack) {
 TEST(Notation, ReadingForgivesCaseAndSpaces) {
     const TurnReading reading = readTurn("  D6-d7XB4 ", millToClose());
     ASSERT_TRUE(reading.turn) << reading.error;
-    EXPECT_EQ(*reading.turn, (NotatedTurn{at("d6"), at("d7"), at("b4")}));
+    EXPECT_EQ(*reading.turn, (Turn{at("d6"), at("d7"), at("b4")}));
 }
 
 TEST(Notation, BadTextIsRefusedInWords) {
@@ -115,26 +115,26 @@ TEST(Notation, BadTextIsRefusedInWords) {
 }
 
 TEST(Notation, RecordsAreNumberedInPairsWithWhiteFirst) {
-    const std::vector<NotatedTurn> turns = {
+    const std::vector<Turn> turns = {
         {-1, at("d2")}, {-1, at("d6")}, {-1, at("a7")}, {-1, at("b4")}};
     const std::vector<std::string> marks = {"?", "", "??"};
     const struct {
         const char* name;
         std::size_t count;
-        int firstSide;
+        Side firstSide;
         bool marked;
         const char* text;
     } cases[] = {
-        {"no turn", 0, Global::WHITE, false, ""},
-        {"White's first turn", 1, Global::WHITE, false, "1. d2"},
-        {"one pair", 2, Global::WHITE, false, "1. d2 d6"},
-        {"a pair and White's turn", 3, Global::WHITE, false, "1. d2 d6 2. a7"},
-        {"Black begins", 3, Global::BLACK, false, "1... d2 2. d6 a7"},
-        {"marks", 4, Global::WHITE, true, "1. d2? d6 2. a7?? b4"},
+        {"no turn", 0, Side::White, false, ""},
+        {"White's first turn", 1, Side::White, false, "1. d2"},
+        {"one pair", 2, Side::White, false, "1. d2 d6"},
+        {"a pair and White's turn", 3, Side::White, false, "1. d2 d6 2. a7"},
+        {"Black begins", 3, Side::Black, false, "1... d2 2. d6 a7"},
+        {"marks", 4, Side::White, true, "1. d2? d6 2. a7?? b4"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::span<const NotatedTurn> played(turns.data(), c.count);
+        const std::span<const Turn> played(turns.data(), c.count);
         EXPECT_EQ(writeRecord(played, c.firstSide,
                               c.marked ? std::span<const std::string>(marks)
                                        : std::span<const std::string>()),
@@ -143,9 +143,9 @@ TEST(Notation, RecordsAreNumberedInPairsWithWhiteFirst) {
 }
 
 TEST(Notation, AKnownGameIsWrittenAndReadBack) {
-    const std::vector<NotatedTurn> turns = {{-1, at("d2")},          {-1, at("d6")}, {-1, at("a7")},
-                                            {-1, at("b4")},          {-1, at("g7")}, {-1, at("f4")},
-                                            {-1, at("d7"), at("d6")}};
+    const std::vector<Turn> turns = {{-1, at("d2")},          {-1, at("d6")}, {-1, at("a7")},
+                                     {-1, at("b4")},          {-1, at("g7")}, {-1, at("f4")},
+                                     {-1, at("d7"), at("d6")}};
     const std::string text = "1. d2 d6 2. a7 b4 3. g7 f4 4. d7xd6";
     EXPECT_EQ(writeRecord(turns), text);
 
@@ -153,8 +153,8 @@ TEST(Notation, AKnownGameIsWrittenAndReadBack) {
     EXPECT_EQ(reading.error, "");
     EXPECT_EQ(reading.turns, turns);
     State state;
-    for (const NotatedTurn& turn : turns)
-        state = afterTurn(state, turn);
+    for (const Turn& turn : turns)
+        state = rules::apply(state, turn);
     EXPECT_EQ(state, makeState({.white = {at("d2"), at("a7"), at("g7"), at("d7")},
                                 .black = {at("b4"), at("f4")},
                                 .turn = Global::BLACK,
@@ -169,17 +169,17 @@ TEST(Notation, RandomGamesSurviveTheRoundTrip) {
     for (int game = 0; game < 40; ++game) {
         SCOPED_TRACE("game " + std::to_string(game));
         State state;
-        std::vector<NotatedTurn> turns;
+        std::vector<Turn> turns;
         while (!state.isTerminal() && turns.size() < 150) {
             const std::set<std::int64_t> next = state.getAllNextState();
             auto chosen = next.begin();
             std::advance(chosen,
                          std::uniform_int_distribution<std::size_t>(0, next.size() - 1)(rng));
-            const NotatedTurn turn = turnOfClicks(state.getMove(*chosen), state.isPlacingPhase());
+            const Turn turn = turnOfClicks(state.getMove(*chosen), state.isPlacingPhase());
             const TurnReading reading = readTurn(writeTurn(turn), state);
             ASSERT_TRUE(reading.turn) << writeTurn(turn) << ": " << reading.error;
             ASSERT_EQ(*reading.turn, turn);
-            state = afterTurn(state, turn);
+            state = rules::apply(state, turn);
             ASSERT_EQ(state.getUniqueState(), *chosen) << writeTurn(turn);
             turns.push_back(turn);
         }
@@ -192,7 +192,7 @@ TEST(Notation, RandomGamesSurviveTheRoundTrip) {
 TEST(Notation, ARecordStopsAtItsFirstBadTurn) {
     const RecordReading reading = readRecord("1. d2 d6 2. d2 b4", State());
     EXPECT_EQ(reading.error, "turn 3: d2 is taken");
-    EXPECT_EQ(reading.turns, (std::vector<NotatedTurn>{{-1, at("d2")}, {-1, at("d6")}}));
+    EXPECT_EQ(reading.turns, (std::vector<Turn>{{-1, at("d2")}, {-1, at("d6")}}));
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ void checkEncoding(const State& state, const model::Position& pos) {
     EXPECT_EQ(decoded.isMovingPhase(), state.isMovingPhase());
     EXPECT_FALSE(decoded.getRemoveOpponent());
     EXPECT_EQ(decoded.getPiecesPlaced(),
-              state.isMovingPhase() ? 17 + state.getTurn() : state.getPiecesPlaced());
+              state.isMovingPhase() ? 17 + pieceOf(state.getTurn()) : state.getPiecesPlaced());
     EXPECT_EQ(decoded.getWhiteCount(), state.count(Global::WHITE));
     EXPECT_EQ(decoded.getBlackCount(), state.count(Global::BLACK));
 }
@@ -99,7 +99,7 @@ void checkSuccessors(State& state, const model::Position& pos,
 
     Codes byPoint;
     for (int p = 0; p < POINT_COUNT; ++p) {
-        if (state.isMovingPhase() && state.getBoardAt(p) == state.getTurn())
+        if (state.isMovingPhase() && state.getBoardAt(p) == pieceOf(state.getTurn()))
             byPoint.merge(state.getNextStatesFromPosMoving(p));
         else if (state.isPlacingPhase() && state.getBoardAt(p) == EMPTY)
             byPoint.merge(state.getNextStatesFromPosPlacing(p));
@@ -113,7 +113,7 @@ void checkSuccessors(State& state, const model::Position& pos,
         State decoded;
         decoded.deserialize(code);
         EXPECT_EQ(decoded.getUniqueState(), code) << code << " is not canonical";
-        EXPECT_EQ(decoded.getTurn(), model::opponentOf(pos.turn));
+        EXPECT_EQ(pieceOf(decoded.getTurn()), model::opponentOf(pos.turn));
     }
 
     std::vector<std::int64_t> checked(codes.begin(), codes.end());
@@ -184,7 +184,7 @@ void playGame(unsigned seed, Tally& tally) {
         ASSERT_TRUE(playMove(state, chosen.move));
         ASSERT_EQ(state.getUniqueState(), chosen.code);
         ASSERT_FALSE(state.getRemoveOpponent());
-        ASSERT_EQ(state.getTurn(), model::opponentOf(pos.turn));
+        ASSERT_EQ(pieceOf(state.getTurn()), model::opponentOf(pos.turn));
         ASSERT_EQ(state.getPiecesPlaced(), pos.moving ? pos.placed : pos.placed + 1);
         ASSERT_EQ(state.isMovingPhase(), state.getPiecesPlaced() >= 18);
     }

@@ -69,7 +69,7 @@ struct Position {
 };
 
 inline Position fromState(const State& state) {
-    return Position{state.getBoardState(), state.getTurn(), state.getPiecesPlaced(),
+    return Position{state.getBoardState(), pieceOf(state.getTurn()), state.getPiecesPlaced(),
                     state.isMovingPhase()};
 }
 

@@ -22,8 +22,8 @@ TEST(State, StartsAsANewGame) {
     const State state;
     for (int p = 0; p < POINT_COUNT; ++p)
         EXPECT_EQ(state.getBoardAt(p), EMPTY) << p;
-    EXPECT_EQ(state.getTurn(), WHITE);
-    EXPECT_EQ(state.getNextTurn(), BLACK);
+    EXPECT_EQ(pieceOf(state.getTurn()), WHITE);
+    EXPECT_EQ(pieceOf(state.getNextTurn()), BLACK);
     EXPECT_TRUE(state.isPlacingPhase());
     EXPECT_FALSE(state.isMovingPhase());
     EXPECT_FALSE(state.getRemoveOpponent());
@@ -37,11 +37,11 @@ TEST(State, StartsAsANewGame) {
 TEST(State, TurnAlternatesBetweenTheSides) {
     State state;
     state.incTurn();
-    EXPECT_EQ(state.getTurn(), BLACK);
-    EXPECT_EQ(state.getNextTurn(), WHITE);
+    EXPECT_EQ(pieceOf(state.getTurn()), BLACK);
+    EXPECT_EQ(pieceOf(state.getNextTurn()), WHITE);
     state.incTurn();
-    EXPECT_EQ(state.getTurn(), WHITE);
-    EXPECT_EQ(state.getNextTurn(), BLACK);
+    EXPECT_EQ(pieceOf(state.getTurn()), WHITE);
+    EXPECT_EQ(pieceOf(state.getNextTurn()), BLACK);
 }
 
 TEST(State, EighteenthPlacementStartsTheMovingPhase) {
@@ -58,7 +58,7 @@ TEST(State, EighteenthPlacementStartsTheMovingPhase) {
     // The phase is a setting, not a counter: asking again keeps it moving.
     state.incPhase();
     EXPECT_TRUE(state.isMovingPhase());
-    EXPECT_EQ(state.getTurn(), WHITE);
+    EXPECT_EQ(pieceOf(state.getTurn()), WHITE);
 }
 
 TEST(State, SettersWriteOnlyWhatTheyName) {
@@ -74,7 +74,7 @@ TEST(State, SettersWriteOnlyWhatTheyName) {
 
     changed.setRemoveOpponent(true);
     EXPECT_TRUE(changed.getRemoveOpponent());
-    EXPECT_EQ(changed.getTurn(), BLACK);
+    EXPECT_EQ(pieceOf(changed.getTurn()), BLACK);
     EXPECT_EQ(changed.getBoardState(), before.getBoardState());
     changed.setRemoveOpponent(false);
     EXPECT_EQ(changed, before);
@@ -87,7 +87,7 @@ TEST(State, CopiesAreIndependent) {
     copy.incTurn();
     copy.incPiecesPlaced();
     EXPECT_EQ(original.getBoardAt(0), WHITE);
-    EXPECT_EQ(original.getTurn(), BLACK);
+    EXPECT_EQ(pieceOf(original.getTurn()), BLACK);
     EXPECT_EQ(original.getPiecesPlaced(), 3);
     EXPECT_NE(copy, original);
 }
@@ -103,7 +103,7 @@ TEST(State, ResetStartsAgainButKeepsTheDecodedCounts) {
 
     state.reset();
     EXPECT_EQ(state.count(EMPTY), 24);
-    EXPECT_EQ(state.getTurn(), WHITE);
+    EXPECT_EQ(pieceOf(state.getTurn()), WHITE);
     EXPECT_TRUE(state.isPlacingPhase());
     EXPECT_FALSE(state.getRemoveOpponent());
     EXPECT_EQ(state.getPiecesPlaced(), 0);
@@ -177,7 +177,7 @@ TEST(State, RemovablePiecesSpareMillsWhileOthersRemain) {
         const State before = state;
         EXPECT_EQ(state.getRemovable(), c.removable);
         EXPECT_EQ(state, before);
-        EXPECT_EQ(state.getTurn(), c.setup.turn);
+        EXPECT_EQ(pieceOf(state.getTurn()), c.setup.turn);
     }
 }
 

@@ -52,7 +52,7 @@ inline std::string describe(const std::vector<int>& move) {
 // mill. Fails when the move does not fit the position (wrong length, occupied target, a removal
 // the rules do not allow, a step that is neither to a neighbour nor a flight).
 inline ::testing::AssertionResult playMove(State& state, const std::vector<int>& move) {
-    const int side = state.getTurn();
+    const int side = pieceOf(state.getTurn());
     std::size_t next = 0;
     if (state.isMovingPhase()) {
         if (move.size() < 2)

@@ -72,7 +72,7 @@ protected:
         const std::vector<Read> joined = send(BOB, {.kind = ClientKind::JOIN, .code = code_});
         const ServerMessage* seated = find(joined, BOB, ServerKind::JOINED);
         ASSERT_TRUE(seated);
-        EXPECT_EQ(seated->side, Global::BLACK);
+        EXPECT_EQ(seated->side, Side::Black);
         blackToken_ = seated->token;
         // Alice sees the game begin; Bob's token went to Bob alone.
         EXPECT_TRUE(find(joined, ALICE, ServerKind::GAME));
@@ -148,7 +148,7 @@ TEST_F(LobbyTest, PresenceFollowsTheConnectionsAndAResumeHoldsTheSeat) {
     const std::vector<Read> left = read(lobby_.leave(BOB, NOW + 1));
     ASSERT_EQ(addressees(left, ServerKind::PRESENCE), (std::vector<ConnectionId>{ALICE, WATCHER}));
     EXPECT_FALSE(left[0].message.present);
-    EXPECT_EQ(left[0].message.side, Global::BLACK);
+    EXPECT_EQ(left[0].message.side, Side::Black);
 
     // Bob comes back on a new connection with his token and sees the game as it stands.
     constexpr ConnectionId BOB_AGAIN = 9;
@@ -156,7 +156,7 @@ TEST_F(LobbyTest, PresenceFollowsTheConnectionsAndAResumeHoldsTheSeat) {
         send(BOB_AGAIN, {.kind = ClientKind::RESUME, .code = code_, .token = blackToken_}, NOW + 2);
     const ServerMessage* joined = find(back, BOB_AGAIN, ServerKind::JOINED);
     ASSERT_TRUE(joined);
-    EXPECT_EQ(joined->side, Global::BLACK);
+    EXPECT_EQ(joined->side, Side::Black);
     const ServerMessage* game = find(back, BOB_AGAIN, ServerKind::GAME);
     ASSERT_TRUE(game);
     EXPECT_EQ(game->turns, (std::vector<std::string>{"d2"}));
@@ -172,7 +172,7 @@ TEST_F(LobbyTest, PresenceFollowsTheConnectionsAndAResumeHoldsTheSeat) {
              NOW + 10 + Referee::CLAIM_AFTER);
     const ServerMessage* result = find(claimed, WATCHER, ServerKind::RESULT);
     ASSERT_TRUE(result);
-    EXPECT_EQ(result->ending->winner, Global::WHITE);
+    EXPECT_EQ(result->ending->winner, Side::White);
 }
 
 TEST_F(LobbyTest, EitherSideIsDrawnAndGamesNeverJoinedExpire) {
@@ -181,7 +181,7 @@ TEST_F(LobbyTest, EitherSideIsDrawnAndGamesNeverJoinedExpire) {
         const std::vector<Read> reads = send(ALICE, {.kind = ClientKind::CREATE}, NOW + i);
         const ServerMessage* created = find(reads, ALICE, ServerKind::CREATED);
         ASSERT_TRUE(created);
-        white += created->side == Global::WHITE;
+        white += created->side == Side::White;
     }
     EXPECT_GT(white, 0);
     EXPECT_LT(white, 8);

@@ -18,9 +18,9 @@
 namespace Tolvane {
 namespace {
 
-using Global::BLACK;
 using Global::EMPTY;
-using Global::WHITE;
+constexpr Side BLACK = Side::Black;
+constexpr Side WHITE = Side::White;
 using protocol::EndReason;
 using protocol::OfferStatus;
 using protocol::ServerKind;
@@ -171,7 +171,7 @@ TEST(Referee, EveryRequestDoesWhatItSaysAndTellsEveryone) {
          [](Referee& r) { return r.answerDraw(WHITE_TOKEN, true); },
          {ServerKind::OFFER, ServerKind::RESULT},
          [](const Referee& r, const Outcome& o) {
-             EXPECT_EQ(o.notices[1].ending, (protocol::Ending{EMPTY, EndReason::AGREED}));
+             EXPECT_EQ(o.notices[1].ending, (protocol::Ending{std::nullopt, EndReason::AGREED}));
              EXPECT_TRUE(r.over());
          }},
         {"draw declined",
@@ -258,6 +258,10 @@ TEST(Referee, EveryRefusalSaysWhyAndChangesNothing) {
         {"mill without removal", play(OPENING),
          [](Referee& r) { return r.turn(WHITE_TOKEN, 7, "d7"); },
          "a mill: name the piece to remove"},
+        {"removal from a mill while another piece stands outside it",
+         play({"a7", "a1", "g7", "d1", "b2", "g1xb2", "f2", "b4"}),
+         [](Referee& r) { return r.turn(WHITE_TOKEN, 9, "d7xa1"); },
+         "a1 stands in a mill and cannot be removed"},
         {"turn after the end", [](Table& t) { t.referee.resign(BLACK_TOKEN); },
          [](Referee& r) { return r.turn(WHITE_TOKEN, 1, "d2"); }, "the game is over"},
         {"turn before the friend joined", play({}),
@@ -344,9 +348,9 @@ std::vector<std::string> randomGame(unsigned seed, std::size_t longest) {
         const std::set<std::int64_t> next = state.getAllNextState();
         auto it = next.begin();
         std::advance(it, random() % next.size());
-        const NotatedTurn turn = turnOfClicks(state.getMove(*it), state.isPlacingPhase());
+        const Turn turn = turnOfClicks(state.getMove(*it), state.isPlacingPhase());
         turns.push_back(writeTurn(turn));
-        state = afterTurn(state, turn);
+        state = rules::apply(state, turn);
     }
     return turns;
 }

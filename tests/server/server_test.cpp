@@ -261,7 +261,7 @@ TEST(ServerOverLoopback, TwoPlayersAndAWatcherPlayAndTheGameOutlivesARestart) {
         create.side = protocol::SideChoice::WHITE;
         alice.send(create);
         white = alice.next(ServerKind::CREATED);
-        ASSERT_EQ(white.side, Global::WHITE);
+        ASSERT_EQ(white.side, Side::White);
         EXPECT_FALSE(alice.next(ServerKind::GAME).started);
 
         ClientMessage join;
@@ -269,7 +269,7 @@ TEST(ServerOverLoopback, TwoPlayersAndAWatcherPlayAndTheGameOutlivesARestart) {
         join.code = white.code;
         bob.send(join);
         black = bob.next(ServerKind::JOINED);
-        ASSERT_EQ(black.side, Global::BLACK);
+        ASSERT_EQ(black.side, Side::Black);
         EXPECT_TRUE(alice.next(ServerKind::GAME).started);
         ClientMessage watch = join;
         watch.kind = ClientKind::WATCH;
@@ -307,7 +307,7 @@ TEST(ServerOverLoopback, TwoPlayersAndAWatcherPlayAndTheGameOutlivesARestart) {
     Client alice(server.port());
     ClientMessage resume = seatAction(ClientKind::RESUME, white);
     alice.send(resume);
-    EXPECT_EQ(alice.next(ServerKind::JOINED).side, Global::WHITE);
+    EXPECT_EQ(alice.next(ServerKind::JOINED).side, Side::White);
     const ServerMessage game = alice.next(ServerKind::GAME);
     EXPECT_EQ(game.turns, (std::vector<std::string>{"d2", "d6", "a7", "g7"}));
     EXPECT_FALSE(game.blackPresent);

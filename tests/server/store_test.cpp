@@ -19,8 +19,8 @@
 namespace Tolvane {
 namespace {
 
-using Global::BLACK;
-using Global::WHITE;
+constexpr Side BLACK = Side::Black;
+constexpr Side WHITE = Side::White;
 
 // A database file in a folder of its own, removed afterwards.
 class StoreTest : public ::testing::Test {
@@ -88,7 +88,7 @@ TEST_F(StoreTest, SqliteReopenedHoldsWhatMemoryHolds) {
          true},
         {"a draw",
          [](GameStore& s) {
-             return s.finish("CCCCCC", {Global::EMPTY, protocol::EndReason::AGREED});
+             return s.finish("CCCCCC", {std::nullopt, protocol::EndReason::AGREED});
          },
          true},
         {"the end of no game",

@@ -344,7 +344,7 @@ private:
         "kind", "code", "token", "side", "number", "turn", "accept", "", "__proto__"};
     static inline const std::vector<std::string> SIDES{"white", "black", "either", "grey"};
 
-    static inline const std::vector<std::string> OPENING = legalTurns(State());
+    static inline const std::vector<std::string> OPENING = writtenSuccessorTurns(State());
 
     Random random_;
     // The players' games, then a code of no game, then the attackers' own games.
@@ -414,8 +414,8 @@ public:
             games_[i].played = static_cast<std::int64_t>(game.turns.size());
             State state;
             for (const std::string& t : game.turns)
-                state = afterTurn(state, *readTurn(t, state).turn);
-            if (!game.ending) games_[i].legal = legalTurns(state);
+                state = rules::apply(state, *readTurn(t, state).turn);
+            if (!game.ending) games_[i].legal = writtenSuccessorTurns(state);
         }
         Attacker attacker(seed, games_);
         for (int i = 0; i < count; ++i) {

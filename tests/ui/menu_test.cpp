@@ -66,7 +66,7 @@ TEST(MenuModes, EachModeKeyStartsAMatchWithItsPlayers) {
         const std::shared_ptr<Game> game = menu.chooseGameMode(c.key);
         ASSERT_TRUE(game);
         const MatchView start = game->view();
-        EXPECT_EQ(start.winner, EMPTY);
+        EXPECT_FALSE(start.winner);
         playFirstTurn(*game, WHITE, c.whiteHuman);
         playFirstTurn(*game, BLACK, c.blackHuman);
     }

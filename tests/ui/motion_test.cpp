@@ -14,8 +14,8 @@ namespace Tolvane {
 namespace {
 
 using namespace std::chrono_literals;
-using Global::BLACK;
-using Global::WHITE;
+constexpr Side BLACK = Side::Black;
+constexpr Side WHITE = Side::White;
 using Time = Motion::Clock::time_point;
 
 const Time T0 = Motion::Clock::now();
@@ -50,7 +50,7 @@ TEST(Motion, EachKindOfChangeMovesForItsOwnTime) {
         motion.follow(c.change, T0);
         const MotionFrame start = motion.at(T0);
         EXPECT_TRUE(start.arriving());
-        EXPECT_EQ(start.side, c.change.side);
+        EXPECT_EQ(start.side, pieceOf(c.change.side));
         EXPECT_EQ(start.from, c.change.from);
         EXPECT_EQ(start.to, c.change.to);
         EXPECT_DOUBLE_EQ(start.arrival, 0);
@@ -71,7 +71,7 @@ TEST(Motion, ARemovalFollowsTheArrivalOfThePieceThatClosedTheMill) {
     whole.follow({1, WHITE, 14, 2, 21, false}, T0);
     EXPECT_DOUBLE_EQ(seen(whole, 0ms).removal, 0) << "the removed piece stays whole meanwhile";
     EXPECT_DOUBLE_EQ(seen(whole, COMPUTER_SLIDE - 1ms).removal, 0);
-    EXPECT_EQ(whole.at(T0).removedSide, BLACK);
+    EXPECT_EQ(whole.at(T0).removedSide, pieceOf(BLACK));
     EXPECT_EQ(whole.at(T0).removed, 21);
     EXPECT_NEAR(seen(whole, COMPUTER_SLIDE + REMOVAL_SHRINK / 2).removal, 0.5, 1e-6);
     EXPECT_EQ(seen(whole, COMPUTER_SLIDE + REMOVAL_SHRINK / 2).arrival, -1) << "arrived";
@@ -85,7 +85,7 @@ TEST(Motion, ARemovalFollowsTheArrivalOfThePieceThatClosedTheMill) {
     EXPECT_EQ(seen(later, 1s).arrival, -1);
     EXPECT_DOUBLE_EQ(seen(later, 1s).removal, 0);
     EXPECT_NEAR(seen(later, 1s + REMOVAL_SHRINK / 2).removal, 0.5, 1e-6);
-    EXPECT_EQ(later.at(T0 + 1s).removedSide, WHITE);
+    EXPECT_EQ(later.at(T0 + 1s).removedSide, pieceOf(WHITE));
 
     // Clicked while the step is still on its way: the removal waits for its arrival.
     Motion quick;

@@ -16,9 +16,9 @@ namespace Tolvane {
 namespace {
 
 using namespace std::chrono_literals;
-using Global::BLACK;
-using Global::EMPTY;
-using Global::WHITE;
+constexpr Side BLACK = Side::Black;
+constexpr Side WHITE = Side::White;
+constexpr std::optional<Side> NO_SIDE;
 using std::chrono::milliseconds;
 
 const Motion::Clock::time_point T0 = Motion::Clock::now();
@@ -30,14 +30,14 @@ struct Step {
     std::optional<BoardChange> change = std::nullopt;
     std::vector<Sound> starts = {};
     bool stops = false;
-    int winner = EMPTY;
+    std::optional<Side> winner = std::nullopt;
     bool soundOn = true;
     bool jump = false;  // a key or click has jumped the motion to its end before this frame
 };
 
 struct Sequence {
     std::string name;
-    int personSide;
+    std::optional<Side> personSide;
     std::vector<Step> steps;
 };
 
@@ -131,7 +131,7 @@ TEST(SoundCues, EachSoundAtItsMomentOfTheMotionOnce) {
          WHITE,
          {{0ms, COMPUTER_STEPS},
           {10ms},
-          {20ms, {}, {Sound::KNOCK}, false, EMPTY, true, true},
+          {20ms, {}, {Sound::KNOCK}, false, NO_SIDE, true, true},
           {SLID, {}}}},
         {"the first frame of a match asks for nothing", WHITE, {{0ms}, {1s}}},
     };
@@ -141,8 +141,8 @@ TEST(SoundCues, EachSoundAtItsMomentOfTheMotionOnce) {
 
 TEST(SoundCues, TheEndOfTheMatchPhraseFollowsTheLastSound) {
     // The winning turn: Black's step closes a mill and removes White's third piece.
-    const auto decided = [](int personSide, Sound phrase) {
-        return Sequence{"person plays " + std::to_string(personSide),
+    const auto decided = [](std::optional<Side> personSide, Sound phrase) {
+        return Sequence{"person plays " + std::string(personSide ? nameOf(*personSide) : "none"),
                         personSide,
                         {{0ms, COMPUTER_MILL_AND_REMOVAL, {}, false, BLACK},
                          {SLID, {}, {Sound::MILL}, false, BLACK},
@@ -151,7 +151,7 @@ TEST(SoundCues, TheEndOfTheMatchPhraseFollowsTheLastSound) {
     };
     expectCues(decided(WHITE, Sound::LOSS));
     expectCues(decided(BLACK, Sound::WIN));
-    expectCues(decided(EMPTY, Sound::END));
+    expectCues(decided(NO_SIDE, Sound::END));
 }
 
 TEST(SoundCues, ATakeBackStopsWhatPlaysAndSoundsNothingOfItself) {
@@ -178,7 +178,7 @@ TEST(SoundCues, SoundOffStopsAllAndMissesTheMomentsItCovers) {
         return Step{at, std::nullopt, std::move(starts)};
     };
     const auto off = [](milliseconds at, bool stops = false) {
-        return Step{at, std::nullopt, {}, stops, EMPTY, false};
+        return Step{at, std::nullopt, {}, stops, NO_SIDE, false};
     };
     expectCues({"switched off while the mill rings, and its removal goes unheard",
                 WHITE,
@@ -191,7 +191,7 @@ TEST(SoundCues, SoundOffStopsAllAndMissesTheMomentsItCovers) {
                  on(2s)}});
     expectCues({"switched on again, the next turn sounds",
                 WHITE,
-                {{0ms, PERSON_PLACES, {}, false, EMPTY, false},
+                {{0ms, PERSON_PLACES, {}, false, NO_SIDE, false},
                  off(GROWN),
                  on(300ms),
                  {400ms, BoardChange{2, BLACK, 3, 4, -1, false, false}},

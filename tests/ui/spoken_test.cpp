@@ -21,17 +21,19 @@ int at(const char* name) {
 
 TEST(Spoken, EachKindOfTurnInOneSentence) {
     struct Case {
-        int side, from, to, removed;
+        Side side;
+        int from, to, removed;
         std::string words;
     };
     const std::vector<Case> cases{
-        {WHITE, -1, at("d2"), -1, "White places a piece on d2."},
-        {BLACK, -1, at("a1"), at("g7"), "Black places a piece on a1 and removes the piece on g7."},
-        {BLACK, at("a7"), at("d7"), -1, "Black moves from a7 to d7."},
-        {BLACK, at("a7"), at("d7"), at("g4"),
+        {Side::White, -1, at("d2"), -1, "White places a piece on d2."},
+        {Side::Black, -1, at("a1"), at("g7"),
+         "Black places a piece on a1 and removes the piece on g7."},
+        {Side::Black, at("a7"), at("d7"), -1, "Black moves from a7 to d7."},
+        {Side::Black, at("a7"), at("d7"), at("g4"),
          "Black moves from a7 to d7 and removes the piece on g4."},
-        {WHITE, at("b6"), at("f2"), -1, "White moves from b6 to f2."},
-        {WHITE, -1, -1, at("g4"), "White removes the piece on g4."},
+        {Side::White, at("b6"), at("f2"), -1, "White moves from b6 to f2."},
+        {Side::White, -1, -1, at("g4"), "White removes the piece on g4."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.words);
@@ -80,20 +82,20 @@ TEST(Spoken, StatusTellsTurnPhaseAndEachSidesPieces) {
     struct Case {
         const char* name;
         const State* state;
-        int winner;
+        std::optional<Side> winner;
         std::string words;
     };
     const std::vector<Case> cases{
-        {"the opening", &opening, EMPTY,
+        {"the opening", &opening, std::nullopt,
          "White's turn. Placing phase. White: 9 in hand, 0 on the board. Black: 9 in hand, 0 on "
          "the board."},
-        {"White has placed one more than Black", &afterThree, EMPTY,
+        {"White has placed one more than Black", &afterThree, std::nullopt,
          "Black's turn. Placing phase. White: 7 in hand, 2 on the board. Black: 8 in hand, 1 on "
          "the board."},
-        {"a removal due", &mill, EMPTY,
+        {"a removal due", &mill, std::nullopt,
          "Black's turn: remove a piece of White's. Placing phase. White: 7 in hand, 2 on the "
          "board. Black: 8 in hand, 1 on the board."},
-        {"moving, decided", &moving, BLACK,
+        {"moving, decided", &moving, Side::Black,
          "Black won. Moving phase. White: 0 in hand, 3 on the board. Black: 0 in hand, 4 on the "
          "board."},
     };

@@ -1,0 +1,223 @@
+#include "rules/rules.h"
+
+#include "rules/point_names.h"
+
+namespace Tolvane::rules {
+
+using Global::EMPTY;
+
+namespace {
+
+bool onBoard(int point) {
+    return point >= 0 && point < POINT_COUNT;
+}
+
+bool inMillOf(const State& position, int point, int piece) {
+    for (const Line& line : State::compactLines_[point])
+        if (position.getBoardAt(line[0]) == piece && position.getBoardAt(line[1]) == piece &&
+            position.getBoardAt(line[2]) == piece)
+            return true;
+    return false;
+}
+
+// Whether the side to move's piece on `from` may go to `to`: onto an empty point next to it,
+// or anywhere empty for a side with exactly three pieces, which flies.
+bool reaches(const State& position, int from, int to) {
+    const int piece = pieceOf(position.getTurn());
+    return position.getBoardAt(from) == piece && position.getBoardAt(to) == EMPTY &&
+           (position.count(piece) == 3 || position.areAdjacent(from, to));
+}
+
+// Calls visit(turn, after) for each legal turn of the side to move that begins on `point`, in
+// the order of legalTurns, with `after` the position it leads to; stops early, and says so,
+// when visit returns true.
+template <class Visit>
+bool finishTurn(const State& position, const Turn& movement, Visit&& visit) {
+    const State halfway = move(position, movement);
+    if (!halfway.getRemoveOpponent()) return visit(movement, halfway);
+    for (int r : removable(halfway))
+        if (visit(Turn{movement.from, movement.to, r}, remove(halfway, r))) return true;
+    return false;
+}
+
+template <class Visit>
+bool walkFrom(const State& position, int point, Visit&& visit) {
+    if (position.isPlacingPhase())
+        return position.getBoardAt(point) == EMPTY && finishTurn(position, {-1, point}, visit);
+    for (int to = 0; to < POINT_COUNT; ++to)
+        if (reaches(position, point, to) && finishTurn(position, {point, to}, visit)) return true;
+    return false;
+}
+
+template <class Visit>
+bool walkAll(const State& position, Visit&& visit) {
+    for (int p = 0; p < POINT_COUNT; ++p)
+        if (walkFrom(position, p, visit)) return true;
+    return false;
+}
+
+// Why the piece movement of `turn` (its removal aside) is not the side to move's to make.
+std::string movementRefusal(const State& position, const Turn& turn) {
+    const std::string name(nameOf(position.getTurn()));
+    if (position.isPlacingPhase()) {
+        if (!turn.isPlacement()) return name + " is still placing: name one empty point, as d2";
+        if (position.getBoardAt(turn.to) != EMPTY)
+            return std::string(pointName(turn.to)) + " is taken";
+        return {};
+    }
+    if (turn.isPlacement()) return name + " has placed every piece: move one, as a7-d7";
+    if (!reaches(position, turn.from, turn.to))
+        return writeTurn({turn.from, turn.to}) + " is not a legal step for " + name;
+    return {};
+}
+
+// Why the removal of `turn` does not fit `moved`, the position after its piece movement.
+std::string removalRefusal(const State& moved, const Turn& turn) {
+    if (!moved.getRemoveOpponent())
+        return turn.removed == -1 ? std::string() : "no mill: nothing to remove";
+    const std::string other(nameOf(opponent(moved.getTurn())));
+    const PointList<POINT_COUNT> points = removable(moved);
+    if (points.empty()) return "a mill, but " + other + " has no piece on the board to remove";
+    if (turn.removed == -1)
+        return "a mill: name the piece to remove, as " +
+               writeTurn({turn.from, turn.to, *points.begin()});
+    if (points.contains(turn.removed)) return {};
+    const std::string removed(pointName(turn.removed));
+    if (moved.getBoardAt(turn.removed) != pieceOf(opponent(moved.getTurn())))
+        return removed + " holds no " + other + " piece";
+    return removed + " stands in a mill and cannot be removed";
+}
+
+}  // namespace
+
+bool closesMill(const State& position, int point) {
+    return inMillOf(position, point, pieceOf(position.getTurn()));
+}
+
+PointList<POINT_COUNT> removable(const State& position) {
+    // Pieces in a mill are protected while the opponent has any other piece.
+    const int piece = pieceOf(opponent(position.getTurn()));
+    PointList<POINT_COUNT> unprotected;
+    PointList<POINT_COUNT> inMill;
+    for (int p = 0; p < POINT_COUNT; ++p)
+        if (position.getBoardAt(p) == piece)
+            (inMillOf(position, p, piece) ? inMill : unprotected).push(p);
+    return unprotected.empty() ? inMill : unprotected;
+}
+
+std::vector<Turn> legalTurns(const State& position) {
+    std::vector<Turn> turns;
+    walkAll(position, [&](const Turn& turn, const State&) {
+        turns.push_back(turn);
+        return false;
+    });
+    return turns;
+}
+
+std::string refusal(const State& position, const Turn& turn) {
+    const bool named = onBoard(turn.to) && (turn.isPlacement() || onBoard(turn.from)) &&
+                       (turn.removed == -1 || onBoard(turn.removed));
+    if (!named) return "a turn names points of the board";
+    if (isOver(position)) return "the game is over";
+    if (std::string why = movementRefusal(position, turn); !why.empty()) return why;
+    return removalRefusal(move(position, turn), turn);
+}
+
+bool isDownToTwo(const State& position) {
+    return position.isMovingPhase() && position.count(position.getTurn()) <= 2;
+}
+
+bool isOver(const State& position) {
+    if (isDownToTwo(position)) return true;
+    return !walkAll(position, [](const Turn&, const State&) { return true; });
+}
+
+State move(State position, const Turn& turn) {
+    const int piece = pieceOf(position.getTurn());
+    if (!turn.isPlacement()) position.setBoard(turn.from, EMPTY);
+    position.setBoard(turn.to, piece);
+    if (turn.isPlacement()) position.incPiecesPlaced();
+    // A mill keeps the turn with the side to move until it has removed a piece.
+    if (closesMill(position, turn.to))
+        position.setRemoveOpponent(true);
+    else
+        position.incTurn();
+    return position;
+}
+
+State remove(State halfway, int point) {
+    halfway.setBoard(point, EMPTY);
+    halfway.setRemoveOpponent(false);
+    halfway.incTurn();
+    return halfway;
+}
+
+State apply(State position, const Turn& turn) {
+    position = move(position, turn);
+    return position.getRemoveOpponent() ? remove(position, turn.removed) : position;
+}
+
+bool mayPlace(const State& position, int point) {
+    return onBoard(point) && walkFrom(position, point, [](const Turn& turn, const State&) {
+               return turn.isPlacement();
+           });
+}
+
+bool mayMove(const State& position, int from, int to) {
+    return onBoard(from) && onBoard(to) && position.isMovingPhase() &&
+           walkFrom(position, from, [to](const Turn& turn, const State&) { return turn.to == to; });
+}
+
+bool mayRemove(const State& halfway, int point) {
+    return halfway.getRemoveOpponent() && removable(halfway).contains(point);
+}
+
+namespace {
+
+// Visitor that gathers every successor's canonical code.
+struct CollectCodes {
+    std::set<std::int64_t>& codes;
+    bool operator()(const Turn&, const State& after) {
+        codes.insert(after.getUniqueState());
+        return false;
+    }
+};
+
+// Visitor that stops at the first turn to the wanted canonical code and keeps it.
+struct FindCode {
+    std::int64_t wanted;
+    std::optional<Turn> found;
+    bool operator()(const Turn& turn, const State& after) {
+        if (after.getUniqueState() != wanted) return false;
+        found = turn;
+        return true;
+    }
+};
+
+}  // namespace
+
+std::set<std::int64_t> successors(const State& position) {
+    std::set<std::int64_t> codes;
+    walkAll(position, CollectCodes{codes});
+    return codes;
+}
+
+std::set<std::int64_t> successorsFrom(const State& position, int point) {
+    std::set<std::int64_t> codes;
+    walkFrom(position, point, CollectCodes{codes});
+    return codes;
+}
+
+std::optional<Turn> turnTo(const State& position, std::int64_t code) {
+    FindCode find{code, std::nullopt};
+    walkAll(position, find);
+    return find.found;
+}
+
+std::optional<Turn> turnToFrom(const State& position, int point, std::int64_t code) {
+    FindCode find{code, std::nullopt};
+    walkFrom(position, point, find);
+    return find.found;
+}
+
+}  // namespace Tolvane::rules
