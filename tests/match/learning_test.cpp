@@ -26,7 +26,6 @@ namespace Tolvane {
 namespace {
 
 using namespace std::chrono_literals;
-constexpr Side BLACK = Side::Black;
 constexpr Side WHITE = Side::White;
 using match_testing::describe;
 using match_testing::leftClick;
