@@ -34,7 +34,7 @@ build() {
 # of its own, its output in a log.
 start_build() {
     mkdir -p build
-    setsid nice -n 10 bash -c "set -euo pipefail; $(declare -f build); jobs=$jobs; build $1" \
+    setsid nice -n 5 bash -c "set -euo pipefail; $(declare -f build); jobs=$jobs; build $1" \
         >"build/$1-build.log" 2>&1 &
     builder=$!
 }
