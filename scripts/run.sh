@@ -3,8 +3,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+source scripts/steps.sh
+
 scripts/install-deps.sh
-cmake --preset default >/dev/null
+configure_preset default
 cmake --build --preset default --target ninemen -j"$(nproc)"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

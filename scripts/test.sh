@@ -20,13 +20,9 @@ cleanup=stop_builder
 # A private virtual display for the drawing and end-to-end tests.
 source scripts/xvfb.sh
 
-# Configures and builds a preset; a build folder made by another generator is made anew.
+# Configures and builds a preset.
 build() {
-    local cache=build/$1/CMakeCache.txt
-    if [ -f "$cache" ] && ! grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' "$cache"; then
-        rm -rf "build/$1"
-    fi
-    cmake --preset "$1" >/dev/null
+    configure_preset "$1"
     cmake --build --preset "$1" -j"$jobs"
 }
 
@@ -34,7 +30,7 @@ build() {
 # of its own, its output in a log.
 start_build() {
     mkdir -p build
-    setsid nice -n 5 bash -c "set -euo pipefail; $(declare -f build); jobs=$jobs; build $1" \
+    setsid nice -n 5 bash -c "set -euo pipefail; $(declare -f configure_preset build); jobs=$jobs; build $1" \
         >"build/$1-build.log" 2>&1 &
     builder=$!
 }
