@@ -20,12 +20,16 @@ bool inMillOf(const State& position, int point, int piece) {
     return false;
 }
 
+// Whether the side to move has exactly three pieces, which fly to any empty point.
+bool flies(const State& position) {
+    return position.count(pieceOf(position.getTurn())) == 3;
+}
+
 // Whether the side to move's piece on `from` may go to `to`: onto an empty point next to it,
-// or anywhere empty for a side with exactly three pieces, which flies.
-bool reaches(const State& position, int from, int to) {
-    const int piece = pieceOf(position.getTurn());
-    return position.getBoardAt(from) == piece && position.getBoardAt(to) == EMPTY &&
-           (position.count(piece) == 3 || position.areAdjacent(from, to));
+// or anywhere empty when `flying` (flies, counted once by the caller for every destination).
+bool reaches(const State& position, int from, int to, bool flying) {
+    return position.getBoardAt(from) == pieceOf(position.getTurn()) &&
+           position.getBoardAt(to) == EMPTY && (flying || position.areAdjacent(from, to));
 }
 
 // Calls visit(turn, after) for each legal turn of the side to move that begins on `point`, in
@@ -44,8 +48,11 @@ template <class Visit>
 bool walkFrom(const State& position, int point, Visit&& visit) {
     if (position.isPlacingPhase())
         return position.getBoardAt(point) == EMPTY && finishTurn(position, {-1, point}, visit);
+    if (position.getBoardAt(point) != pieceOf(position.getTurn())) return false;
+    const bool flying = flies(position);
     for (int to = 0; to < POINT_COUNT; ++to)
-        if (reaches(position, point, to) && finishTurn(position, {point, to}, visit)) return true;
+        if (reaches(position, point, to, flying) && finishTurn(position, {point, to}, visit))
+            return true;
     return false;
 }
 
@@ -66,7 +73,7 @@ std::string movementRefusal(const State& position, const Turn& turn) {
         return {};
     }
     if (turn.isPlacement()) return name + " has placed every piece: move one, as a7-d7";
-    if (!reaches(position, turn.from, turn.to))
+    if (!reaches(position, turn.from, turn.to, flies(position)))
         return writeTurn({turn.from, turn.to}) + " is not a legal step for " + name;
     return {};
 }
