@@ -1,0 +1,19 @@
+#include "server/site_folder.h"
+
+#include <system_error>
+
+namespace Tolvane {
+
+std::vector<std::filesystem::path> siteFolders() {
+    return {NINEMEN_SOURCE_SITE, NINEMEN_INSTALLED_SITE};
+}
+
+std::optional<std::filesystem::path> findSite(const std::vector<std::filesystem::path>& folders) {
+    for (const std::filesystem::path& folder : folders) {
+        std::error_code error;
+        if (std::filesystem::is_regular_file(folder / "index.html", error)) return folder;
+    }
+    return std::nullopt;
+}
+
+}  // namespace Tolvane
