@@ -35,6 +35,33 @@ add_library(ninemen_stroke_font STATIC "${CMAKE_BINARY_DIR}/stroke_font/fg_strok
 target_include_directories(ninemen_stroke_font PRIVATE "${PROJECT_SOURCE_DIR}/cmake/web")
 target_link_libraries(GLUT::GLUT INTERFACE ninemen_stroke_font)
 
+# libqrencode, for the QR code of a game's link (src/ui/qr_code.cpp), compiled from Debian's
+# source (fetched by scripts/qrencode-source.sh, never committed) into a small static library:
+# its encoder alone, without its program or PNG writer. One thread calls it, so it needs no lock.
+set(NINEMEN_QRENCODE_SOURCE "" CACHE PATH "libqrencode's source tree (Debian's qrencode)")
+if(NOT EXISTS "${NINEMEN_QRENCODE_SOURCE}/qrencode.h")
+    message(FATAL_ERROR "The web build compiles libqrencode from its source: set "
+                        "NINEMEN_QRENCODE_SOURCE to a qrencode source tree "
+                        "(scripts/qrencode-source.sh fetches one).")
+endif()
+file(STRINGS "${NINEMEN_QRENCODE_SOURCE}/CMakeLists.txt" qrencode_project
+     REGEX "^project\\(QRencode VERSION")
+string(REGEX MATCH "([0-9]+)\\.([0-9]+)\\.([0-9]+)" qrencode_version "${qrencode_project}")
+if(NOT qrencode_version)
+    message(FATAL_ERROR "No version in ${NINEMEN_QRENCODE_SOURCE}/CMakeLists.txt")
+endif()
+set(qrencode_files bitstream.c mask.c mmask.c mqrspec.c qrencode.c qrinput.c qrspec.c rsecc.c
+                   split.c)
+list(TRANSFORM qrencode_files PREPEND "${NINEMEN_QRENCODE_SOURCE}/")
+add_library(ninemen_qrencode STATIC ${qrencode_files})
+target_compile_definitions(ninemen_qrencode PRIVATE
+    MAJOR_VERSION=${CMAKE_MATCH_1} MINOR_VERSION=${CMAKE_MATCH_2} MICRO_VERSION=${CMAKE_MATCH_3}
+    VERSION="${qrencode_version}" STATIC_IN_RELEASE=static HAVE_STRDUP=1)
+# Its public header alone, away from its internal ones (mask.h, split.h and the like).
+configure_file("${NINEMEN_QRENCODE_SOURCE}/qrencode.h" "${CMAKE_BINARY_DIR}/qrencode/qrencode.h"
+               COPYONLY)
+target_include_directories(ninemen_qrencode SYSTEM INTERFACE "${CMAKE_BINARY_DIR}/qrencode")
+
 # GL 1's immediate mode, as the drawing code uses it, emulated over WebGL.
 add_library(OpenGL::GL INTERFACE IMPORTED)
 target_link_options(OpenGL::GL INTERFACE "SHELL:-s LEGACY_GL_EMULATION=1")
@@ -69,7 +96,7 @@ function(ninemen_web_program target)
         # is slow to make on a phone), and the game takes it over.
         "SHELL:-s GL_PREINITIALIZED_CONTEXT=1"
         # What the page's script calls (src/app/main.cpp).
-        "SHELL:-s EXPORTED_FUNCTIONS=_main,_ninemen_key,_ninemen_resize,_ninemen_play,_ninemen_reduce_motion,_ninemen_moving,_ninemen_tables_ready,_ninemen_sound_on,_ninemen_hint,_ninemen_redo,_ninemen_record,_ninemen_offer_friends,_ninemen_friend_create,_ninemen_friend_join,_ninemen_friend_resume,_ninemen_friend_code,_ninemen_friend_token,_ninemen_link_news"
+        "SHELL:-s EXPORTED_FUNCTIONS=_main,_ninemen_key,_ninemen_resize,_ninemen_play,_ninemen_reduce_motion,_ninemen_moving,_ninemen_tables_ready,_ninemen_sound_on,_ninemen_hint,_ninemen_redo,_ninemen_record,_ninemen_offer_friends,_ninemen_friend_create,_ninemen_friend_join,_ninemen_friend_resume,_ninemen_friend_code,_ninemen_friend_token,_ninemen_link_news,_ninemen_qr_code"
         "SHELL:-s EXPORTED_RUNTIME_METHODS=ccall,UTF8ToString"
         "SHELL:-s INITIAL_MEMORY=128mb")
 

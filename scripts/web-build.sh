@@ -5,6 +5,7 @@
 # its icons, README.txt and LICENSE.txt) and build/web/ninemen-<version>-web.zip of that folder.
 # freeglut's source (for its stroke font) and GoogleTest built for the browser are fetched or
 # made once each into build/web; later runs reuse them.
+# libqrencode's source (for the QR code of a game's link) is fetched the same way.
 # Usage: scripts/web-build.sh   (as root it installs what is missing and adds a deb-src entry)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,6 +25,8 @@ export NODE_PATH=/usr/share/nodejs
 
 step "freeglut's stroke font"
 freeglut=$(scripts/freeglut-source.sh "$out/freeglut")
+step "libqrencode's source"
+qrencode=$(scripts/qrencode-source.sh "$out/qrencode")
 
 if [ ! -f "$deps/googletest.stamp" ]; then
     step "GoogleTest"
@@ -36,7 +39,7 @@ if [ ! -f "$deps/googletest.stamp" ]; then
 fi
 
 step "the game and its tests"
-cmake --preset web -DNINEMEN_FREEGLUT_SOURCE="$freeglut" \
+cmake --preset web -DNINEMEN_FREEGLUT_SOURCE="$freeglut" -DNINEMEN_QRENCODE_SOURCE="$qrencode" \
     -DGTest_DIR="$deps/lib/cmake/GTest" >/dev/null
 rm -f "$out"/game/ninemen-*-web.zip  # also one of an earlier version
 cmake --build --preset web -j"$jobs"
