@@ -1,10 +1,11 @@
 """A game with a friend on the page in headless Chromium, through a real ninemen-server that
-serves the page and keeps its games: the page creates a game and shows its code and link, a
-friend's device (a plain WebSocket client here) joins by the code, and they play turn by turn;
-the page is closed and opened again from its link midway and holds its seat; the server is
-killed with SIGKILL and started again, and the page connects again by itself; the friend resigns;
-a third browser that opens the link watches; on a phone, upright and on its side, the menu with
-its fifth mode button and the panel stay within the screen.
+serves the page and keeps its games: the page creates a game and shows its code and link (its
+QR code read back from a screenshot of the panel by zbarimg), a friend's device (a plain
+WebSocket client here) joins by the code, and they play turn by turn; the page is closed and
+opened again from its link midway and holds its seat; the server is killed with SIGKILL and
+started again, and the page connects again by itself; the friend resigns; a third browser that
+opens the link watches; on a phone, upright and on its side, the menu with its fifth mode button
+and the panel stay within the screen.
 At the end the page's list of turns, the turns the friend's device was told and the server's
 stored record are the same, and the page's status and live region have told the game. A page
 from a server that holds no games (a plain static host) offers no game with a friend.
@@ -123,6 +124,16 @@ def create_game_for_white(page):
     return code, link
 
 
+def read_qr_codes(png):
+    """The texts of the QR codes that zbarimg (Debian's zbar-tools) reads in a PNG picture."""
+    with tempfile.NamedTemporaryFile(suffix=".png") as picture:
+        picture.write(png)
+        picture.flush()
+        read = subprocess.run(["zbarimg", "--quiet", "--raw", "-Sdisable", "-Sqrcode.enable",
+                               picture.name], capture_output=True, text=True, timeout=TIMEOUT)
+    return read.stdout.splitlines()
+
+
 def write_turn(page, turn):
     """`turn` written in the page's "Your turn" field and Enter, the keys given back after."""
     page.driver.execute_script("const field = document.getElementById('your-turn');"
@@ -205,6 +216,9 @@ class FriendTest(ServedGames):
         self.assertRegex(code, r"^[A-Z0-9]{6}$")
         self.assertEqual(link, f"{self.url}?game={code}")
         self.assertEqual(driver.current_url, link, "the address is the game's link")
+        # A phone's camera reads the same link from the panel's QR code.
+        panel = driver.find_element("id", "friend")
+        self.assertEqual(read_qr_codes(panel.screenshot_as_png), [link])
         page.wait_until("the code in the status", lambda: f"the code is {code}" in self.status())
         driver.find_element("id", "friend-close").click()
 
