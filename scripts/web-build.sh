@@ -15,6 +15,10 @@ deps=$out/deps
 jobs=$(nproc)
 source scripts/steps.sh
 mkdir -p "$out"
+# One web build at a time: scripts/package-check.sh waits on this lock for a build under way
+# (CI's web stage) before it takes the site, which a build removes and copies anew.
+exec 8>"$root/build/web-build.lock"
+flock 8
 
 step "packages"
 # Emscripten, dpkg-dev to unpack freeglut's source, GoogleTest's source, rsvg-convert to draw
