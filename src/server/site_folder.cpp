@@ -5,7 +5,11 @@
 namespace Tolvane {
 
 std::vector<std::filesystem::path> siteFolders() {
-    return {NINEMEN_SOURCE_SITE, NINEMEN_INSTALLED_SITE};
+    std::vector<std::filesystem::path> folders;
+    if (const std::filesystem::path source = NINEMEN_SOURCE_SITE; !source.empty())
+        folders.push_back(source);
+    folders.push_back(NINEMEN_INSTALLED_SITE);
+    return folders;
 }
 
 std::optional<std::filesystem::path> findSite(const std::vector<std::filesystem::path>& folders) {
