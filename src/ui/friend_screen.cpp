@@ -16,12 +16,12 @@ namespace {
 // centred below them.
 struct Arrangement {
     Layout::Text title;
-    int left;      // the texts' column
-    int right;     // above the keys
-    int top;       // the first line's baseline
-    int codeLeft;  // the QR code's square
-    int codeTop;
-    int codeSide;
+    int left;    // the texts' column
+    int right;   // above the keys
+    int top;     // the first line's baseline
+    int qrLeft;  // the QR code's square
+    int qrTop;
+    int qrSide;
     int keysTop;  // the keys' lines, across the whole width
     Layout::Text menuKey;
 };
@@ -111,11 +111,11 @@ FriendScreen FriendScreen::waiting(const Layout& layout, const std::string& stat
                          SMALL);
         if (invitation->qr) {
             const int modules = invitation->qr->size() + 2 * QrCode::QUIET_ZONE;
-            const int modulePixels = std::max(1, a.codeSide / modules);
+            const int modulePixels = std::max(1, a.qrSide / modules);
             const int side = modules * modulePixels;
             // Centred in its square.
-            screen.code = Code{a.codeLeft + (a.codeSide - side) / 2,
-                               a.codeTop + (a.codeSide - side) / 2, modulePixels, *invitation->qr};
+            screen.qr = PlacedQr{a.qrLeft + (a.qrSide - side) / 2, a.qrTop + (a.qrSide - side) / 2,
+                                 modulePixels, *invitation->qr};
         }
     }
     addKeys(screen, layout, a, true);
@@ -135,7 +135,7 @@ void emitRectangle(float x0, float y0, float x1, float y1) {
 }
 
 // Dark modules on a light square that includes the quiet zone.
-void drawCode(const FriendScreen::Code& c) {
+void drawQr(const FriendScreen::PlacedQr& c) {
     glPushMatrix();
     Viewport::loadLayoutFrame();
     glBegin(GL_TRIANGLES);
@@ -144,9 +144,9 @@ void drawCode(const FriendScreen::Code& c) {
                   static_cast<float>(c.left + c.side()), static_cast<float>(c.top + c.side()));
     glColor3ub(0, 0, 0);
     const int origin = QrCode::QUIET_ZONE * c.modulePixels;
-    for (int y = 0; y < c.code.size(); ++y) {
-        for (int x = 0; x < c.code.size(); ++x) {
-            if (!c.code.dark(x, y)) continue;
+    for (int y = 0; y < c.modules.size(); ++y) {
+        for (int x = 0; x < c.modules.size(); ++x) {
+            if (!c.modules.dark(x, y)) continue;
             const float left = static_cast<float>(c.left + origin + x * c.modulePixels);
             const float top = static_cast<float>(c.top + origin + y * c.modulePixels);
             emitRectangle(left, top, left + static_cast<float>(c.modulePixels),
@@ -169,7 +169,7 @@ void FriendScreen::draw() const {
         else
             TextRenderer::print(line.at.x, line.at.y, line.text, line.at.scale);
     }
-    if (code) drawCode(*code);
+    if (qr) drawQr(*qr);
     glFlush();
 }
 

@@ -20,16 +20,16 @@ struct FriendScreen {
         bool centred = false;  // on at.x
     };
     // A QR code and its quiet zone in a square `side` pixels wide from (left, top).
-    struct Code {
+    struct PlacedQr {
         int left;
         int top;
         int modulePixels;
-        QrCode code;
-        int side() const { return (code.size() + 2 * QrCode::QUIET_ZONE) * modulePixels; }
+        QrCode modules;
+        int side() const { return (modules.size() + 2 * QrCode::QUIET_ZONE) * modulePixels; }
     };
 
     std::vector<Line> lines;
-    std::optional<Code> code;
+    std::optional<PlacedQr> qr;
 
     // What a friend needs to join a game hosted here: on a phone the link, by its QR code or
     // typed; in the game on another computer the address and the code.

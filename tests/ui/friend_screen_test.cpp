@@ -38,8 +38,8 @@ void expectInsideAndApart(const Layout& layout, const FriendScreen& screen) {
     std::vector<Box> boxes;
     for (const FriendScreen::Line& line : screen.lines)
         boxes.push_back(boxOf(line));
-    if (screen.code) {
-        const FriendScreen::Code& c = *screen.code;
+    if (screen.qr) {
+        const FriendScreen::PlacedQr& c = *screen.qr;
         boxes.push_back({"the QR code", static_cast<double>(c.left), static_cast<double>(c.top),
                          static_cast<double>(c.left + c.side()),
                          static_cast<double>(c.top + c.side())});
@@ -112,9 +112,9 @@ TEST(FriendScreen, TheHostingScreenShowsTheWholeLinkAndALargeCode) {
             words += line.text + " ";
         EXPECT_NE(words.find("255.255.255.255:65535 and the code WWWWWW"), std::string::npos)
             << words;
-        ASSERT_TRUE(screen.code);
-        EXPECT_GE(screen.code->modulePixels, 5);
-        EXPECT_EQ(screen.code->code.size(), invitation().qr->size());
+        ASSERT_TRUE(screen.qr);
+        EXPECT_GE(screen.qr->modulePixels, 5);
+        EXPECT_EQ(screen.qr->modules.size(), invitation().qr->size());
     }
 }
 
@@ -122,7 +122,7 @@ TEST(FriendScreen, WithoutAnEncoderTheLinkShowsAsText) {
     FriendScreen::Invitation plain = invitation();
     plain.qr.reset();
     const FriendScreen screen = FriendScreen::waiting(WIDE_LAYOUT, STATUS, plain);
-    EXPECT_FALSE(screen.code);
+    EXPECT_FALSE(screen.qr);
     int links = 0;
     for (const FriendScreen::Line& line : screen.lines)
         links += line.text == LINK;
