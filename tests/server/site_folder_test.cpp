@@ -49,14 +49,18 @@ TEST(SiteFolder, TheFirstFolderThatHoldsAPageIsChosen) {
 }
 
 // The source tree's built site comes before the installed one, which lies under the install
-// prefix's data folder.
+// prefix's data folder; the Debian layout's programs have the installed one alone.
 TEST(SiteFolder, TheSourceTreesSiteBeforeTheInstalledOne) {
     const std::vector<std::filesystem::path> folders = siteFolders();
+#ifdef NINEMEN_DEBIAN_LAYOUT
+    ASSERT_EQ(folders.size(), 1u);
+#else
     ASSERT_EQ(folders.size(), 2u);
     EXPECT_EQ(folders[0], std::filesystem::path(NINEMEN_SOURCE_DIR) / "build/web/site");
-    EXPECT_EQ(folders[1].filename(), "site");
-    EXPECT_EQ(folders[1].parent_path().filename(), "ninemen");
-    EXPECT_TRUE(folders[1].is_absolute());
+#endif
+    const std::filesystem::path& installed = folders.back();
+    EXPECT_EQ(installed, std::filesystem::path(NINEMEN_INSTALL_DATADIR) / "ninemen/site");
+    EXPECT_TRUE(installed.is_absolute());
 }
 
 }  // namespace
