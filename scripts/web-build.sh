@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 root=$PWD
 out=$root/build/web
 deps=$out/deps
-jobs=$(nproc)
+jobs=${NINEMEN_JOBS:-$(nproc)}
 source scripts/steps.sh
 mkdir -p "$out"
 
@@ -35,9 +35,17 @@ if [ ! -f "$deps/googletest.stamp" ]; then
     touch "$deps/googletest.stamp"
 fi
 
+step "the page without threads"
+# For browsers that do not make the page cross-origin isolated: only the page, whose script and
+# wasm the site carries beside the threaded build's.
+single=$out/single
+cmake --preset web -B "$single" -DNINEMEN_FREEGLUT_SOURCE="$freeglut" -DNINEMEN_WEB_THREADS=OFF \
+    -DNINEMEN_BUILD_TESTS=OFF >/dev/null
+cmake --build "$single" -j"$jobs" --target ninemen
+
 step "the game and its tests"
 cmake --preset web -DNINEMEN_FREEGLUT_SOURCE="$freeglut" \
-    -DGTest_DIR="$deps/lib/cmake/GTest" >/dev/null
+    -DGTest_DIR="$deps/lib/cmake/GTest" -DNINEMEN_WEB_SINGLE="$single" >/dev/null
 rm -f "$out"/game/ninemen-*-web.zip  # also one of an earlier version
 cmake --build --preset web -j"$jobs"
 
@@ -49,7 +57,7 @@ cp "${zips[0]}" "$out/"
 cp -r "$out/game/site" "$out/site"
 zip=$out/$(basename "${zips[0]}")
 step "done"
-for file in index.wasm index.js; do
+for file in index.wasm index.js index-single.wasm index-single.js; do
     echo "$file: $(stat -c %s "$out/site/$file") bytes ($(stat -c %s "$out/site/$file.gz")" \
          "gzipped, $(stat -c %s "$out/site/$file.br") with Brotli)"
 done
