@@ -82,18 +82,18 @@ Fiber* fiberOf(pthread_t thread) {
 }
 
 // Asks the browser to run the fibers after `delay` ms, unless a run is asked for sooner.
+// clang-format off
 EM_JS(void, ninemen_fibers_at, (double delay), {
     const at = performance.now() + delay;
-    if (Module.fibersAt != = undefined && Module.fibersAt <= at) return;
+    if (Module.fibersAt !== undefined && Module.fibersAt <= at) return;
     Module.fibersAt = at;
     clearTimeout(Module.fibersTimer);
-    Module.fibersTimer = setTimeout(() = >
-                                         {
-                                             Module.fibersAt = undefined;
-                                             Module._ninemen_fibers_run();
-                                         },
-                                    delay);
+    Module.fibersTimer = setTimeout(function() {
+        Module.fibersAt = undefined;
+        Module._ninemen_fibers_run();
+    }, delay);
 });
+// clang-format on
 
 // Marks ready each waiter whose deadline has passed; returns the earliest still to come.
 double wakeTimedOut(double now) {

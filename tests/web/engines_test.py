@@ -155,7 +155,7 @@ class PlayTest(unittest.TestCase):
         # worker to add them: the host's 404 for the worker is the console's only error.
         host = Host(isolating=False, missing=["service-worker.js"])
         try:
-            self.play(Chromium(), host.url, threads=False, expected_errors="service-worker.js")
+            self.play(Chromium(), host.url, threads=False, expected_errors="404")
         finally:
             host.close()
 
