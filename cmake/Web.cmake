@@ -39,7 +39,14 @@ if(NINEMEN_WEB_THREADS)
 else()
     add_compile_options(-fexceptions)
     # The fibers switch stacks with Asyncify; the threads' calls go to the fibers' stand-ins.
-    set(NINEMEN_WEB_LINK -fexceptions "SHELL:-s ASYNCIFY=1")
+    # Asyncify instruments every function that may be on a stack when it switches, which it
+    # takes to be any that calls through a pointer or may throw. Those of asyncify_remove.txt
+    # never are, since none of them waits or joins nor calls what does: allocation (no new
+    # handler is set), the exceptions' runtime, strings and the standard errors, the JSON of
+    # the messages, the board's drawing and formatted printing; left out, they leave the wasm
+    # 10 % smaller.
+    set(NINEMEN_WEB_LINK -fexceptions "SHELL:-s ASYNCIFY=1"
+        "SHELL:-s ASYNCIFY_REMOVE=@${PROJECT_SOURCE_DIR}/cmake/web/asyncify_remove.txt")
     foreach(call pthread_create pthread_join pthread_detach pthread_mutex_lock
                  pthread_mutex_trylock pthread_mutex_unlock pthread_cond_wait
                  pthread_cond_timedwait pthread_cond_signal pthread_cond_broadcast clock_gettime)
@@ -92,7 +99,8 @@ function(ninemen_web_program target)
         # Only the script and its wasm, index-single.js and index-single.wasm, which the
         # threaded build's site carries beside its own; the same memory, the fibers' stacks
         # (1 MB each) taken from it.
-        set_target_properties(${target} PROPERTIES OUTPUT_NAME index-single SUFFIX ".js")
+        set_target_properties(${target} PROPERTIES OUTPUT_NAME index-single SUFFIX ".js"
+                              LINK_DEPENDS "${PROJECT_SOURCE_DIR}/cmake/web/asyncify_remove.txt")
         set_property(TARGET ${target} PROPERTY LINK_OPTIONS ${NINEMEN_WEB_LINK})
         string(APPEND exported ",_ninemen_fibers_run")
     endif()
