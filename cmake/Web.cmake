@@ -38,7 +38,8 @@ if(NINEMEN_WEB_THREADS)
                      "SHELL:-s NODERAWFS=1" -Wno-pthreads-mem-growth)
 else()
     add_compile_options(-fexceptions)
-    # The fibers switch stacks with Asyncify; the threads' calls go to the fibers' stand-ins.
+    # The fibers switch stacks with Asyncify; the threads' calls go to the fibers' stand-ins, and
+    # the clock's and the search table's to the places where a fiber gives way.
     # Asyncify instruments every function that may be on a stack when it switches, which it
     # takes to be any that calls through a pointer or may throw. Those of asyncify_remove.txt
     # never are, since none of them waits or joins nor calls what does: allocation (no new
@@ -49,7 +50,9 @@ else()
         "SHELL:-s ASYNCIFY_REMOVE=@${PROJECT_SOURCE_DIR}/cmake/web/asyncify_remove.txt")
     foreach(call pthread_create pthread_join pthread_detach pthread_mutex_lock
                  pthread_mutex_trylock pthread_mutex_unlock pthread_cond_wait
-                 pthread_cond_timedwait pthread_cond_signal pthread_cond_broadcast clock_gettime)
+                 pthread_cond_timedwait pthread_cond_signal pthread_cond_broadcast clock_gettime
+                 # Tolvane::TranspositionTable::probe, where a search to a fixed depth gives way.
+                 _ZNK7Tolvane18TranspositionTable5probeExRNS0_5EntryE)
         list(APPEND NINEMEN_WEB_LINK "-Wl,--wrap=${call}")
     endforeach()
 endif()

@@ -7,13 +7,13 @@
 //
 // A fiber runs until it waits (a condition variable or a join), ends, or has run a slice and
 // takes a mutex or reads a clock while holding no mutex (as a thread may be preempted anywhere,
-// so may a fiber where it holds none: a search that counts its time gives way as it looks at
-// the clock); then the browser's thread goes back to what called the fibers. Fibers run from the
-// browser's event loop, soon after one is woken (a timeout of 0), or when the page's own code
-// waits: a join or a wait of the event thread runs the fibers until what it waits for has come. No
-// fiber waits holding a mutex (the match and the coach never hold one while waiting, but in the
-// wait that releases it), so a mutex needs no owner: a lock taken while another fiber holds it
-// would be a fault of the program, and ends it.
+// so may a fiber where it holds none: a search gives way as it looks at the clock or into its
+// table of positions); then the browser's thread goes back to what called the fibers. Fibers run
+// from the browser's event loop, soon after one is woken (a timeout of 0), or when the page's own
+// code waits: a join or a wait of the event thread runs the fibers until what it waits for has
+// come. No fiber waits holding a mutex (the match and the coach never hold one while waiting, but
+// in the wait that releases it), so a mutex needs no owner: a lock taken while another fiber holds
+// it would be a fault of the program, and ends it.
 //
 // Each switch unwinds and rewinds the stacks with Asyncify, which is why the calls that start
 // one must have only the browser below them: a GLUT callback or an exported function called by
@@ -25,12 +25,21 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <vector>
 
 extern "C" int __real_clock_gettime(clockid_t clock, timespec* time);
+// The search's look into its table of searched positions, Tolvane::TranspositionTable::probe
+// (std::int64_t, Entry&) const, as the wasm calls it: the table, the code, the entry.
+#define NINEMEN_PROBE _ZNK7Tolvane18TranspositionTable5probeExRNS0_5EntryE
+#define NINEMEN_WRAPPED(name) NINEMEN_JOIN(__wrap_, name)
+#define NINEMEN_REAL(name) NINEMEN_JOIN(__real_, name)
+#define NINEMEN_JOIN(a, b) NINEMEN_JOIN2(a, b)
+#define NINEMEN_JOIN2(a, b) a##b
+extern "C" bool NINEMEN_REAL(NINEMEN_PROBE)(const void* table, std::int64_t code, void* entry);
 
 namespace {
 
@@ -111,9 +120,17 @@ double wakeTimedOut(double now) {
     return next;
 }
 
+// The next ready fiber after the one that ran last, in turn, so that a long search shares the
+// thread with a worker that has a click to apply.
+std::size_t lastRun = 0;
 Fiber* nextReady() {
-    for (const auto& fiber : fibers)
-        if (fiber->ready && !fiber->done) return fiber.get();
+    for (std::size_t i = 1; i <= fibers.size(); ++i) {
+        const std::size_t at = (lastRun + i) % fibers.size();
+        if (fibers[at]->ready && !fibers[at]->done) {
+            lastRun = at;
+            return fibers[at].get();
+        }
+    }
     return nullptr;
 }
 
@@ -251,7 +268,9 @@ int waitOn(pthread_cond_t* condition, pthread_mutex_t* mutex, double deadline) {
 
 extern "C" {
 
-// The page's timeout for the fibers (ninemen_fibers_at).
+// The page's timeout for the fibers (ninemen_fibers_at), and the page's call before it reads the
+// match (a written turn): a click or turn given to a worker is applied by then, as a thread
+// applies it at once.
 EMSCRIPTEN_KEEPALIVE void ninemen_fibers_run() {
     runFibers([] { return false; }, RUN_MS);
 }
@@ -300,6 +319,15 @@ int __wrap_pthread_mutex_lock(pthread_mutex_t*) {
 int __wrap_clock_gettime(clockid_t clock, timespec* time) {
     giveWay();
     return __real_clock_gettime(clock, time);
+}
+
+// A search to a fixed depth (strengths 1 to 3, the judge's) never reads the clock; it gives way
+// at its table's probes, one in PROBES_PER_LOOK of which looks at the time.
+bool NINEMEN_WRAPPED(NINEMEN_PROBE)(const void* table, std::int64_t code, void* entry) {
+    constexpr unsigned PROBES_PER_LOOK = 256;
+    static unsigned probes = 0;
+    if (++probes % PROBES_PER_LOOK == 0) giveWay();
+    return NINEMEN_REAL(NINEMEN_PROBE)(table, code, entry);
 }
 
 int __wrap_pthread_mutex_trylock(pthread_mutex_t*) {
