@@ -3,7 +3,7 @@ host name mapped to this machine (phone.test), over plain HTTP, is no secure con
 has no service worker, no isolation and no SharedArrayBuffer, as on a phone that opens the
 desktop's hosting on a local network. The page must start its build without threads at once,
 having fetched none of the threaded build's files, and play: W against the computer at its
-strongest with a reply, a hint, a take-back; two players. Then a whole game with a friend
+strongest with a reply, a hint, a take-back; two players, and the turns copied. Then a whole game with a friend
 through ninemen-server, as friend_test.py plays it, with the page from the mapped host name.
 Usage: unisolated_test.py PLAIN_URL SERVER SITE: the site from a host without the isolation
 headers on 127.0.0.1, the ninemen-server program and the site it serves."""
@@ -109,6 +109,12 @@ class UnisolatedPageTest(unittest.TestCase):
         page.click_point(1)
         page.wait_until("Black's piece", lambda: page.shows(*point_layout(1), BLACK))
         self.assertEqual(friend_test.turns_on_the_list(self.record()), ["a7", "d7"])
+
+        # A page that is not a secure context has no navigator.clipboard of the browser's own;
+        # the Copy button copies the turns all the same.
+        page.driver.find_element("id", "copy").click()
+        page.wait_until("the turns copied", lambda: self.script(
+            "return document.getElementById('copy').textContent") == "Copied")
 
 
 class UnisolatedFriendTest(friend_test.FriendTest):
