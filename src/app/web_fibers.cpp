@@ -47,7 +47,7 @@ namespace {
 // room Asyncify has to keep a stack's frames while it waits.
 constexpr std::size_t C_STACK = 1 << 20;
 constexpr std::size_t ASYNC_STACK = 64 << 10;
-// A fiber that has run this long gives the browser its thread at its next free mutex lock.
+// A fiber that has run this long gives the browser its thread where it next may (giveWay).
 constexpr double SLICE_MS = 8;
 // The longest the fibers run at a time from the event loop, so that a page's frames come.
 constexpr double RUN_MS = 12;
