@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Builds the game for the browser with Debian's Emscripten, and makes build/web/site/ (the page:
-# index.html with its script, wasm and worker, the service worker that keeps the site for offline
-# play and adds the isolation headers for hosts that cannot send them, the web app manifest and
-# its icons, README.txt and LICENSE.txt) and build/web/ninemen-<version>-web.zip of that folder.
-# freeglut's source (for its stroke font) and GoogleTest built for the browser are fetched or
-# made once each into build/web; later runs reuse them.
-# Usage: scripts/web-build.sh   (as root it installs what is missing and adds a deb-src entry)
+# index.html with its script, wasm and worker; the build without threads, index-single.js and
+# index-single.wasm, for pages the browser does not isolate; the service worker that keeps the
+# site for offline play and adds the isolation headers for hosts that cannot send them, the web
+# app manifest and its icons, README.txt and LICENSE.txt) and build/web/ninemen-<version>-web.zip
+# of that folder. freeglut's source (for its stroke font) and GoogleTest built for the browser
+# are fetched or made once each into build/web; later runs reuse them.
+# Usage: scripts/web-build.sh   (as root it installs what is missing and adds a deb-src entry;
+# NINEMEN_JOBS=N compiles N at a time, all the processors by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
