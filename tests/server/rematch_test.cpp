@@ -142,8 +142,8 @@ TEST(Rematch, AcceptedItSwapsTheColoursAndMovesBothPlayersToTheNewGame) {
     EXPECT_TRUE(Players::find(played, ALICE, ServerKind::TURN));
     EXPECT_FALSE(Players::find(played, WATCHER, ServerKind::TURN));  // it watches the finished game
     // The finished game is still served as it ended.
-    const ServerMessage* old = Players::find(
-        t.send(WATCHER, {.kind = ClientKind::WATCH, .code = t.code_}), WATCHER, ServerKind::GAME);
+    const std::vector<Read> watched = t.send(WATCHER, {.kind = ClientKind::WATCH, .code = t.code_});
+    const ServerMessage* old = Players::find(watched, WATCHER, ServerKind::GAME);
     ASSERT_TRUE(old);
     EXPECT_EQ(old->ending, (protocol::Ending{Side::Black, protocol::EndReason::RESIGNED}));
 }
