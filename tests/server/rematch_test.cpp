@@ -148,6 +148,18 @@ TEST(Rematch, AcceptedItSwapsTheColoursAndMovesBothPlayersToTheNewGame) {
     EXPECT_EQ(old->ending, (protocol::Ending{Side::Black, protocol::EndReason::RESIGNED}));
 }
 
+// Each player offered it before seeing the other's offer: the second offer accepts the first.
+TEST(Rematch, OffersThatCrossAgree) {
+    Players t;
+    t.resign();
+    t.offer(ALICE, t.whiteToken_);
+    const std::vector<Read> crossed = t.offer(BOB, t.blackToken_);
+    EXPECT_EQ(Players::find(crossed, ALICE, ServerKind::OFFER)->status, OfferStatus::ACCEPTED);
+    ASSERT_TRUE(Players::find(crossed, ALICE, ServerKind::REMATCH));
+    EXPECT_EQ(Players::find(crossed, BOB, ServerKind::REMATCH)->side, Side::White);
+    EXPECT_EQ(t.lobby_.gameCount(), 2u);
+}
+
 TEST(Rematch, DeclinedItLeavesTheGameOverAndMayBeOfferedAgain) {
     Players t;
     t.resign();
