@@ -49,6 +49,39 @@ void State::incPiecesPlaced() {
     if (piecesPlaced_ == 18) incPhase();
 }
 
+namespace {
+
+// Codes are read and made a run of six points at a time (3^6 contents of a run).
+constexpr int RUN = 6;
+constexpr int RUNS = POINT_COUNT / RUN;
+constexpr int RUN_CONTENTS = 729;  // 3^RUN
+static_assert(RUNS * RUN == POINT_COUNT);
+
+// The contents of each point of a run by the run's six board digits, its first point's the
+// highest, with the run's pieces of each colour.
+struct RunPoints {
+    std::array<int, RUN> contents{};
+    int white = 0;
+    int black = 0;
+};
+
+constexpr std::array<RunPoints, RUN_CONTENTS> deriveRunPoints() {
+    std::array<RunPoints, RUN_CONTENTS> runs{};
+    for (int code = 0; code < RUN_CONTENTS; ++code) {
+        int rest = code;
+        for (int i = RUN - 1; i >= 0; --i, rest /= 3) {
+            runs[code].contents[i] = rest % 3;
+            runs[code].white += rest % 3 == WHITE;
+            runs[code].black += rest % 3 == BLACK;
+        }
+    }
+    return runs;
+}
+
+constexpr std::array<RunPoints, RUN_CONTENTS> RUN_POINTS = deriveRunPoints();
+
+}  // namespace
+
 std::int64_t State::encode(const Board& board, Side turn, int piecesPlaced) {
     std::int64_t code = 0;
     for (int content : board)
@@ -68,11 +101,12 @@ void State::deserialize(std::int64_t code) {
     code /= 2;
     whiteCount_ = 0;
     blackCount_ = 0;
-    for (int i = POINT_COUNT - 1; i >= 0; --i) {
-        board_[i] = static_cast<int>(code % 3);
-        whiteCount_ += board_[i] == WHITE;
-        blackCount_ += board_[i] == BLACK;
-        code /= 3;
+    for (int first = POINT_COUNT - RUN; first >= 0; first -= RUN) {
+        const RunPoints& run = RUN_POINTS[static_cast<std::size_t>(code % RUN_CONTENTS)];
+        std::copy(run.contents.begin(), run.contents.end(), board_.begin() + first);
+        whiteCount_ += run.white;
+        blackCount_ += run.black;
+        code /= RUN_CONTENTS;
     }
     removeOpponent_ = false;
     phase_ = Phase::Placing;
@@ -87,11 +121,6 @@ namespace {
 // digits are a sum of one term a point, so they are summed a run of six points at a time: the
 // part of each image that a run adds is looked up by the run's contents (3^6 of them) in a
 // table built at compile time.
-constexpr int RUN = 6;
-constexpr int RUNS = POINT_COUNT / RUN;
-constexpr int RUN_CONTENTS = 729;  // 3^RUN
-static_assert(RUNS * RUN == POINT_COUNT);
-
 using ImageParts = std::array<std::int64_t, 8>;
 using RunTable = std::array<std::array<ImageParts, RUN_CONTENTS>, RUNS>;
 
