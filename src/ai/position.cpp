@@ -65,17 +65,47 @@ int lowestPoint(Mask mask) {
 
 }  // namespace
 
+namespace {
+
+// The pieces of a run of six points by its six board digits (3^6 contents), the run's first
+// point in bit 0, so that decoding a code takes four divisions instead of 24.
+constexpr int RUN_POINTS = 6;
+constexpr int RUN_CONTENTS = 729;
+static_assert(POINT_COUNT % RUN_POINTS == 0);
+
+struct RunPieces {
+    std::uint8_t white = 0;
+    std::uint8_t black = 0;
+};
+
+constexpr std::array<RunPieces, RUN_CONTENTS> deriveRunPieces() {
+    std::array<RunPieces, RUN_CONTENTS> runs{};
+    for (int contents = 0; contents < RUN_CONTENTS; ++contents) {
+        int rest = contents;
+        for (int i = RUN_POINTS - 1; i >= 0; --i, rest /= 3) {
+            if (rest % 3 == WHITE) runs[contents].white |= static_cast<std::uint8_t>(1 << i);
+            if (rest % 3 == BLACK) runs[contents].black |= static_cast<std::uint8_t>(1 << i);
+        }
+    }
+    return runs;
+}
+
+constexpr std::array<RunPieces, RUN_CONTENTS> RUN_PIECES = deriveRunPieces();
+
+}  // namespace
+
 Position Position::fromCode(std::int64_t code) {
     Position position;
     position.placed = static_cast<int>(code % 10) * 2;
     code /= 10;
     position.turn = code % 2 == 0 ? Side::White : Side::Black;
     code /= 2;
-    for (int p = POINT_COUNT - 1; p >= 0; --p) {
-        const int content = static_cast<int>(code % 3);
-        if (content == WHITE) position.white |= bitOf(p);
-        if (content == BLACK) position.black |= bitOf(p);
-        code /= 3;
+    // The board's digits six points at a time, the last points' in the lowest digits.
+    for (int first = POINT_COUNT - RUN_POINTS; first >= 0; first -= RUN_POINTS) {
+        const RunPieces& pieces = RUN_PIECES[static_cast<std::size_t>(code % RUN_CONTENTS)];
+        position.white |= Mask{pieces.white} << first;
+        position.black |= Mask{pieces.black} << first;
+        code /= RUN_CONTENTS;
     }
     // White has placed as many pieces as Black when White is to move, one more otherwise.
     if (position.turn == Side::Black) ++position.placed;

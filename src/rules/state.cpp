@@ -49,6 +49,39 @@ void State::incPiecesPlaced() {
     if (piecesPlaced_ == 18) incPhase();
 }
 
+namespace {
+
+// Codes are read and made a run of six points at a time (3^6 contents of a run).
+constexpr int RUN = 6;
+constexpr int RUNS = POINT_COUNT / RUN;
+constexpr int RUN_CONTENTS = 729;  // 3^RUN
+static_assert(RUNS * RUN == POINT_COUNT);
+
+// The contents of each point of a run by the run's six board digits, its first point's the
+// highest, with the run's pieces of each colour.
+struct RunPoints {
+    std::array<int, RUN> contents{};
+    int white = 0;
+    int black = 0;
+};
+
+constexpr std::array<RunPoints, RUN_CONTENTS> deriveRunPoints() {
+    std::array<RunPoints, RUN_CONTENTS> runs{};
+    for (int code = 0; code < RUN_CONTENTS; ++code) {
+        int rest = code;
+        for (int i = RUN - 1; i >= 0; --i, rest /= 3) {
+            runs[code].contents[i] = rest % 3;
+            runs[code].white += rest % 3 == WHITE;
+            runs[code].black += rest % 3 == BLACK;
+        }
+    }
+    return runs;
+}
+
+constexpr std::array<RunPoints, RUN_CONTENTS> RUN_POINTS = deriveRunPoints();
+
+}  // namespace
+
 std::int64_t State::encode(const Board& board, Side turn, int piecesPlaced) {
     std::int64_t code = 0;
     for (int content : board)
@@ -68,11 +101,12 @@ void State::deserialize(std::int64_t code) {
     code /= 2;
     whiteCount_ = 0;
     blackCount_ = 0;
-    for (int i = POINT_COUNT - 1; i >= 0; --i) {
-        board_[i] = static_cast<int>(code % 3);
-        whiteCount_ += board_[i] == WHITE;
-        blackCount_ += board_[i] == BLACK;
-        code /= 3;
+    for (int first = POINT_COUNT - RUN; first >= 0; first -= RUN) {
+        const RunPoints& run = RUN_POINTS[static_cast<std::size_t>(code % RUN_CONTENTS)];
+        std::copy(run.contents.begin(), run.contents.end(), board_.begin() + first);
+        whiteCount_ += run.white;
+        blackCount_ += run.black;
+        code /= RUN_CONTENTS;
     }
     removeOpponent_ = false;
     phase_ = Phase::Placing;
@@ -81,13 +115,49 @@ void State::deserialize(std::int64_t code) {
     if (piecesPlaced_ > 17) phase_ = Phase::Moving;
 }
 
+namespace {
+
+// Every successor the rules and the search make asks for its canonical code. An image's board
+// digits are a sum of one term a point, so they are summed a run of six points at a time: the
+// part of each image that a run adds is looked up by the run's contents (3^6 of them) in a
+// table built at compile time.
+using ImageParts = std::array<std::int64_t, 8>;
+using RunTable = std::array<std::array<ImageParts, RUN_CONTENTS>, RUNS>;
+
+// Grown a point at a time: the contents from 3^i up to 3^(i+1) are those of the run's first i
+// points with a piece on its point i, so each is an entry made before plus that piece's digit.
+// (Few steps, within what a compiler evaluates at compile time.)
+constexpr RunTable deriveRunTable(const topology::ImageDigits& digits) {
+    RunTable table{};
+    for (int run = 0; run < RUNS; ++run) {
+        for (int i = 0, power = 1; i < RUN; ++i, power *= 3) {
+            for (int contents = power; contents < 3 * power; ++contents) {
+                const int piece = contents / power;
+                const ImageParts& before = table[run][contents - piece * power];
+                const ImageParts& digit = digits[piece][run * RUN + i];
+                for (std::size_t k = 0; k < 8; ++k)
+                    table[run][contents][k] = before[k] + digit[k];
+            }
+        }
+    }
+    return table;
+}
+
+constexpr RunTable RUN_TABLE = deriveRunTable(State::imageDigits_);
+
+}  // namespace
+
 std::int64_t State::getUniqueState() const {
     // Every image has the same side to move and placements, so the board digits decide.
-    std::array<std::int64_t, 8> boards{};
-    for (int q = 0; q < POINT_COUNT; ++q) {
-        const std::array<std::int64_t, 8>& digits = imageDigits_[board_[q]][q];
+    ImageParts boards{};
+    for (int run = 0; run < RUNS; ++run) {
+        const int* points = board_.data() + run * RUN;
+        int contents = 0;
+        for (int i = RUN - 1; i >= 0; --i)
+            contents = contents * 3 + points[i];
+        const ImageParts& parts = RUN_TABLE[run][contents];
         for (std::size_t k = 0; k < boards.size(); ++k)
-            boards[k] += digits[k];
+            boards[k] += parts[k];
     }
     const std::int64_t smallest = *std::min_element(boards.begin(), boards.end());
     return (smallest * 2 + (turn_ == Side::Black)) * 10 + piecesPlaced_ / 2;
