@@ -35,7 +35,9 @@ scripts/install-deps.sh "${browsers[@]}"
 export NODE_PATH=/usr/share/nodejs
 
 step "unit tests under node"
-# The tests that need a display have none under node.
+# The tests that need a display have none under node. Like the sanitizer builds, this one checks
+# the platform, not the values: its preset leaves out the three slowest games the whole-board
+# search is held to the plain minimax on, which the default build plays in full.
 ctest --preset web -j"$(nproc)" -LE display
 
 step "the page in headless Chromium"
