@@ -69,7 +69,7 @@ function(ninemen_web_program target)
         # is slow to make on a phone), and the game takes it over.
         "SHELL:-s GL_PREINITIALIZED_CONTEXT=1"
         # What the page's script calls (src/app/main.cpp).
-        "SHELL:-s EXPORTED_FUNCTIONS=_main,_ninemen_key,_ninemen_resize,_ninemen_play,_ninemen_reduce_motion,_ninemen_moving,_ninemen_tables_ready,_ninemen_sound_on,_ninemen_hint,_ninemen_redo,_ninemen_record,_ninemen_offer_friends,_ninemen_friend_create,_ninemen_friend_join,_ninemen_friend_resume,_ninemen_friend_code,_ninemen_friend_token,_ninemen_link_news"
+        "SHELL:-s EXPORTED_FUNCTIONS=_main,_ninemen_key,_ninemen_resize,_ninemen_play,_ninemen_reduce_motion,_ninemen_moving,_ninemen_tables_ready,_ninemen_sound_on,_ninemen_hint,_ninemen_redo,_ninemen_record,_ninemen_offer_friends,_ninemen_friend_create,_ninemen_friend_join,_ninemen_friend_resume,_ninemen_friend_code,_ninemen_friend_token,_ninemen_friend_state,_ninemen_link_news"
         "SHELL:-s EXPORTED_RUNTIME_METHODS=ccall,UTF8ToString"
         "SHELL:-s INITIAL_MEMORY=128mb")
 

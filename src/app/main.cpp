@@ -1,3 +1,4 @@
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,7 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
+#include "app/friend_controls.h"
 #include "app/web_friends.h"
 #endif
 
@@ -139,6 +141,14 @@ EMSCRIPTEN_KEEPALIVE const char* ninemen_friend_token() {
     static std::string token;
     token = nineMen->friendToken();
     return token.c_str();
+}
+// What the page's controls show of a game between people (app/friend_controls.h), as JSON;
+// valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* ninemen_friend_state() {
+    static Tolvane::FriendControls controls;
+    static std::string state;
+    state = controls.read(nineMen->friendMatch(), std::chrono::steady_clock::now());
+    return state.c_str();
 }
 }
 
