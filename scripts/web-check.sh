@@ -86,6 +86,8 @@ if [ ! -x "$server" ] || [ ! -x build/default/src/app/ninemen ]; then
     cmake --build --preset default -j"$(nproc)" --target ninemen-server ninemen
 fi
 (cd tests/web && /usr/bin/python3 friend_test.py "../../$server" ../../build/web/site "$plain")
+step "a game between people on a phone by taps alone, against a second page"
+(cd tests/web && /usr/bin/python3 touch_test.py "../../$server" ../../build/web/site)
 
 step "the page by the keyboard alone: Tab, the focus ring, Enter and Space, a match by Tab"
 (cd tests/web && /usr/bin/python3 keyboard_test.py "$isolating")
