@@ -305,7 +305,8 @@ std::string NineMenMorris::friendToken() const {
 bool NineMenMorris::poll() {
     if (!friend_) return false;
     bool changed = friend_->poll();
-    if (!game_ && friend_->game()) {
+    // The first match, or a rematch's in place of the finished one.
+    if (friend_->game() && game_ != friend_->game()) {
         game_ = friend_->game();
         game_->reduceMotion(reduceMotion_);
         narrator_ = {};
@@ -322,8 +323,9 @@ std::string NineMenMorris::friendLine() const {
     if (!friend_) return "";
     std::string line = friend_->status();
     if (const auto& offer = friend_->remote().offer();
-        offer && offer->side != friend_->remote().side() && !friend_->remote().over())
-        line += ": Y accepts, N declines";
+        offer && offer->side != friend_->remote().side())
+        line += offer->offer == protocol::Offer::REMATCH ? ": P or Y accepts, N declines"
+                                                         : ": Y accepts, N declines";
     if (!friend_->news().empty()) line += ". " + friend_->news();
     return line;
 }
@@ -347,9 +349,13 @@ bool NineMenMorris::friendKey(char key) {
         case CTRL_Z:
             friend_->askTakeBack();  // the friend answers it, on the other device
             return true;
-        case 'R':
+        case 'P':
+            friend_->rematch();
+            return true;
         case 'H':
-            return true;  // no restart nor hint while people play each other
+            return !friend_->over();  // a hint helps review the game once it is over
+        case 'R':
+            return true;  // no restart while people play each other
         default:
             return false;
     }

@@ -33,7 +33,7 @@ struct KindInfo {
 };
 
 constexpr unsigned SEAT = CODE | TOKEN;
-constexpr std::array<KindInfo, 11> KINDS{{
+constexpr std::array<KindInfo, 13> KINDS{{
     {ClientKind::CREATE, "create", SIDE},
     {ClientKind::JOIN, "join", CODE},
     {ClientKind::WATCH, "watch", CODE},
@@ -45,6 +45,8 @@ constexpr std::array<KindInfo, 11> KINDS{{
     {ClientKind::DRAW, "draw", SEAT},
     {ClientKind::DRAW_ANSWER, "draw-answer", SEAT | ACCEPT},
     {ClientKind::CLAIM, "claim", SEAT},
+    {ClientKind::REMATCH, "rematch", SEAT},
+    {ClientKind::REMATCH_ANSWER, "rematch-answer", SEAT | ACCEPT},
 }};
 
 const KindInfo& infoOf(ClientKind kind) {

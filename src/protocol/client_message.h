@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "rules/draws.h"
+
 // What a client asks of the game server, one JSON object per message:
 //   {"kind":"create","side":"either"}
 //   {"kind":"turn","code":"K4MXRT","token":"<64 hex digits>","number":3,"turn":"a7-d7"}
@@ -14,8 +16,9 @@ namespace Tolvane::protocol {
 
 // The longest message either side reads; a longer one is refused unread.
 inline constexpr std::size_t MAX_MESSAGE_BYTES = 4096;
-// Turns are numbered from 1; a number above this is no game's.
-inline constexpr int MAX_TURN_NUMBER = 1 << 20;
+// Turns are numbered from 1; a number above this is no game's, as the draws of a game between
+// people end every game before (rules/draws.h).
+inline constexpr int MAX_TURN_NUMBER = rules::MOST_TURNS;
 // The longest text read as a turn ("b6-a7xd7" is 8 characters).
 inline constexpr std::size_t MAX_TURN_TEXT = 16;
 
@@ -33,6 +36,8 @@ enum class ClientKind {
     DRAW,              // offer a draw
     DRAW_ANSWER,       // `accept` or decline the opponent's offer
     CLAIM,             // win a game whose opponent has been away two minutes
+    REMATCH,           // after the end, offer a new game with the colours swapped
+    REMATCH_ANSWER,    // `accept` or decline the opponent's offer of a rematch
 };
 
 struct ClientMessage {

@@ -15,11 +15,14 @@ using detail::sideOfName;
 
 namespace {
 
-constexpr std::array<std::string_view, 8> KIND_NAMES{"created", "joined",   "game",  "turn",
-                                                     "refused", "presence", "offer", "result"};
-constexpr std::array<std::string_view, 5> END_NAMES{"blocked", "two-pieces", "resigned", "agreed",
-                                                    "abandoned"};
-constexpr std::array<std::string_view, 2> OFFER_NAMES{"take-back", "draw"};
+// A day: longer than any time a client is told to wait.
+constexpr std::int64_t MAX_SECONDS = 24 * 3600;
+
+constexpr std::array<std::string_view, 9> KIND_NAMES{
+    "created", "joined", "game", "turn", "refused", "presence", "offer", "result", "rematch"};
+constexpr std::array<std::string_view, 7> END_NAMES{
+    "blocked", "two-pieces", "resigned", "agreed", "abandoned", "repetition", "no-removal"};
+constexpr std::array<std::string_view, 3> OFFER_NAMES{"take-back", "draw", "rematch"};
 constexpr std::array<std::string_view, 3> STATUS_NAMES{"open", "accepted", "declined"};
 
 template <class Enum, std::size_t N>
@@ -69,6 +72,14 @@ public:
             value->get<std::int64_t>() <= MAX_TURN_NUMBER)
             return value->get<int>();
         fail(std::string(name) + " is no turn's number");
+        return 0;
+    }
+    int seconds(std::string_view name) {
+        const Json* value = find(name);
+        if (value != nullptr && value->is_number_integer() && value->get<std::int64_t>() >= 0 &&
+            value->get<std::int64_t>() <= MAX_SECONDS)
+            return value->get<int>();
+        fail(std::string(name) + " is no number of seconds");
         return 0;
     }
     bool flag(std::string_view name) {
@@ -168,6 +179,7 @@ std::string writeServer(const ServerMessage& m) {
             object["started"] = m.started;
             object["whitePresent"] = m.whitePresent;
             object["blackPresent"] = m.blackPresent;
+            object["claimAfter"] = m.claimAfter;
             if (m.ending) object["ending"] = endingObject(*m.ending);
             if (m.offer) object["offer"] = offerObject(*m.offer);
             break;
@@ -191,6 +203,11 @@ std::string writeServer(const ServerMessage& m) {
             break;
         case ServerKind::RESULT:
             object["ending"] = endingObject(m.ending.value_or(Ending{}));
+            break;
+        case ServerKind::REMATCH:
+            object["side"] = sideName(m.side);
+            object["token"] = m.token;
+            object["previous"] = m.previous;
             break;
     }
     return detail::writeObject(object);
@@ -220,6 +237,7 @@ ServerReading readServer(std::string_view text) {
             m.started = fields.flag("started");
             m.whitePresent = fields.flag("whitePresent");
             m.blackPresent = fields.flag("blackPresent");
+            if (object.contains("claimAfter")) m.claimAfter = fields.seconds("claimAfter");
             if (object.contains("ending")) m.ending = fields.ending("ending");
             if (object.contains("offer")) m.offer = fields.offer("offer");
             break;
@@ -242,6 +260,13 @@ ServerReading readServer(std::string_view text) {
             break;
         case ServerKind::RESULT:
             m.ending = fields.ending("ending");
+            break;
+        case ServerKind::REMATCH:
+            m.side = fields.side("side");
+            m.token = fields.text("token");
+            if (!isSeatToken(m.token)) return {std::nullopt, "token is no seat's token"};
+            m.previous = fields.text("previous");
+            if (!isGameCode(m.previous)) return {std::nullopt, "previous is no game code"};
             break;
     }
     if (!fields.error().empty()) return {std::nullopt, fields.error()};

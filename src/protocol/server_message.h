@@ -19,11 +19,12 @@ enum class ServerKind {
     TURN,      // turn `number` was played
     REFUSED,   // a request was refused and changed nothing: `reason`
     PRESENCE,  // `side` is present or away
-    OFFER,     // `side` asks for a take-back or offers a draw, or the opponent answered
+    OFFER,     // `side` asks for a take-back, offers a draw or a rematch, or the answer
     RESULT,    // the game is over
+    REMATCH,   // to each seat's holder alone: its seat in the rematch of game `previous`
 };
 
-enum class Offer { TAKE_BACK, DRAW };
+enum class Offer { TAKE_BACK, DRAW, REMATCH };
 enum class OfferStatus { OPEN, ACCEPTED, DECLINED };
 
 // How a game ended.
@@ -33,6 +34,9 @@ enum class EndReason {
     RESIGNED,
     AGREED,     // a draw offered and accepted
     ABANDONED,  // claimed after the loser had been away two minutes
+    // Draws of a game between people (rules/draws.h); appended, as the store keeps the number.
+    REPETITION,  // the same position for the third time
+    NO_REMOVAL,  // rules::NO_REMOVAL_RUN turns of the moving phase without a piece removed
 };
 
 struct Ending {
@@ -51,15 +55,19 @@ struct OpenOffer {
 
 struct ServerMessage {
     ServerKind kind = ServerKind::REFUSED;
-    std::string code{};                      // every kind but refused
-    Side side = Side::White;                 // created, joined: the seat; presence: whose
-    std::string token{};                     // created, joined
-    int number = 0;                          // turn, from 1
-    std::string turn{};                      // turn, in the notation of the record
-    std::vector<std::string> turns{};        // game: turn i + 1 at i
-    bool started = false;                    // game: both seats are taken
-    bool whitePresent = false;               // game
-    bool blackPresent = false;               // game
+    std::string code{};                // every kind but refused
+    Side side = Side::White;           // created, joined, rematch: the seat; presence: whose
+    std::string token{};               // created, joined, rematch
+    std::string previous{};            // rematch: the finished game's code
+    int number = 0;                    // turn, from 1
+    std::string turn{};                // turn, in the notation of the record
+    std::vector<std::string> turns{};  // game: turn i + 1 at i
+    bool started = false;              // game: both seats are taken
+    bool whitePresent = false;         // game
+    bool blackPresent = false;         // game
+    // game: seconds a player must be away before the opponent may claim; a server that does
+    // not say it keeps the two minutes it always had
+    int claimAfter = 120;
     std::optional<Ending> ending{};          // game (when over), result
     std::optional<OpenOffer> offer{};        // game (when one is open), offer
     OfferStatus status = OfferStatus::OPEN;  // offer

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "rules/draws.h"
 #include "rules/global.h"
 
 namespace Tolvane {
@@ -25,6 +26,11 @@ std::string endingText(const protocol::Ending& ending) {
             return "Drawn by agreement";
         case protocol::EndReason::ABANDONED:
             return winner + ": " + loser + " left the game";
+        case protocol::EndReason::REPETITION:
+            return "Draw: the same position for the third time";
+        case protocol::EndReason::NO_REMOVAL:
+            return "Draw: " + std::to_string(rules::NO_REMOVAL_RUN) +
+                   " turns without a piece removed";
     }
     return winner;
 }
@@ -60,6 +66,7 @@ bool FriendMatch::poll() {
                 send(text);
         }
     }
+    watchPresence(Clock::now());
     // The match begins once both seats are taken, from the game as the server has it.
     if (!game_ && remote_.started()) {
         const protocol::Seat mine = remote_.side();
@@ -101,6 +108,9 @@ void FriendMatch::handle(const RemoteGame::Event& event) {
         case Kind::REFUSED:
             news_ = event.reason;
             break;
+        case Kind::REMATCH:
+            game_.reset();  // the next poll starts the rematch's match
+            break;
         default:
             break;
     }
@@ -133,22 +143,54 @@ void FriendMatch::claim() {
     send(remote_.request(ClientKind::CLAIM));
 }
 
+void FriendMatch::rematch() {
+    if (remote_.offeredByFriend(protocol::Offer::REMATCH))
+        answerOffer(true);
+    else if (!remote_.offer())
+        send(remote_.request(ClientKind::REMATCH));
+}
+
 void FriendMatch::answerOffer(bool accept) {
     const auto& offer = remote_.offer();
     if (!offer || offer->side == remote_.side()) return;
-    send(remote_.request(offer->offer == protocol::Offer::DRAW ? ClientKind::DRAW_ANSWER
-                                                               : ClientKind::TAKE_BACK_ANSWER,
-                         accept));
+    ClientKind answer = ClientKind::TAKE_BACK_ANSWER;
+    if (offer->offer == protocol::Offer::DRAW) answer = ClientKind::DRAW_ANSWER;
+    if (offer->offer == protocol::Offer::REMATCH) answer = ClientKind::REMATCH_ANSWER;
+    send(remote_.request(answer, accept));
+}
+
+void FriendMatch::watchPresence(Clock::time_point now) {
+    if (remote_.opponentPresent() || !remote_.started())
+        friendAwaySince_.reset();
+    else if (!friendAwaySince_)
+        friendAwaySince_ = now;
+}
+
+bool FriendMatch::claimAllowed(Clock::time_point now) const {
+    return friendAwaySince_ && remote_.seated() && !remote_.over() &&
+           now - *friendAwaySince_ >= std::chrono::seconds(remote_.claimAfter());
+}
+
+std::string FriendMatch::rematchLine() const {
+    if (!remote_.seated()) return "";
+    if (remote_.offeredByFriend(protocol::Offer::REMATCH)) return ". Your friend offers a rematch";
+    if (remote_.offer()) return ". Rematch offered: waiting for your friend";
+    return ". P: rematch";
 }
 
 std::string FriendMatch::status() const {
     const std::string link = connected_ ? "" : " (connecting to the server)";
     if (!remote_.seated() && remote_.code().empty()) return "Asking the server for a game" + link;
     if (!remote_.started()) return "Waiting for your friend: the code is " + remote_.code() + link;
-    if (remote_.ending()) return endingText(*remote_.ending());
+    if (remote_.ending()) return endingText(*remote_.ending()) + rematchLine();
     if (const auto& offer = remote_.offer(); offer && offer->side != remote_.side())
         return offer->offer == protocol::Offer::DRAW ? "Your friend offers a draw"
                                                      : "Your friend asks to take back a turn";
+    // Until the first turn of a rematch, which side each plays now.
+    if (!remote_.rematchOf().empty() && remote_.stored().empty() && !remote_.pending() &&
+        remote_.side())
+        return "Rematch: you play " + std::string(nameOf(*remote_.side())) + ": " +
+               (remote_.myTurn() ? "your turn" : "your friend's turn") + link;
     const std::string away = remote_.opponentPresent() ? "" : " (your friend is away)";
     const std::size_t shown = remote_.stored().size() + (remote_.pending() ? 1 : 0);
     const Side toMove = sideOfTurn(static_cast<int>(shown) + 1);

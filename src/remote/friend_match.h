@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,7 +13,8 @@ namespace Tolvane {
 
 // A match against a friend on another device, through a game server: the server's game shown
 // as a match whose other side is REMOTE, this device's turns sent as they are played, and the
-// players' offers, presence and result. Event thread only, except that its link runs its own.
+// players' offers, presence and result. After a rematch is agreed it follows the new game, with
+// a new match. Event thread only, except that its link runs its own.
 class FriendMatch {
 public:
     FriendMatch(RemoteGame remote, std::unique_ptr<Link> link);
@@ -24,7 +26,9 @@ public:
     // every tick. Returns whether anything the screen shows has changed.
     bool poll();
 
-    // The match, once both seats are taken (null before).
+    using Clock = std::chrono::steady_clock;
+
+    // The match, once both seats are taken (null before); a new one for a rematch.
     const std::shared_ptr<Game>& game() const { return game_; }
     const RemoteGame& remote() const { return remote_; }
     bool connected() const { return connected_; }
@@ -42,18 +46,37 @@ public:
     void answerOffer(bool accept);
     // Wins the game of a friend away too long.
     void claim();
+    // After the end: accepts the friend's offer of a rematch, or offers one.
+    void rematch();
+
+    // What a screen needs to show only the actions that apply.
+    // The side this device plays; WATCHING until a seat is held, and for a watcher.
+    protocol::Seat side() const { return remote_.side(); }
+    bool myTurn() const { return remote_.myTurn(); }
+    bool friendPresent() const { return remote_.opponentPresent(); }
+    // The offer open between the players (its kind and who made it), a rematch's included.
+    const std::optional<protocol::OpenOffer>& offer() const { return remote_.offer(); }
+    bool over() const { return remote_.over(); }
+    // Whether the friend has been away long enough for a claim, by this device's clock since it
+    // learnt of the absence: never sooner than the server, which has the last word.
+    bool claimAllowed(Clock::time_point now = Clock::now()) const;
 
 private:
     void handle(const RemoteGame::Event& event);
     // Sends this device's turn once the match has played it.
     void sendLocalTurn();
     void send(const std::string& text);
+    // What the status line adds after the end: the rematch offered, or how to offer one.
+    std::string rematchLine() const;
+    // Notes when the friend was last seen leaving.
+    void watchPresence(Clock::time_point now);
 
     RemoteGame remote_;
     std::unique_ptr<Link> link_;
     std::shared_ptr<Game> game_;
     bool connected_ = false;
     std::string news_;
+    std::optional<Clock::time_point> friendAwaySince_;
 };
 
 }  // namespace Tolvane

@@ -55,6 +55,9 @@ RemoteGame::Reply RemoteGame::receive(std::string_view text) {
     const protocol::ServerReading reading = protocol::readServer(text);
     if (!reading.message) return reply;  // nothing a server of this game would send
     const ServerMessage& m = *reading.message;
+    // News of another game: one this end left for its rematch.
+    if (!code_.empty() && !m.code.empty() && m.code != code_ && m.kind != ServerKind::REMATCH)
+        return reply;
     Event event{Kind::REFUSED};
     switch (m.kind) {
         case ServerKind::CREATED:
@@ -107,13 +110,38 @@ RemoteGame::Reply RemoteGame::receive(std::string_view text) {
             event = {Kind::RESULT};
             event.ending = *m.ending;
             break;
+        case ServerKind::REMATCH:
+            takeRematch(m, reply);
+            return reply;
     }
     reply.events.push_back(std::move(event));
     return reply;
 }
 
+void RemoteGame::takeRematch(const ServerMessage& m, Reply& reply) {
+    if (m.previous != code_ || !seated()) return;  // not this game's rematch
+    const std::string previous = code_;
+    *this = resuming(m.code, m.token);
+    side_ = m.side;
+    started_ = true;  // both seats are held from the start
+    rematchOf_ = previous;
+    Event event{Kind::REMATCH};
+    event.side = side_;
+    reply.events.push_back(std::move(event));
+}
+
+bool RemoteGame::offeredByFriend(protocol::Offer kind) const {
+    return offer_ && offer_->offer == kind && offer_->side != side_;
+}
+
+bool RemoteGame::myTurn() const {
+    return seated() && started_ && !over() && !pending_ &&
+           sideOfTurn(static_cast<int>(stored_.size()) + 1) == side_;
+}
+
 void RemoteGame::takeGame(const ServerMessage& m, Reply& reply) {
     started_ = m.started;
+    claimAfter_ = m.claimAfter;
     offer_ = m.offer;
     if (side_) opponentPresent_ = side_ == Side::White ? m.blackPresent : m.whitePresent;
     // The server's turns read from the start, up to the first that does not read.
@@ -198,7 +226,8 @@ std::string RemoteGame::playLocal(const Turn& turn) {
 }
 
 std::string RemoteGame::request(ClientKind kind, bool accept) const {
-    if (!seated() || over()) return {};
+    const bool afterEnd = kind == ClientKind::REMATCH || kind == ClientKind::REMATCH_ANSWER;
+    if (!seated() || over() != afterEnd) return {};
     ClientMessage m;
     m.kind = kind;
     m.code = code_;

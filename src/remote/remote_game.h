@@ -40,6 +40,7 @@ public:
             OFFER,         // `offer` opened, or was answered (`status`)
             RESULT,        // the game is over: `ending`
             REFUSED,       // the server refused a request: `reason`
+            REMATCH,       // the rematch began: `side` is this device's seat in it
         };
         Kind kind;
         Turn turn{};
@@ -60,7 +61,8 @@ public:
     // This seat's turn as the match played it: the message that plays it on the server, or ""
     // when it is not this seat's turn to send (the match then waits for a reset).
     std::string playLocal(const Turn& turn);
-    // The requests of a seat; "" when no seat is held or the game is over.
+    // The requests of a seat; "" when no seat is held, or when the game is over for a request
+    // of a game in play, or not over for one of a rematch.
     std::string request(protocol::ClientKind kind, bool accept = false) const;
 
     const std::string& code() const { return code_; }
@@ -78,10 +80,20 @@ public:
     bool opponentPresent() const { return opponentPresent_; }
     // An offer open between the players, if any.
     const std::optional<protocol::OpenOffer>& offer() const { return offer_; }
+    // An offer of the kind open and made by the friend.
+    bool offeredByFriend(protocol::Offer kind) const;
+    // Whether this seat is to move, with no turn of its own waiting for the server.
+    bool myTurn() const;
+    // Seconds the friend must be away before this seat may claim, as the server said.
+    int claimAfter() const { return claimAfter_; }
+    // The code of the finished game this one is the rematch of; empty for a first game.
+    const std::string& rematchOf() const { return rematchOf_; }
 
 private:
     RemoteGame() = default;
 
+    // The seat in the rematch of this game: a new game, from its start.
+    void takeRematch(const protocol::ServerMessage& m, Reply& reply);
     // The server's whole game: what the match must show from now on.
     void takeGame(const protocol::ServerMessage& m, Reply& reply);
     void takeTurn(const protocol::ServerMessage& m, Reply& reply);
@@ -101,6 +113,8 @@ private:
     std::optional<Turn> pending_;
     std::optional<protocol::Ending> ending_;
     std::optional<protocol::OpenOffer> offer_;
+    int claimAfter_ = 120;
+    std::string rematchOf_;
 };
 
 }  // namespace Tolvane

@@ -5,6 +5,12 @@
 
 namespace Tolvane::rules {
 
+void playOn(Replay& replay, const Turn& turn) {
+    replay.starts.push_back(replay.position);
+    replay.turns.push_back(turn);
+    replay.position = apply(replay.position, turn);
+}
+
 namespace {
 
 // Plays the turns that `next(i)` gives, each a Turn or why there is none, from `start`.
@@ -18,9 +24,7 @@ Replay play(std::size_t count, const State& start, Next&& next) {
             out.reason = reading.error;
             break;
         }
-        out.starts.push_back(out.position);
-        out.turns.push_back(*reading.turn);
-        out.position = apply(out.position, *reading.turn);
+        playOn(out, *reading.turn);
     }
     return out;
 }

@@ -20,6 +20,9 @@ struct Replay {
     bool whole() const { return refusedTurn == 0; }
 };
 
+// Plays one more turn, which must be legal where the replay stands.
+void playOn(Replay& replay, const Turn& turn);
+
 // Plays `turns` from `start`, stopping at the first that is not legal where it stands.
 Replay replay(std::span<const Turn> turns, const State& start = State());
 // The same for turns as players write them (readTurn): one that does not read stops it too.

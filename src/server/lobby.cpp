@@ -1,5 +1,7 @@
 #include "server/lobby.h"
 
+#include <utility>
+
 #include "rules/global.h"
 #include "server/seat_hash.h"
 
@@ -40,9 +42,26 @@ ServerMessage seatMessage(ServerKind kind, const std::string& code, Side side, s
 void Lobby::load(Seconds now) {
     store_.expireUnjoined(now - UNJOINED_LIFETIME);
     for (GameRecord& record : store_.loadAll()) {
-        const std::string code = record.code;
-        games_.emplace(code, Table{Referee(std::move(record), store_, now), {}, {}});
+        addTable(std::move(record), now);
     }
+}
+
+Lobby::Table& Lobby::addTable(GameRecord record, Seconds now) {
+    const std::string code = record.code;
+    return games_.emplace(code, Table{Referee(std::move(record), store_, now, claimAfter_), {}, {}})
+        .first->second;
+}
+
+bool Lobby::addGame(GameRecord& record) {
+    // A code in use is drawn again; with 22^6 codes a few draws always find a free one.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        std::string code = random_.gameCode();
+        if (games_.contains(code)) continue;
+        record.code = code;
+        if (store_.addGame(record)) return true;
+    }
+    record.code.clear();
+    return false;
 }
 
 void Lobby::expire(Seconds now) {
@@ -102,18 +121,9 @@ std::vector<Delivery> Lobby::create(ConnectionId from, const ClientMessage& m, S
     GameRecord record;
     record.created = now;
     (side == Side::White ? record.whiteHash : record.blackHash) = seatHash(token);
-    // A code in use is drawn again; with 22^6 codes a few draws always find a free one.
-    for (int attempt = 0; attempt < 8 && record.code.empty(); ++attempt) {
-        std::string code = random_.gameCode();
-        if (games_.contains(code)) continue;
-        record.code = code;
-        if (!store_.addGame(record)) record.code.clear();
-    }
-    if (record.code.empty())
-        return {refusal(from, "the server could not store the game", "create")};
+    if (!addGame(record)) return {refusal(from, "the server could not store the game", "create")};
     const std::string code = record.code;
-    Table& table =
-        games_.emplace(code, Table{Referee(std::move(record), store_, now), {}, {}}).first->second;
+    Table& table = addTable(std::move(record), now);
     std::vector<Delivery> out{to(from, seatMessage(ServerKind::CREATED, code, side, token))};
     for (Delivery& d : sit(from, table, side, now))
         out.push_back(std::move(d));
@@ -177,6 +187,13 @@ std::vector<Delivery> Lobby::act(ConnectionId from, Table& table, const ClientMe
         case ClientKind::CLAIM:
             outcome = referee.claim(m.token, now);
             break;
+        case ClientKind::REMATCH:
+            outcome = referee.offerRematch(m.token);
+            break;
+        case ClientKind::REMATCH_ANSWER:
+            if (m.accept) return rematch(from, table, m, now);
+            outcome = referee.answerRematch(m.token, false);
+            break;
         default:
             break;
     }
@@ -212,6 +229,49 @@ std::vector<Delivery> Lobby::leave(ConnectionId from, Seconds now) {
                 seated.erase(from) > 0 && seated.empty())
                 tellAll(table, table.referee.presence(side, false, now).notices, out);
     }
+    return out;
+}
+
+std::vector<Delivery> Lobby::rematch(ConnectionId from, Table& table, const ClientMessage& m,
+                                     Seconds now) {
+    Referee& finished = table.referee;
+    const std::string previous = finished.code();
+    if (std::string why = finished.rematchRefusal(m.token); !why.empty())
+        return {refusal(from, std::move(why), kindName(m.kind), previous)};
+    // By the side each seat takes in the new game: White's token goes to the old Black.
+    const std::array<std::string, 2> tokens{random_.seatToken(), random_.seatToken()};
+    GameRecord record;
+    record.created = now;
+    record.whiteHash = seatHash(tokens[indexOf(Side::White)]);
+    record.blackHash = seatHash(tokens[indexOf(Side::Black)]);
+    if (!addGame(record))
+        return {refusal(from, "the server could not store the game", kindName(m.kind), previous)};
+    const std::string code = record.code;
+    std::vector<Delivery> out;
+    tellAll(table, finished.answerRematch(m.token, true, code).notices, out);
+
+    Table& next = addTable(std::move(record), now);
+    std::vector<ConnectionId> moved;
+    for (const Side side : {Side::White, Side::Black}) {
+        const Side swapped = opponent(side);
+        const std::set<ConnectionId> seated = std::exchange(table.seated[indexOf(side)], {});
+        for (ConnectionId connection : seated) {
+            table.followers.erase(connection);
+            following_[connection].erase(previous);
+            ServerMessage seat =
+                seatMessage(ServerKind::REMATCH, code, swapped, tokens[indexOf(swapped)]);
+            seat.previous = previous;
+            out.push_back(to(connection, seat));
+            for (Delivery& d : sit(connection, next, swapped, now))
+                out.push_back(std::move(d));
+            moved.push_back(connection);
+        }
+        // Whoever still watches the finished game sees its players leave it.
+        tellAll(table, finished.presence(side, false, now).notices, out);
+    }
+    const std::string snapshot = protocol::writeServer(next.referee.snapshot());
+    for (ConnectionId connection : moved)
+        out.push_back({connection, snapshot});
     return out;
 }
 

@@ -32,7 +32,9 @@ public:
     // Games never joined are dropped once they are this old.
     static constexpr Seconds UNJOINED_LIFETIME = 24 * 3600;
 
-    Lobby(GameStore& store, RandomSource& random) : store_(store), random_(random) {}
+    // A player away `claimAfter` seconds loses the game to the opponent's claim.
+    Lobby(GameStore& store, RandomSource& random, Seconds claimAfter = Referee::CLAIM_AFTER)
+        : store_(store), random_(random), claimAfter_(claimAfter) {}
 
     // Takes in every stored game, after dropping those expired at `now`.
     void load(Seconds now);
@@ -58,6 +60,14 @@ private:
                                  Seconds now);
     std::vector<Delivery> act(ConnectionId from, Table& table, const protocol::ClientMessage& m,
                               Seconds now);
+    // The rematch accepted: a new game with both seats held, the colours swapped, and each
+    // seat's connections moved to it with their new seat.
+    std::vector<Delivery> rematch(ConnectionId from, Table& table, const protocol::ClientMessage& m,
+                                  Seconds now);
+
+    // Stores `record` under a code no game has, which it sets; false when the store refused.
+    bool addGame(GameRecord& record);
+    Table& addTable(GameRecord record, Seconds now);
 
     // The connection follows the game and, at a side's seat, holds that seat.
     std::vector<Delivery> sit(ConnectionId from, Table& table, protocol::Seat seat, Seconds now);
@@ -66,6 +76,7 @@ private:
 
     GameStore& store_;
     RandomSource& random_;
+    Seconds claimAfter_;
     std::map<std::string, Table, std::less<>> games_;
     std::map<ConnectionId, std::set<std::string>> following_;
 };

@@ -20,10 +20,13 @@ WebSocket share one port; the games' messages go through the WebSocket at /ws.
   --database FILE        the games' SQLite database (default:
                          $XDG_DATA_HOME/ninemen/games.sqlite, or
                          ~/.local/share/ninemen/games.sqlite)
+  --claim-after SECONDS  how long a player must be away before the opponent may claim the
+                         game (default 120; tests shorten it)
   --help                 this text
 
 Every turn is written to the database before it is acknowledged or sent on. Games never
-joined are dropped after a day; the others are kept.
+joined are dropped after a day; the others are kept. A game ends as a draw at the third
+occurrence of a position, or after 100 turns of the moving phase without a piece removed.
 )";
 
 namespace {
@@ -44,6 +47,15 @@ bool readListen(std::string_view text, ServerOptions& options) {
     return true;
 }
 
+// A whole number of seconds, up to a day.
+bool readSeconds(std::string_view text, Seconds& seconds) {
+    unsigned value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value > 24 * 3600) return false;
+    seconds = value;
+    return true;
+}
+
 }  // namespace
 
 CommandLine readCommandLine(std::span<const std::string_view> args, const char* xdgDataHome,
@@ -61,7 +73,7 @@ CommandLine readCommandLine(std::span<const std::string_view> args, const char* 
             continue;
         }
         const bool valued = arg == "--listen" || arg == "--cert" || arg == "--key" ||
-                            arg == "--site" || arg == "--database";
+                            arg == "--site" || arg == "--database" || arg == "--claim-after";
         if (!valued) {
             line.error = "unknown option " + std::string(arg);
             return line;
@@ -77,6 +89,8 @@ CommandLine readCommandLine(std::span<const std::string_view> args, const char* 
         if (arg == "--key") line.server.keyFile = value;
         if (arg == "--site") line.server.site = value;
         if (arg == "--database") line.database = value;
+        if (arg == "--claim-after" && !readSeconds(value, line.server.claimAfter))
+            line.error = "--claim-after takes whole seconds, up to a day";
         if (!line.error.empty()) return line;
     }
     if (line.server.certFile.empty() != line.server.keyFile.empty())

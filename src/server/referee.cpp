@@ -1,5 +1,6 @@
 #include "server/referee.h"
 
+#include "rules/draws.h"
 #include "rules/notation.h"
 #include "rules/replay.h"
 #include "rules/rules.h"
@@ -24,27 +25,43 @@ constexpr std::string_view NOT_STORED = "the server could not store it; try agai
 
 }  // namespace
 
-Referee::Referee(GameRecord record, GameStore& store, Seconds now)
-    : record_(std::move(record)), store_(store) {
+Referee::Referee(GameRecord record, GameStore& store, Seconds now, Seconds claimAfter)
+    : record_(std::move(record)), store_(store), claimAfter_(claimAfter) {
     awaySince_.fill(now);
     replay();
 }
 
 void Referee::replay() {
-    const rules::Replay replayed = rules::replay(record_.turns);
-    record_.turns.resize(replayed.turns.size());
-    state_ = replayed.position;
+    played_ = rules::Replay{};
+    for (const std::string& written : record_.turns) {
+        // A game stored before its draws were refereed may go on past them: it ends there.
+        if (played_.turns.size() == static_cast<std::size_t>(rules::MOST_TURNS) || endByRules())
+            break;
+        const TurnReading reading = readTurn(written, played_.position);
+        if (!reading.turn) break;
+        rules::playOn(played_, *reading.turn);
+    }
+    record_.turns.resize(played_.turns.size());
     settleEnd();
 }
 
-void Referee::settleEnd() {
-    if (!record_.ending && !record_.turns.empty() && rules::isOver(state_)) {
+std::optional<Ending> Referee::endByRules() const {
+    const State& position = played_.position;
+    if (played_.turns.empty()) return std::nullopt;
+    if (rules::isOver(position)) {
         // The side to move has lost.
-        const Side loser = state_.getTurn();
-        const EndReason reason =
-            rules::isDownToTwo(state_) ? EndReason::TWO_PIECES : EndReason::BLOCKED;
-        record_.ending = Ending{opponent(loser), reason};
+        const Side loser = position.getTurn();
+        return Ending{opponent(loser),
+                      rules::isDownToTwo(position) ? EndReason::TWO_PIECES : EndReason::BLOCKED};
     }
+    const std::optional<rules::Draw> draw = rules::drawAfter(played_);
+    if (!draw) return std::nullopt;
+    return Ending{std::nullopt,
+                  *draw == rules::Draw::REPETITION ? EndReason::REPETITION : EndReason::NO_REMOVAL};
+}
+
+void Referee::settleEnd() {
+    if (!record_.ending) record_.ending = endByRules();
 }
 
 protocol::Seat Referee::seatOf(std::string_view token) const {
@@ -81,6 +98,7 @@ ServerMessage Referee::snapshot() const {
     m.started = started();
     m.whitePresent = present_[indexOf(Side::White)];
     m.blackPresent = present_[indexOf(Side::Black)];
+    m.claimAfter = static_cast<int>(claimAfter_);
     m.ending = record_.ending;
     m.offer = offer_;
     return m;
@@ -93,6 +111,16 @@ std::string Referee::seatRefusal(std::string_view token, Side& side) const {
     side = *seat;
     if (over()) return "the game is over";
     if (!started()) return "the friend has not joined yet";
+    return {};
+}
+
+std::string Referee::finishedSeatRefusal(std::string_view token, Side& side) const {
+    if (token.empty()) return "no seat's token";
+    const protocol::Seat seat = seatOf(token);
+    if (!seat) return "the token holds no seat in this game";
+    side = *seat;
+    if (!over()) return "the game is not over";
+    if (!rematch_.empty()) return "the rematch is agreed already: game " + rematch_;
     return {};
 }
 
@@ -113,22 +141,27 @@ Outcome Referee::turn(std::string_view token, int number, std::string_view text)
     if (number > played + 1)
         return refused("turn " + std::to_string(number) + " is out of order: the next is turn " +
                        std::to_string(played + 1));
-    if (side != state_.getTurn())
-        return refused("it is " + std::string(nameOf(state_.getTurn())) + "'s turn");
-    const TurnReading reading = readTurn(text, state_);
+    if (number > rules::MOST_TURNS)
+        return refused("no game lasts more than " + std::to_string(rules::MOST_TURNS) + " turns");
+    if (side != state().getTurn())
+        return refused("it is " + std::string(nameOf(state().getTurn())) + "'s turn");
+    const TurnReading reading = readTurn(text, state());
     if (!reading.turn) return refused(reading.error);
     // Stored as the notation writes it, whatever the case and spaces it came in.
     const std::string written = writeTurn(*reading.turn);
     if (!store_.addTurn(record_.code, number, written)) return refused(std::string(NOT_STORED));
 
     record_.turns.push_back(written);
-    state_ = rules::apply(state_, *reading.turn);
+    rules::playOn(played_, *reading.turn);
     offer_.reset();
     ServerMessage done = notice(ServerKind::TURN);
     done.number = number;
     done.turn = written;
     Outcome outcome{{}, {done}};
     settleEnd();
+    // A draw is stored with its reason for whoever reads the store; should that write fail, the
+    // turns stored still give it when the game is loaded again.
+    if (over() && !record_.ending->winner) store_.finish(record_.code, *record_.ending);
     if (over()) {
         ServerMessage result = notice(ServerKind::RESULT);
         result.ending = record_.ending;
@@ -219,9 +252,9 @@ Outcome Referee::claim(std::string_view token, Seconds now) {
     const std::string name(nameOf(other));
     if (present_[indexOf(other)]) return refused(name + " is present");
     const Seconds away = now - awaySince_[indexOf(other)];
-    if (away < CLAIM_AFTER)
+    if (away < claimAfter_)
         return refused(name + " has been away " + std::to_string(away) +
-                       " s; the game may be claimed after " + std::to_string(CLAIM_AFTER) + " s");
+                       " s; the game may be claimed after " + std::to_string(claimAfter_) + " s");
     return end({side, EndReason::ABANDONED});
 }
 
@@ -233,6 +266,44 @@ Outcome Referee::presence(Side side, bool present, Seconds now) {
     m.side = side;
     m.present = present;
     return {{}, {m}};
+}
+
+Outcome Referee::offerRematch(std::string_view token) {
+    Side side = Side::White;
+    if (std::string why = finishedSeatRefusal(token, side); !why.empty())
+        return refused(std::move(why));
+    if (offer_) return refused("an offer is open already");
+    offer_ = protocol::OpenOffer{Offer::REMATCH, side};
+    return {{}, {offerNotice(OfferStatus::OPEN)}};
+}
+
+std::string Referee::rematchRefusal(std::string_view token) const {
+    Side side = Side::White;
+    if (std::string why = finishedSeatRefusal(token, side); !why.empty()) return why;
+    if (!offer_ || offer_->offer != Offer::REMATCH || offer_->side == side)
+        return "no rematch was offered to you";
+    // The new seat's token goes to the connections at the seat now; none would carry it away.
+    if (!present_[indexOf(offer_->side)])
+        return std::string(nameOf(offer_->side)) + " has left; the rematch waits for a return";
+    return {};
+}
+
+Outcome Referee::answerRematch(std::string_view token, bool accept, std::string_view code) {
+    if (accept) {
+        if (std::string why = rematchRefusal(token); !why.empty()) return refused(std::move(why));
+        Outcome outcome{{}, {offerNotice(OfferStatus::ACCEPTED)}};
+        offer_.reset();
+        rematch_ = code;
+        return outcome;
+    }
+    Side side = Side::White;
+    if (std::string why = finishedSeatRefusal(token, side); !why.empty())
+        return refused(std::move(why));
+    if (!offer_ || offer_->offer != Offer::REMATCH || offer_->side == side)
+        return refused("no rematch was offered to you");
+    Outcome outcome{{}, {offerNotice(OfferStatus::DECLINED)}};
+    offer_.reset();
+    return outcome;
 }
 
 }  // namespace Tolvane

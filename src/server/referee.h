@@ -8,6 +8,7 @@
 
 #include "protocol/seat.h"
 #include "protocol/server_message.h"
+#include "rules/replay.h"
 #include "rules/state.h"
 #include "server/game_record.h"
 #include "server/game_store.h"
@@ -21,17 +22,22 @@ struct Outcome {
 };
 
 // The authority over one game on the project's rules: who holds which seat, which turns were
-// played, offers, presence and the end. Every change is written to the store first; when the
-// store refuses, the request is refused and nothing changes.
+// played, offers, presence and the end. Besides the rules of every game, a game between people
+// ends as a draw by the rules of rules/draws.h. Every change is written to the store first; when
+// the store refuses, the request is refused and nothing changes.
 class Referee {
 public:
+    // How long a player must be away, by default, before the opponent may claim the game.
+    static constexpr Seconds CLAIM_AFTER = 120;
+
     // A game from its record, new or loaded; its seats start away at `now`. Stored turns are
-    // played again by the rules, and the end by the rules follows from them.
-    Referee(GameRecord record, GameStore& store, Seconds now);
+    // played again by the rules, and the end by the rules follows from them. A player away for
+    // `claimAfter` seconds loses the game to the opponent's claim.
+    Referee(GameRecord record, GameStore& store, Seconds now, Seconds claimAfter = CLAIM_AFTER);
 
     const std::string& code() const { return record_.code; }
     const GameRecord& record() const { return record_; }
-    const State& state() const { return state_; }
+    const State& state() const { return played_.position; }
     bool started() const { return record_.joined(); }
     bool over() const { return record_.ending.has_value(); }
     // The seat `token` holds; none for a token of no seat here.
@@ -53,27 +59,41 @@ public:
     // A seat's holder connected or left; a notice only when the presence changed.
     Outcome presence(Side side, bool present, Seconds now);
 
-    // How long a player must be away before the opponent may claim the game.
-    static constexpr Seconds CLAIM_AFTER = 120;
+    // After the end, a seat's holder offers the other a new game with the colours swapped.
+    Outcome offerRematch(std::string_view token);
+    // Why the holder of `token` may not accept a rematch now; empty when it may. The lobby asks
+    // this before it makes the new game.
+    std::string rematchRefusal(std::string_view token) const;
+    // Declines, or accepts once the lobby has made the new game `code` (rematchRefusal empty).
+    Outcome answerRematch(std::string_view token, bool accept, std::string_view code = {});
+    // The code of the rematch agreed; empty while none is.
+    const std::string& rematch() const { return rematch_; }
 
 private:
     // Why the holder of `token` may not act now; on success `side` is the seat's side.
     std::string seatRefusal(std::string_view token, Side& side) const;
+    // The same for the requests of a finished game.
+    std::string finishedSeatRefusal(std::string_view token, Side& side) const;
     // How many turns a take-back asked by `side` removes: its last and any reply; 0 for none.
     int takeBackLength(Side side) const;
     Outcome end(const protocol::Ending& ending);
     protocol::ServerMessage notice(protocol::ServerKind kind) const;
     protocol::ServerMessage offerNotice(protocol::OfferStatus status) const;
-    // Plays the record's turns again from the empty board (rules::replay); a turn that does not
-    // read ends it.
+    // Plays the record's turns again from the empty board, up to the first that does not read
+    // or that follows the end.
     void replay();
-    // Ends the game when its side to move has lost by the rules.
+    // The end the last turn brought about, by the rules or by a draw, if any: a loss on the
+    // board comes before a draw, as it is the rules' own end.
+    std::optional<protocol::Ending> endByRules() const;
+    // Ends the game when its last turn ended it.
     void settleEnd();
 
     GameRecord record_;
     GameStore& store_;
-    State state_;
+    Seconds claimAfter_;
+    rules::Replay played_;
     std::optional<protocol::OpenOffer> offer_;
+    std::string rematch_;
     std::array<bool, 2> present_{};       // by side (indexOf)
     std::array<Seconds, 2> awaySince_{};  // by side (indexOf)
 };

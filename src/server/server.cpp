@@ -72,7 +72,7 @@ struct Inbound {
 
 struct Server::Impl {
     Impl(ServerOptions options, GameStore& store, RandomSource& random)
-        : options_(std::move(options)), store_(store), lobby_(store, random) {}
+        : options_(std::move(options)), store_(store), lobby_(store, random, options_.claimAfter) {}
 
     // One io_context thread: everything below runs on it.
     net::io_context ioc_{1};

@@ -6,6 +6,7 @@
 
 #include "server/game_store.h"
 #include "server/random_source.h"
+#include "server/referee.h"
 
 namespace Tolvane {
 
@@ -17,6 +18,8 @@ struct ServerOptions {
     std::string certFile;
     std::string keyFile;
     bool stopOnSignals = false;  // SIGINT and SIGTERM end run()
+    // Seconds a player must be away before the opponent may claim the game.
+    Seconds claimAfter = Referee::CLAIM_AFTER;
 };
 
 // HTTP and WebSocket on one port: the page's site, and the games' messages at WEBSOCKET_PATH.

@@ -39,6 +39,8 @@ std::vector<ClientMessage> everyClientKind() {
     turn.turn = "b6-a7xd7";
     ClientMessage takeBackAnswer = seat(ClientKind::TAKE_BACK_ANSWER);
     takeBackAnswer.accept = true;
+    ClientMessage rematchAnswer = seat(ClientKind::REMATCH_ANSWER);
+    rematchAnswer.accept = true;
     return {create,
             client(ClientKind::JOIN),
             client(ClientKind::WATCH),
@@ -49,7 +51,9 @@ std::vector<ClientMessage> everyClientKind() {
             takeBackAnswer,
             seat(ClientKind::DRAW),
             seat(ClientKind::DRAW_ANSWER),
-            seat(ClientKind::CLAIM)};
+            seat(ClientKind::CLAIM),
+            seat(ClientKind::REMATCH),
+            rematchAnswer};
 }
 
 TEST(ClientMessages, EveryKindIsWrittenAndReadBack) {
@@ -116,6 +120,11 @@ TEST(ClientMessages, AnythingMalformedIsRefusedWithItsReason) {
         {"turn too long", turnHead + R"("number":1,"turn":"d2d2d2d2d2d2d2d2d2"})",
          "turn is too long"},
         {"turn not text", turnHead + R"("number":1,"turn":["d2"]})", "turn is not text"},
+        {"number past the longest game", turnHead + R"("number":1419,"turn":"d2"})",
+         "number is a turn's number"},
+        {"rematch answer without accept",
+         R"({"kind":"rematch-answer","code":"K4MXRT","token":")" + TOKEN + "\"}",
+         "rematch-answer needs accept"},
         {"accept not boolean",
          R"({"kind":"draw-answer","code":"K4MXRT","accept":"yes","token":")" + TOKEN + "\"}",
          "accept is true or false"},
@@ -147,6 +156,7 @@ std::vector<ServerMessage> everyServerKind() {
     game.started = true;
     game.blackPresent = true;
     game.offer = OpenOffer{Offer::TAKE_BACK, Side::White};
+    game.claimAfter = 5;
     ServerMessage& over = add(ServerKind::GAME);
     over.ending = Ending{std::nullopt, EndReason::AGREED};
     ServerMessage& turn = add(ServerKind::TURN);
@@ -164,8 +174,14 @@ std::vector<ServerMessage> everyServerKind() {
     ServerMessage& offer = add(ServerKind::OFFER);
     offer.offer = OpenOffer{Offer::DRAW, Side::Black};
     offer.status = OfferStatus::DECLINED;
-    for (EndReason reason :
-         {EndReason::BLOCKED, EndReason::TWO_PIECES, EndReason::RESIGNED, EndReason::ABANDONED}) {
+    ServerMessage& rematchOffer = add(ServerKind::OFFER);
+    rematchOffer.offer = OpenOffer{Offer::REMATCH, Side::White};
+    ServerMessage& rematch = add(ServerKind::REMATCH);
+    rematch.side = Side::Black;
+    rematch.token = TOKEN;
+    rematch.previous = "MN4PXR";
+    for (EndReason reason : {EndReason::BLOCKED, EndReason::TWO_PIECES, EndReason::RESIGNED,
+                             EndReason::ABANDONED, EndReason::REPETITION, EndReason::NO_REMOVAL}) {
         ServerMessage& result = add(ServerKind::RESULT);
         result.ending = Ending{Side::White, reason};
     }
@@ -195,9 +211,25 @@ TEST(ServerMessages, TheWireFormIsPinned) {
     game.turns = {"d2"};
     game.ending = Ending{Side::Black, EndReason::RESIGNED};
     EXPECT_EQ(writeServer(game),
-              R"({"blackPresent":false,"code":"K4MXRT","ending":{"reason":"resigned",)"
+              R"({"blackPresent":false,"claimAfter":120,"code":"K4MXRT","ending":{"reason":)"
+              R"("resigned",)"
               R"("winner":"black"},"kind":"game","started":false,"turns":[{"number":1,)"
               R"("turn":"d2"}],"whitePresent":false})");
+    ServerMessage rematch;
+    rematch.kind = ServerKind::REMATCH;
+    rematch.code = CODE;
+    rematch.side = Side::Black;
+    rematch.token = TOKEN;
+    rematch.previous = "MN4PXR";
+    EXPECT_EQ(writeServer(rematch), R"({"code":"K4MXRT","kind":"rematch","previous":"MN4PXR",)"
+                                    R"("side":"black","token":")" +
+                                        TOKEN + "\"}");
+    ServerMessage repetition;
+    repetition.kind = ServerKind::RESULT;
+    repetition.code = CODE;
+    repetition.ending = Ending{std::nullopt, EndReason::NO_REMOVAL};
+    EXPECT_EQ(writeServer(repetition), R"({"code":"K4MXRT","ending":{"reason":"no-removal",)"
+                                       R"("winner":"none"},"kind":"result"})");
 }
 
 TEST(ServerMessages, MalformedAreRefused) {
