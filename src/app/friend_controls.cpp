@@ -1,6 +1,7 @@
 #include "app/friend_controls.h"
 
 #include <cstddef>
+#include <string>
 
 #include "remote/friend_match.h"
 #include "remote/remote_game.h"
@@ -47,27 +48,21 @@ bool hasTurnToTakeBack(std::size_t stored, Side side) {
 
 }  // namespace
 
-std::string FriendControls::read(const FriendMatch* match,
-                                 std::chrono::steady_clock::time_point now) {
-    if (!match) {
-        awaySince_.reset();
-        return "{\"shown\":false}";
-    }
+std::string friendControls(const FriendMatch* match, std::chrono::steady_clock::time_point now) {
+    if (!match) return "{\"shown\":false}";
     const RemoteGame& remote = match->remote();
     const bool seated = remote.side() != protocol::WATCHING;
     const bool playing = seated && remote.started() && !remote.over();
-    if (!playing || remote.opponentPresent())
-        awaySince_.reset();
-    else if (!awaySince_)
-        awaySince_ = now;
 
     const std::size_t stored = remote.stored().size();
     const std::size_t shown = stored + (remote.pending() ? 1 : 0);
     const Side toMove = sideOfTurn(static_cast<int>(shown) + 1);
+    // An offer during the game (a draw, a take-back), or after it (a rematch), and who made it.
     const auto& offer = remote.offer();
-    const bool offerOpen = offer.has_value() && !remote.over();
     std::string offerBy;
-    if (offerOpen) offerBy = seated && offer->side == *remote.side() ? "you" : "friend";
+    if (offer) offerBy = seated && offer->side == *remote.side() ? "you" : "friend";
+    const bool rematch = offer && offer->offer == protocol::Offer::REMATCH;
+    const bool offerOpen = offer && !rematch;
 
     std::string json = "{" + field("shown", true);
     json += field("connected", match->connected());
@@ -75,16 +70,17 @@ std::string FriendControls::read(const FriendMatch* match,
     json += field("started", remote.started());
     json += field("side", quoted(seated ? sideWord(*remote.side()) : ""));
     json += field("toMove", quoted(sideWord(toMove)));
-    json += field("yourTurn", playing && !remote.pending() && toMove == remote.side());
+    json += field("yourTurn", match->myTurn());
     json += field("friendHere", remote.opponentPresent());
     json += field("stored", std::to_string(stored));
     json += field("offer", quoted(!offerOpen                              ? ""
                                   : offer->offer == protocol::Offer::DRAW ? "draw"
                                                                           : "take_back"));
-    json += field("offerBy", quoted(offerBy));
-    json += field("takeBack", playing && !offerOpen && hasTurnToTakeBack(stored, *remote.side()));
-    json += field("claim", playing && awaySince_ && now - *awaySince_ >= CLAIM_AFTER);
+    json += field("offerBy", quoted(offerOpen ? offerBy : ""));
+    json += field("takeBack", playing && !offer && hasTurnToTakeBack(stored, *remote.side()));
+    json += field("claim", playing && match->claimAllowed(now));
     json += field("over", remote.over());
+    json += field("rematchBy", quoted(rematch ? offerBy : ""));
     json += field("line", quoted(match->status()), true);
     return json + "}";
 }

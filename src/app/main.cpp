@@ -145,9 +145,8 @@ EMSCRIPTEN_KEEPALIVE const char* ninemen_friend_token() {
 // What the page's controls show of a game between people (app/friend_controls.h), as JSON;
 // valid until the next call.
 EMSCRIPTEN_KEEPALIVE const char* ninemen_friend_state() {
-    static Tolvane::FriendControls controls;
     static std::string state;
-    state = controls.read(nineMen->friendMatch(), std::chrono::steady_clock::now());
+    state = Tolvane::friendControls(nineMen->friendMatch(), std::chrono::steady_clock::now());
     return state.c_str();
 }
 }

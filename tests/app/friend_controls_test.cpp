@@ -1,7 +1,7 @@
 // What the page's controls show of a game between people, read from a match fed the server's
 // messages by hand: the seat's requests that apply for each side and number of turns, an offer
 // and who made it, the end, and the claim, which opens only once the friend has been away the
-// whole claim time as this device saw it.
+// whole time the server gives, as this device saw it; a rematch offered after the end.
 
 #include "app/friend_controls.h"
 
@@ -42,6 +42,9 @@ private:
 
 class FriendControlsTest : public ::testing::Test {
 protected:
+    // The seconds before a claim that the test's server gives.
+    static constexpr int CLAIM_AFTER = 30;
+
     // This device seated as `side` in a game both have joined, with `turns` stored.
     void seat(Side side, std::vector<std::string> turns) {
         match_ = std::make_unique<FriendMatch>(RemoteGame::creating(protocol::SideChoice::EITHER),
@@ -53,6 +56,7 @@ protected:
         ServerMessage game{.kind = ServerKind::GAME, .code = CODE};
         game.turns = std::move(turns);
         game.started = game.whitePresent = game.blackPresent = true;
+        game.claimAfter = CLAIM_AFTER;
         tell(game);
     }
     void tell(const ServerMessage& m) {
@@ -65,16 +69,15 @@ protected:
         tell(m);
     }
     json read(Clock::time_point at = Clock::time_point{}) {
-        return json::parse(controls_.read(match_.get(), at));
+        return json::parse(friendControls(match_.get(), at));
     }
 
     std::vector<LinkNews> news_;
     std::unique_ptr<FriendMatch> match_;
-    FriendControls controls_;
 };
 
 TEST_F(FriendControlsTest, WithoutAGameBetweenPeopleNothingShows) {
-    EXPECT_EQ(json::parse(controls_.read(nullptr, Clock::now())), json({{"shown", false}}));
+    EXPECT_EQ(json::parse(friendControls(nullptr, Clock::now())), json({{"shown", false}}));
 }
 
 TEST_F(FriendControlsTest, ATakeBackAppliesOnlyToASideWithATurnAmongTheLastTwo) {
@@ -149,25 +152,47 @@ TEST_F(FriendControlsTest, AtTheEndNoRequestAppliesAndTheResultIsInWords) {
     EXPECT_EQ(state["yourTurn"], false);
     EXPECT_EQ(state["takeBack"], false);
     EXPECT_EQ(state["claim"], false);
-    EXPECT_EQ(state["line"], "Black wins: White resigned");
+    EXPECT_EQ(state["line"].get<std::string>().rfind("Black wins: White resigned", 0), 0u)
+        << state["line"];
+    EXPECT_EQ(state["rematchBy"], "");
 }
 
-TEST_F(FriendControlsTest, TheClaimOpensAfterTheFriendHasBeenAwayTheWholeClaimTime) {
+TEST_F(FriendControlsTest, ARematchOfferedAfterTheEndNamesWhoOfferedItAndIsNoOfferInPlay) {
+    for (const Side by : {Side::Black, Side::White}) {
+        SCOPED_TRACE(by == Side::Black ? "by the friend" : "by this seat");
+        seat(Side::White, {"a7", "d7"});
+        ServerMessage result{.kind = ServerKind::RESULT, .code = CODE};
+        result.ending = protocol::Ending{Side::Black, protocol::EndReason::RESIGNED};
+        tell(result);
+        ServerMessage open{.kind = ServerKind::OFFER, .code = CODE, .side = by};
+        open.offer = protocol::OpenOffer{protocol::Offer::REMATCH, by};
+        tell(open);
+        const json state = read();
+        EXPECT_EQ(state["rematchBy"], by == Side::Black ? "friend" : "you");
+        EXPECT_EQ(state["offer"], "");
+        EXPECT_EQ(state["offerBy"], "");
+        EXPECT_EQ(state["over"], true);
+    }
+}
+
+TEST_F(FriendControlsTest, TheClaimOpensAfterTheFriendHasBeenAwayTheWholeTimeTheServerGives) {
+    const std::chrono::seconds claimAfter(CLAIM_AFTER);
     seat(Side::White, {"a7"});
-    const Clock::time_point left = Clock::now();
     friendPresent(Side::Black, false);
+    const Clock::time_point left = Clock::now();  // just after this device learnt of it
     EXPECT_EQ(read(left)["friendHere"], false);
     EXPECT_EQ(read(left)["claim"], false);
-    EXPECT_EQ(read(left + FriendControls::CLAIM_AFTER - std::chrono::seconds(1))["claim"], false);
-    EXPECT_EQ(read(left + FriendControls::CLAIM_AFTER)["claim"], true);
+    EXPECT_EQ(read(left + claimAfter - std::chrono::seconds(1))["claim"], false);
+    EXPECT_EQ(read(left + claimAfter)["claim"], true);
 
     // Back and away again: the time starts anew.
-    const Clock::time_point back = left + 2 * FriendControls::CLAIM_AFTER;
+    const Clock::time_point back = left + 2 * claimAfter;
     friendPresent(Side::Black, true);
     EXPECT_EQ(read(back)["claim"], false);
     friendPresent(Side::Black, false);
-    EXPECT_EQ(read(back + std::chrono::seconds(1))["claim"], false);
-    EXPECT_EQ(read(back + std::chrono::seconds(1) + FriendControls::CLAIM_AFTER)["claim"], true);
+    const Clock::time_point again = Clock::now();
+    EXPECT_EQ(read(again + claimAfter - std::chrono::seconds(1))["claim"], false);
+    EXPECT_EQ(read(again + claimAfter)["claim"], true);
 }
 
 }  // namespace
