@@ -3,9 +3,11 @@ ninemen-server: an emulated phone (390 by 844, touch) creates a game and a secon
 by the link; the invitation closes itself and the phone says in words which side it plays, whose
 turn it is and whether the friend is here. Then, by taps on the phone's buttons: a take-back
 asked, declined and asked again and accepted; a draw offered and declined; the friend's own
-take-back declined; the game resigned by the button and its confirmation. At every step the
-phone shows only the buttons that apply (each at least 44 CSS pixels, within the screen), and
-axe-core finds nothing in the new buttons.
+take-back declined; the game resigned by the button and its confirmation; a rematch declined,
+then offered by the friend and accepted, with the colours swapped and no code typed; the friend
+gone, and the game claimed once the server's (shortened) time has passed. At every step the
+phone shows only the buttons that apply (each at least 44 CSS pixels, within the screen, upright
+and on its side), and axe-core finds nothing in the new buttons.
 Usage: touch_test.py SERVER SITE [HOST]: the ninemen-server program, the built site it serves,
 and the host name the pages open (127.0.0.1 by default; any other is mapped to 127.0.0.1 in the
 browser, so that the page is served from a host that is not a secure context)."""
@@ -16,7 +18,7 @@ import unittest
 
 import friend_test
 from access_test import NAMES
-from browser import BLACK, EMPTY, WHITE, Page, point_layout
+from browser import BLACK, EMPTY, PHONE, WHITE, Page, point_layout
 from friend_test import ServedGames, text_of, turns_on_the_list
 
 HOST = "127.0.0.1"
@@ -27,6 +29,7 @@ ACTIONS = ["friend-resign", "friend-resign-yes", "friend-resign-no", "friend-dra
            "friend-take-back", "friend-accept", "friend-decline", "friend-claim",
            "friend-rematch", "friend-leave"]
 MIN_TARGET = 44  # CSS pixels, a fingertip's target
+CLAIM_AFTER = 2  # seconds the server lets a player be away before the opponent may claim
 
 
 def shown_actions(page):
@@ -55,6 +58,7 @@ def small_targets(page):
 
 
 class PhoneFriendTest(ServedGames):
+    server_options = ("--claim-after", str(CLAIM_AFTER))
 
     @classmethod
     def setUpClass(cls):
@@ -74,15 +78,21 @@ class PhoneFriendTest(ServedGames):
         def words():
             return text_of(phone, "friend-words")
 
-        def expect(what, actions, said=None, shown=None):
+        def expect(what, actions, said=None, over=False):
             """Waits until the phone's words contain `what`, and checks its buttons and, if
-            given, the live region's words and the buttons' page."""
+            given, the live region's words; the modes and strengths show only once `over`."""
             phone.wait_until(f'the phone to say "{what}"', lambda: what in words())
             if said is not None:
-                phone.wait_until(f'the live region to say "{said}"',
-                                 lambda: said in text_of(phone, "announcer"))
+                try:
+                    phone.wait_until(f'the live region to say "{said}"',
+                                     lambda: said in text_of(phone, "announcer"))
+                except AssertionError as error:
+                    raise AssertionError(f'{error}; it said "{text_of(phone, "announcer")}"')
             self.assertEqual(shown_actions(phone), actions, words())
-            self.assertEqual(shown_local_controls(phone), [], "hidden while people play")
+            if over:
+                self.assertIn("W", shown_local_controls(phone))
+            else:
+                self.assertEqual(shown_local_controls(phone), [], "hidden while people play")
             self.assertEqual(small_targets(phone), [])
             self.assertEqual(phone.layout_faults(), [])
 
@@ -172,6 +182,11 @@ class PhoneFriendTest(ServedGames):
                ["friend-resign", "friend-accept", "friend-decline", "friend-leave"])
         if AXE_SCRIPT:
             self.assertEqual(phone.axe_violations(AXE_SCRIPT), [], "with an offer open")
+        # On its side, the buttons and words still within the screen.
+        phone.emulate_phone(*PHONE[::-1])
+        phone.wait_until("the page on its side", lambda: phone.layout_faults() == [])
+        phone.emulate_phone(*PHONE)
+        phone.wait_until("the page upright again", lambda: phone.layout_faults() == [])
         phone.tap_element("#friend-decline")
         phone.wait_until("the offer answered", lambda: "asks" not in words())
         expect("Your friend's turn.", ["friend-resign", "friend-draw", "friend-take-back",
@@ -195,12 +210,59 @@ class PhoneFriendTest(ServedGames):
                         words())
         friend.wait_until("the result on the friend's page",
                           lambda: "White resigned" in friend_words())
-        # Over: the modes and strengths come back for what comes next; the game's requests go.
-        self.assertEqual(shown_actions(phone), ["friend-leave"])
+        # Over: the modes and strengths come back for what comes next, and the rematch; the
+        # game's requests go.
+        first_code = link.rsplit("=", 1)[1]
+        self.assertEqual(shown_actions(phone), ["friend-rematch", "friend-leave"])
         self.assertIn("W", shown_local_controls(phone))
         self.assertEqual(phone.layout_faults(), [])
-        self.assertEqual(self.stored(link.rsplit("=", 1)[1]), ["g7", "d7", "a1"])
+        self.assertEqual(self.stored(first_code), ["g7", "d7", "a1"])
         self.assertTrue(phone.shows(*point_layout(21), WHITE))
+
+        # A rematch offered from the phone and declined; then the friend's, accepted by a tap:
+        # the colours swap, and both pages are in the new game without a code typed.
+        clear_words()
+        phone.tap_element("#friend-rematch")
+        phone.wait_until("the rematch offered", lambda: "You offered a rematch" in words())
+        self.assertEqual(shown_actions(phone), ["friend-leave"])
+        friend.wait_until("the friend's rematch offer", lambda: (
+            "Your friend offers a rematch: you would play White." in friend_words()))
+        self.assertEqual(shown_actions(friend), ["friend-accept", "friend-decline",
+                                                 "friend-leave"])
+        friend_presses("friend-decline")
+        phone.wait_until("the rematch declined", lambda: (
+            "Your friend declined the rematch." in text_of(phone, "announcer")))
+        self.assertEqual(shown_actions(phone), ["friend-rematch", "friend-leave"])
+        friend.wait_until("the friend's Rematch", lambda: "friend-rematch" in shown_actions(friend))
+        friend_presses("friend-rematch")
+        expect("Your friend offers a rematch: you would play Black.",
+               ["friend-accept", "friend-decline", "friend-leave"], over=True)
+        phone.tap_element("#friend-accept")
+        expect("You play Black. Your friend's turn. Your friend is here.",
+               ["friend-resign", "friend-draw", "friend-leave"])
+        friend.wait_until("the friend's side in the rematch", lambda: friend_words().startswith(
+            "You play White. Your turn. Your friend is here."))
+        second_code = phone.driver.current_url.rsplit("=", 1)[1]
+        self.assertNotEqual(second_code, first_code)
+        self.assertEqual(friend.driver.current_url.rsplit("=", 1)[1], second_code)
+        self.assertEqual(text_of(phone, "turns"), "")
+        self.assertEqual(self.stored(first_code), ["g7", "d7", "a1"], "the first game kept")
+
+        # The friend plays and goes; once the server's time has passed, the phone may claim.
+        friend.click_point(0)
+        phone.wait_until("a7 on the phone", lambda: phone.shows(*point_layout(0), WHITE))
+        clear_words()
+        friend.driver.get("about:blank")
+        expect("Your friend is away.", ["friend-resign", "friend-draw", "friend-leave"])
+        expect("you may claim the game.", ["friend-resign", "friend-draw", "friend-claim",
+                                           "friend-leave"],
+               said=f"Your friend has been away {CLAIM_AFTER} seconds: you may claim the game.")
+        phone.tap_element("#friend-claim")
+        phone.wait_until("the claim", lambda: "White left the game" in words())
+        self.assertTrue(words().startswith("You play Black. Black wins: White left the game."),
+                        words())
+        self.assertEqual(shown_actions(phone), ["friend-rematch", "friend-leave"])
+        self.assertEqual(self.stored(second_code), ["a7"])
 
         # A mode tapped at the end leaves the game for a match against the computer.
         phone.tap_button("W")
