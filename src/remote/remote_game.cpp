@@ -123,8 +123,7 @@ void RemoteGame::takeRematch(const ServerMessage& m, Reply& reply) {
     const std::string previous = code_;
     *this = resuming(m.code, m.token);
     side_ = m.side;
-    started_ = true;  // both seats are held from the start
-    rematchOf_ = previous;
+    rematchOf_ = previous;  // the new game as it stands follows
     Event event{Kind::REMATCH};
     event.side = side_;
     reply.events.push_back(std::move(event));

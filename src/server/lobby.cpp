@@ -266,9 +266,10 @@ std::vector<Delivery> Lobby::rematch(ConnectionId from, Table& table, const Clie
                 out.push_back(std::move(d));
             moved.push_back(connection);
         }
-        // Whoever still watches the finished game sees its players leave it.
-        tellAll(table, finished.presence(side, false, now).notices, out);
     }
+    // Whoever still watches the finished game sees its players leave it.
+    for (const Side side : {Side::White, Side::Black})
+        tellAll(table, finished.presence(side, false, now).notices, out);
     const std::string snapshot = protocol::writeServer(next.referee.snapshot());
     for (ConnectionId connection : moved)
         out.push_back({connection, snapshot});

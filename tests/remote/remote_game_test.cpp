@@ -266,5 +266,52 @@ TEST_F(RemoteGameTest, ATakeBackAcceptedShowsTheShorterGameAndTheEndStopsRequest
     EXPECT_EQ(white_.game.playLocal(placement(3)), "");
 }
 
+TEST_F(RemoteGameTest, ARematchMovesBothEndsToItsNewGameAndTheOldGamesNewsIsIgnored) {
+    start();
+    EXPECT_EQ(white_.game.request(ClientKind::REMATCH), "");  // not before the end
+    white_.link->send(white_.game.request(ClientKind::RESIGN));
+    settle();
+    white_.link->send(white_.game.request(ClientKind::REMATCH));
+    settle();
+    ASSERT_TRUE(black_.game.offeredByFriend(protocol::Offer::REMATCH));
+    EXPECT_FALSE(white_.game.offeredByFriend(protocol::Offer::REMATCH));  // its own
+    black_.link->send(black_.game.request(ClientKind::REMATCH_ANSWER, true));
+    settle();
+
+    const std::string finished = white_.game.rematchOf();
+    ASSERT_FALSE(finished.empty());
+    EXPECT_TRUE(white_.saw(Kind::REMATCH));
+    EXPECT_TRUE(black_.saw(Kind::REMATCH));
+    EXPECT_EQ(black_.game.rematchOf(), finished);
+    EXPECT_EQ(white_.game.code(), black_.game.code());
+    EXPECT_NE(white_.game.code(), finished);
+    EXPECT_EQ(white_.game.side(), Side::Black);
+    EXPECT_EQ(black_.game.side(), Side::White);
+    for (const Device* d : {&white_, &black_}) {
+        EXPECT_TRUE(d->game.started());
+        EXPECT_FALSE(d->game.over());
+        EXPECT_TRUE(d->game.stored().empty());
+        EXPECT_TRUE(d->game.opponentPresent());
+        // A new connection takes the new seat again.
+        EXPECT_NE(d->game.hello().find(d->game.code()), std::string::npos);
+    }
+    EXPECT_TRUE(black_.game.myTurn());
+    EXPECT_FALSE(white_.game.myTurn());
+
+    // News of the finished game that was on its way changes nothing.
+    protocol::ServerMessage stale;
+    stale.kind = protocol::ServerKind::PRESENCE;
+    stale.code = finished;
+    stale.side = Side::White;
+    EXPECT_TRUE(black_.game.receive(protocol::writeServer(stale)).events.empty());
+    EXPECT_TRUE(black_.game.opponentPresent());
+
+    white_.events.clear();
+    black_.play(placement(3));
+    settle();
+    ASSERT_TRUE(white_.saw(Kind::PLAY));
+    EXPECT_EQ(white_.game.stored(), (std::vector{placement(3)}));
+}
+
 }  // namespace
 }  // namespace Tolvane

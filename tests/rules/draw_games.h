@@ -30,14 +30,17 @@ inline std::vector<std::string> joined(std::vector<std::string> first,
     return first;
 }
 
-// PLACING and then `quiet` turns of the moving phase, none removing a piece, none leading to a
-// position a second time, none leaving the side to move without a turn: a game that neither
-// rule ends before its run of turns without a removal.
-inline std::vector<std::string> quietGame(int quiet) {
-    rules::Replay game = rules::replay(PLACING);
+// `quiet` turns of the moving phase after `start` (PLACING when not given), none removing a
+// piece, none leading to a position seen before, none leaving the side to move without a turn:
+// a game that neither rule ends before its run of turns without a removal. PLACING and the
+// turns are returned when no start is given, the turns alone otherwise.
+inline std::vector<std::string> quietGame(int quiet, const std::vector<std::string>& start = {}) {
+    rules::Replay game = rules::replay(start.empty() ? PLACING : start);
     std::map<std::int64_t, int> seen{{game.position.serialize(), 1}};
+    for (const State& earlier : game.starts)
+        seen[earlier.serialize()] = 1;
     std::mt19937 pick(47);  // its numbers are the same on every library, unlike a distribution
-    std::vector<std::string> written = PLACING;
+    std::vector<std::string> written = start.empty() ? PLACING : std::vector<std::string>{};
     for (int i = 0; i < quiet; ++i) {
         std::vector<Turn> fresh;
         for (const Turn& turn : rules::legalTurns(game.position)) {

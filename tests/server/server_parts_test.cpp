@@ -52,6 +52,14 @@ TEST(CommandLine, OptionsAndTheirDefaults) {
         {"missing value", {"--site"}, nullptr, "", 0, "", "--site needs a value"},
         {"unknown", {"--fast"}, nullptr, "", 0, "", "unknown option --fast"},
         {"cert alone", {"--cert", "c.pem"}, nullptr, "", 0, "", "--cert and --key go together"},
+        {"claim after words", {"--claim-after", "soon"}, nullptr, "", 0, "", "--claim-after takes"},
+        {"claim after negative",
+         {"--claim-after", "-1"},
+         nullptr,
+         "",
+         0,
+         "",
+         "--claim-after takes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -67,6 +75,9 @@ TEST(CommandLine, OptionsAndTheirDefaults) {
         EXPECT_EQ(line.server.site, "/site");
     }
     EXPECT_TRUE(readCommandLine(std::vector<std::string_view>{"--help"}, nullptr, "/h", "/s").help);
+    const std::vector<std::string_view> shortened{"--claim-after", "5"};
+    EXPECT_EQ(readCommandLine(shortened, nullptr, "/h", "/s").server.claimAfter, 5);
+    EXPECT_EQ(readCommandLine({}, nullptr, "/h", "/s").server.claimAfter, Referee::CLAIM_AFTER);
 }
 
 TEST(RateLimit, ABurstPassesAndAFloodIsSlowedToTheRefillRate) {
