@@ -79,6 +79,7 @@ std::string friendControls(const FriendMatch* match, std::chrono::steady_clock::
     json += field("offerBy", quoted(offerOpen ? offerBy : ""));
     json += field("takeBack", playing && !offer && hasTurnToTakeBack(stored, *remote.side()));
     json += field("claim", playing && match->claimAllowed(now));
+    json += field("claimAfter", std::to_string(remote.claimAfter()));
     json += field("over", remote.over());
     json += field("rematchBy", quoted(rematch ? offerBy : ""));
     json += field("line", quoted(match->status()), true);

@@ -23,6 +23,13 @@
 #include "app/web_friends.h"
 #endif
 
+#ifdef __EMSCRIPTEN__
+// Tells the page that a game between people has news, so that it reads its controls again.
+EM_JS(void, ninemen_friend_news, (), {
+    if (window.ninemenFriendNews) window.ninemenFriendNews();
+});
+#endif
+
 namespace {
 
 std::shared_ptr<Tolvane::NineMenMorris> nineMen = std::make_shared<Tolvane::NineMenMorris>();
@@ -63,7 +70,12 @@ void display2(int /*value*/) {
 #else
     if (glutGetWindow() == 0) return;
 #endif
-    const bool changed = nineMen->poll() || nineMen->needsRedraw();
+    const bool polled = nineMen->poll();
+#ifdef __EMSCRIPTEN__
+    // The page's controls of a game between people follow each piece of news at once.
+    if (polled) ninemen_friend_news();
+#endif
+    const bool changed = polled || nineMen->needsRedraw();
     if (changed) glutPostRedisplay();
     glutTimerFunc(changed ? FRAME_INTERVAL : REDRAW_TICK, display2, 0);
 }

@@ -182,6 +182,7 @@ TEST_F(FriendControlsTest, TheClaimOpensAfterTheFriendHasBeenAwayTheWholeTimeThe
     const Clock::time_point left = Clock::now();  // just after this device learnt of it
     EXPECT_EQ(read(left)["friendHere"], false);
     EXPECT_EQ(read(left)["claim"], false);
+    EXPECT_EQ(read(left)["claimAfter"], CLAIM_AFTER);
     EXPECT_EQ(read(left + claimAfter - std::chrono::seconds(1))["claim"], false);
     EXPECT_EQ(read(left + claimAfter)["claim"], true);
 

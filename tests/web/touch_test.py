@@ -155,6 +155,7 @@ class PhoneFriendTest(ServedGames):
         # Asked again and accepted: White's turn and the friend's reply after it are gone.
         clear_words()
         phone.tap_element("#friend-take-back")
+        expect("You asked for a take-back", ["friend-resign", "friend-leave"])
         friend.wait_until("the friend's Accept", lambda: "friend-accept" in shown_actions(friend))
         friend_presses("friend-accept")
         expect("Your turn.", ["friend-resign", "friend-draw", "friend-leave"],
