@@ -10,7 +10,10 @@
 # taps, buttons, written turns and window sizes from a printed seed (tests/web/storm_test.py)
 # must leave the page playing, its console clean. A game with a friend through ninemen-server,
 # the friend's device a plain WebSocket client, and axe-core's checks of its panel
-# (tests/web/friend_test.py). Then, in a virtual display, the same page in Firefox ESR, which
+# (tests/web/friend_test.py). A game between people on an emulated phone by taps alone against a
+# second page: the invitation closing itself, take-backs, a draw declined, resigning with its
+# confirmation, a rematch and a claim, with only the buttons that apply (tests/web/touch_test.py).
+# Then, in a virtual display, the same page in Firefox ESR, which
 # also plays Chromium's page through the server (as the desktop game does, typed in its window),
 # and in WebKitGTK (tests/web/engines_test.py): a match, its reply and the take-back, and a whole
 # match written in the "Your turn" field, told turn by turn in the live region; and the page's
