@@ -217,6 +217,8 @@ class PhoneFriendTest(ServedGames):
         self.assertEqual(shown_actions(phone), ["friend-rematch", "friend-leave"])
         self.assertIn("W", shown_local_controls(phone))
         self.assertEqual(phone.layout_faults(), [])
+        if AXE_SCRIPT:
+            self.assertEqual(phone.axe_violations(AXE_SCRIPT), [], "at the end")
         self.assertEqual(self.stored(first_code), ["g7", "d7", "a1"])
         self.assertTrue(phone.shows(*point_layout(21), WHITE))
 
