@@ -13,18 +13,49 @@ if(NOT EXISTS "${stroke_font}")
 endif()
 enable_language(C)
 
-# Threads everywhere: the match's two workers are pthreads in Web Workers, from a pool started
-# with the program, since a worker cannot start while the main thread waits for it. Exceptions
-# too, or Emscripten drops every catch clause (a test catches what the search throws).
-add_compile_options(-pthread -fexceptions)
-set(NINEMEN_WEB_LINK -pthread -fexceptions)
-# Every program but the page is a test that node runs: it ends when main returns, may ask for
-# large search tables (memory shared with threads grows slowly, which tests may afford), runs up
-# to two matches and a thread of its own at once, and reads its data (the self-played games of
-# bench/) from the disk as the native tests do.
-add_link_options(${NINEMEN_WEB_LINK} "SHELL:-s PTHREAD_POOL_SIZE=8" "SHELL:-s EXIT_RUNTIME=1"
-                 "SHELL:-s ALLOW_MEMORY_GROWTH=1" "SHELL:-s MAXIMUM_MEMORY=1gb"
-                 "SHELL:-s NODERAWFS=1" -Wno-pthreads-mem-growth)
+# Two builds of the page: with threads (the match's workers, its coach and the endgame tables'
+# maker as pthreads), where the browser makes the page cross-origin isolated and so gives it
+# SharedArrayBuffer; and without (NINEMEN_WEB_THREADS off), where it does not, its threads
+# fibers on the browser's one thread (src/app/web_fibers.cpp). The site of the threaded build
+# carries both (NINEMEN_WEB_SINGLE, the other build's folder), and the page picks one.
+option(NINEMEN_WEB_THREADS "Build the page with threads (off: the page for pages not isolated)"
+       ON)
+set(NINEMEN_WEB_SINGLE "" CACHE PATH
+    "The build folder of the page without threads, whose files the site carries")
+if(NINEMEN_WEB_THREADS)
+    # Threads everywhere: the match's two workers are pthreads in Web Workers, from a pool
+    # started with the program, since a worker cannot start while the main thread waits for
+    # it. Exceptions too, or Emscripten drops every catch clause (a test catches what the search
+    # throws).
+    add_compile_options(-pthread -fexceptions)
+    set(NINEMEN_WEB_LINK -pthread -fexceptions)
+    # Every program but the page is a test that node runs: it ends when main returns, may ask
+    # for large search tables (memory shared with threads grows slowly, which tests may
+    # afford), runs up to two matches and a thread of its own at once, and reads its data (the
+    # self-played games of bench/) from the disk as the native tests do.
+    add_link_options(${NINEMEN_WEB_LINK} "SHELL:-s PTHREAD_POOL_SIZE=8" "SHELL:-s EXIT_RUNTIME=1"
+                     "SHELL:-s ALLOW_MEMORY_GROWTH=1" "SHELL:-s MAXIMUM_MEMORY=1gb"
+                     "SHELL:-s NODERAWFS=1" -Wno-pthreads-mem-growth)
+else()
+    add_compile_options(-fexceptions)
+    # The fibers switch stacks with Asyncify; the threads' calls go to the fibers' stand-ins, and
+    # the clock's and the search table's to the places where a fiber gives way.
+    # Asyncify instruments every function that may be on a stack when it switches, which it
+    # takes to be any that calls through a pointer or may throw. Those of asyncify_remove.txt
+    # never are, since none of them waits or joins nor calls what does: allocation (no new
+    # handler is set), the exceptions' runtime, strings and the standard errors, the JSON of
+    # the messages, the board's drawing and formatted printing; left out, they leave the wasm
+    # 10 % smaller.
+    set(NINEMEN_WEB_LINK -fexceptions "SHELL:-s ASYNCIFY=1"
+        "SHELL:-s ASYNCIFY_REMOVE=@${PROJECT_SOURCE_DIR}/cmake/web/asyncify_remove.txt")
+    foreach(call pthread_create pthread_join pthread_detach pthread_mutex_lock
+                 pthread_mutex_trylock pthread_mutex_unlock pthread_cond_wait
+                 pthread_cond_timedwait pthread_cond_signal pthread_cond_broadcast clock_gettime
+                 # Tolvane::TranspositionTable::probe, where a search to a fixed depth gives way.
+                 _ZNK7Tolvane18TranspositionTable5probeExRNS0_5EntryE)
+        list(APPEND NINEMEN_WEB_LINK "-Wl,--wrap=${call}")
+    endforeach()
+endif()
 
 # freeglut's header names for Emscripten's GLUT, and the font's internal header (cmake/web).
 add_library(GLUT::GLUT INTERFACE IMPORTED)
@@ -34,6 +65,33 @@ configure_file("${stroke_font}" "${CMAKE_BINARY_DIR}/stroke_font/fg_stroke_roman
 add_library(ninemen_stroke_font STATIC "${CMAKE_BINARY_DIR}/stroke_font/fg_stroke_roman.c")
 target_include_directories(ninemen_stroke_font PRIVATE "${PROJECT_SOURCE_DIR}/cmake/web")
 target_link_libraries(GLUT::GLUT INTERFACE ninemen_stroke_font)
+
+# libqrencode, for the QR code of a game's link (src/ui/qr_code.cpp), compiled from Debian's
+# source (fetched by scripts/qrencode-source.sh, never committed) into a small static library:
+# its encoder alone, without its program or PNG writer. One thread calls it, so it needs no lock.
+set(NINEMEN_QRENCODE_SOURCE "" CACHE PATH "libqrencode's source tree (Debian's qrencode)")
+if(NOT EXISTS "${NINEMEN_QRENCODE_SOURCE}/qrencode.h")
+    message(FATAL_ERROR "The web build compiles libqrencode from its source: set "
+                        "NINEMEN_QRENCODE_SOURCE to a qrencode source tree "
+                        "(scripts/qrencode-source.sh fetches one).")
+endif()
+file(STRINGS "${NINEMEN_QRENCODE_SOURCE}/CMakeLists.txt" qrencode_project
+     REGEX "^project\\(QRencode VERSION")
+string(REGEX MATCH "([0-9]+)\\.([0-9]+)\\.([0-9]+)" qrencode_version "${qrencode_project}")
+if(NOT qrencode_version)
+    message(FATAL_ERROR "No version in ${NINEMEN_QRENCODE_SOURCE}/CMakeLists.txt")
+endif()
+set(qrencode_files bitstream.c mask.c mmask.c mqrspec.c qrencode.c qrinput.c qrspec.c rsecc.c
+                   split.c)
+list(TRANSFORM qrencode_files PREPEND "${NINEMEN_QRENCODE_SOURCE}/")
+add_library(ninemen_qrencode STATIC ${qrencode_files})
+target_compile_definitions(ninemen_qrencode PRIVATE
+    MAJOR_VERSION=${CMAKE_MATCH_1} MINOR_VERSION=${CMAKE_MATCH_2} MICRO_VERSION=${CMAKE_MATCH_3}
+    VERSION="${qrencode_version}" STATIC_IN_RELEASE=static HAVE_STRDUP=1)
+# Its public header alone, away from its internal ones (mask.h, split.h and the like).
+configure_file("${NINEMEN_QRENCODE_SOURCE}/qrencode.h" "${CMAKE_BINARY_DIR}/qrencode/qrencode.h"
+               COPYONLY)
+target_include_directories(ninemen_qrencode SYSTEM INTERFACE "${CMAKE_BINARY_DIR}/qrencode")
 
 # GL 1's immediate mode, as the drawing code uses it, emulated over WebGL.
 add_library(OpenGL::GL INTERFACE IMPORTED)
@@ -50,28 +108,44 @@ find_program(NINEMEN_GZIP gzip)
 find_program(NINEMEN_BROTLI brotli)
 function(ninemen_web_program target)
     set(shell "${PROJECT_SOURCE_DIR}/packaging/web/index.html")
-    set_target_properties(${target} PROPERTIES OUTPUT_NAME index SUFFIX ".html"
-                          LINK_DEPENDS "${shell}")
-    # The page keeps running after main returns, in memory of a fixed size, since memory shared
-    # with threads that may grow slows the page's script: 128 MB, for its small search tables
-    # and its endgame tables (22 MB kept, some 40 MB while five against three is made). Its
-    # most threads are a match's two workers and its coach (hint and judge), those of the
-    # match it replaces (R), and the endgame tables' maker.
-    set_property(TARGET ${target} PROPERTY LINK_OPTIONS ${NINEMEN_WEB_LINK}
-                 "SHELL:-s PTHREAD_POOL_SIZE=7")
+    # What the page's script calls (src/app/main.cpp), and without threads the fibers' timeout
+    # (src/app/web_fibers.cpp).
+    set(exported _main,_ninemen_key,_ninemen_resize,_ninemen_play,_ninemen_reduce_motion,_ninemen_moving,_ninemen_tables_ready,_ninemen_sound_on,_ninemen_hint,_ninemen_redo,_ninemen_record,_ninemen_offer_friends,_ninemen_friend_create,_ninemen_friend_join,_ninemen_friend_resume,_ninemen_friend_code,_ninemen_friend_token,_ninemen_friend_state,_ninemen_link_news,_ninemen_qr_code)
+    if(NINEMEN_WEB_THREADS)
+        set_target_properties(${target} PROPERTIES OUTPUT_NAME index SUFFIX ".html"
+                              LINK_DEPENDS "${shell}")
+        # The page keeps running after main returns, in memory of a fixed size, since memory
+        # shared with threads that may grow slows the page's script: 128 MB, for its small
+        # search tables and its endgame tables (22 MB kept, some 40 MB while five against three
+        # is made). Its most threads are a match's two workers and its coach (hint and judge),
+        # those of the match it replaces (R), and the endgame tables' maker.
+        set_property(TARGET ${target} PROPERTY LINK_OPTIONS ${NINEMEN_WEB_LINK}
+                     "SHELL:-s PTHREAD_POOL_SIZE=7")
+        target_link_options(${target} PRIVATE
+            "SHELL:--shell-file ${shell}"
+            # Debian's Emscripten fails in its HTML minifier otherwise.
+            "SHELL:-s MINIFY_HTML=0")
+    else()
+        # Only the script and its wasm, index-single.js and index-single.wasm, which the
+        # threaded build's site carries beside its own; the same memory, the fibers' stacks
+        # (1 MB each) taken from it.
+        set_target_properties(${target} PROPERTIES OUTPUT_NAME index-single SUFFIX ".js"
+                              LINK_DEPENDS "${PROJECT_SOURCE_DIR}/cmake/web/asyncify_remove.txt")
+        set_property(TARGET ${target} PROPERTY LINK_OPTIONS ${NINEMEN_WEB_LINK})
+        string(APPEND exported ",_ninemen_fibers_run")
+    endif()
     target_link_options(${target} PRIVATE
-        "SHELL:--shell-file ${shell}"
-        # Debian's Emscripten fails in its HTML minifier otherwise.
-        "SHELL:-s MINIFY_HTML=0"
         # A page and its workers only: no glue for node or a shell to fetch and parse.
         "SHELL:-s ENVIRONMENT=web,worker"
         # The page makes the board's WebGL context while the game's files arrive (one context
         # is slow to make on a phone), and the game takes it over.
         "SHELL:-s GL_PREINITIALIZED_CONTEXT=1"
-        # What the page's script calls (src/app/main.cpp).
-        "SHELL:-s EXPORTED_FUNCTIONS=_main,_ninemen_key,_ninemen_resize,_ninemen_play,_ninemen_reduce_motion,_ninemen_moving,_ninemen_tables_ready,_ninemen_sound_on,_ninemen_hint,_ninemen_redo,_ninemen_record,_ninemen_offer_friends,_ninemen_friend_create,_ninemen_friend_join,_ninemen_friend_resume,_ninemen_friend_code,_ninemen_friend_token,_ninemen_friend_state,_ninemen_link_news"
+        "SHELL:-s EXPORTED_FUNCTIONS=${exported}"
         "SHELL:-s EXPORTED_RUNTIME_METHODS=ccall,UTF8ToString"
         "SHELL:-s INITIAL_MEMORY=128mb")
+    if(NOT NINEMEN_WEB_THREADS)
+        return()
+    endif()
 
     if(NOT NINEMEN_GZIP OR NOT NINEMEN_BROTLI)
         message(FATAL_ERROR "The site's files are sent compressed, made by gzip and brotli "
@@ -100,10 +174,26 @@ function(ninemen_web_program target)
 
     # Every file of the site, which the service worker keeps as its copy: the list is written
     # into the worker, so that one changed list or version is a new worker.
+    set(single_files)
+    set(single_copy)
+    if(NINEMEN_WEB_SINGLE)
+        set(single_files index-single.js index-single.wasm)
+        set(single_copy "${NINEMEN_WEB_SINGLE}/src/app/index-single.js"
+                        "${NINEMEN_WEB_SINGLE}/src/app/index-single.wasm")
+    else()
+        message(STATUS "The site carries no page without threads: NINEMEN_WEB_SINGLE is not set "
+                       "(scripts/web-build.sh sets it)")
+    endif()
+    # The build without threads is kept once a page has fetched it: a browser that isolates
+    # the page never does, and need not fetch it for its copy.
     set(site_files index.html index.js index.wasm index.worker.js manifest.webmanifest icon.svg
                    icon-192.png icon-512.png README.txt LICENSE.txt)
     list(JOIN site_files "', '" NINEMEN_SITE_FILES)
     set(NINEMEN_SITE_FILES "'${NINEMEN_SITE_FILES}'")
+    list(JOIN single_files "', '" NINEMEN_SINGLE_FILES)
+    if(single_files)
+        set(NINEMEN_SINGLE_FILES "'${NINEMEN_SINGLE_FILES}'")
+    endif()
     set(service_worker "${CMAKE_BINARY_DIR}/service-worker.js")
     configure_file("${web}/service-worker.js.in" "${service_worker}" @ONLY)
 
@@ -111,8 +201,8 @@ function(ninemen_web_program target)
     # the strongest settings, for hosts that send a compressed file where the browser accepts
     # one (scripts/web-serve.sh does; docs/web.md tells other hosts how). The PNG icons are
     # compressed already.
-    set(compressed_files index.html index.js index.wasm index.worker.js service-worker.js
-                         manifest.webmanifest icon.svg README.txt LICENSE.txt)
+    set(compressed_files index.html index.js index.wasm index.worker.js ${single_files}
+                         service-worker.js manifest.webmanifest icon.svg README.txt LICENSE.txt)
     set(compress_commands)
     foreach(file IN LISTS compressed_files)
         list(APPEND compress_commands
@@ -131,8 +221,8 @@ function(ninemen_web_program target)
         COMMAND ${CMAKE_COMMAND} -E rm -rf "${site}" "${zip}" "${CMAKE_BINARY_DIR}/zip"
         COMMAND ${CMAKE_COMMAND} -E make_directory "${site}"
         COMMAND ${CMAKE_COMMAND} -E copy "${out}/index.html" "${out}/index.js" "${out}/index.wasm"
-                "${out}/index.worker.js" "${service_worker}" "${web}/manifest.webmanifest"
-                ${icon_files} "${guide}" "${site}"
+                "${out}/index.worker.js" ${single_copy} "${service_worker}"
+                "${web}/manifest.webmanifest" ${icon_files} "${guide}" "${site}"
         COMMAND ${CMAKE_COMMAND} -E copy "${PROJECT_SOURCE_DIR}/LICENSE" "${site}/LICENSE.txt"
         COMMAND ${CMAKE_COMMAND} -E copy "${svg}" "${site}/icon.svg"
         ${compress_commands}
@@ -140,7 +230,8 @@ function(ninemen_web_program target)
         COMMAND ${CMAKE_COMMAND} -E copy_directory "${site}" "${CMAKE_BINARY_DIR}/zip/${name}"
         COMMAND ${CMAKE_COMMAND} -E chdir "${CMAKE_BINARY_DIR}/zip"
                 ${CMAKE_COMMAND} -E tar cf "${zip}" --format=zip "${name}"
-        DEPENDS ${target} "${service_worker}" "${web}/manifest.webmanifest" ${icon_files}
+        DEPENDS ${target} ${single_copy} "${service_worker}" "${web}/manifest.webmanifest"
+                ${icon_files}
                 "${guide}" "${PROJECT_SOURCE_DIR}/LICENSE" "${svg}"
         COMMENT "Gathering site/ and packing ${name}.zip"
         VERBATIM)

@@ -2,8 +2,10 @@
 # Checks the game as a user builds, installs and packages it, in a temporary folder:
 # - a plain Release build without the presets, and 'cmake --install' into a prefix of one's own
 #   (bin/ninemen, the desktop entry, the icon, the metainfo, the manual page);
-# - the Debian package from cpack in the Debian layout (NINEMEN_DEBIAN_LAYOUT=ON): its files, its
-#   dependency on freeglut, one version throughout, and lintian without an error or a warning;
+# - the Debian package from cpack in the Debian layout (NINEMEN_DEBIAN_LAYOUT=ON): its files, the
+#   page's site among them (from build/web/site, which scripts/web-build.sh makes first if it is
+#   missing; a web build under way, as CI's web stage, is waited for), its dependencies on
+#   freeglut and libqrencode, one version throughout, and lintian without an error or a warning;
 # - that package installed on this machine with dpkg: its metainfo valid for AppStream, the game
 #   started by its desktop entry's command from a user's default PATH in a virtual display, its
 #   window carrying the desktop entry's class and the icon, closed as a desktop closes it; and
@@ -66,12 +68,21 @@ done
 [ -x "$prefix/bin/ninemen" ] || fail "bin/ninemen is not executable"
 desktop-file-validate "$prefix/share/applications/ninemen.desktop"
 
+echo "=== the page's site for the package ==="
+# A web build under way (CI runs its stage beside this one) ends first; a copy of its site is
+# packed, since a later web build removes the folder and copies it anew.
+mkdir -p build
+flock build/web-build.lock true
+[ -f build/web/site/index.html ] || scripts/web-build.sh
+cp -r build/web/site "$work/site"
+echo "The site: $(find "$work/site" -type f | wc -l) files"
+
 echo "=== Debian package ==="
 # Without the Debian layout cpack refuses to make a package that Debian would reject.
 if (cd "$build" && cpack -G DEB >/dev/null 2>&1); then
     fail "cpack made a Debian package without NINEMEN_DEBIAN_LAYOUT"
 fi
-cmake -S . -B "$build" -DNINEMEN_DEBIAN_LAYOUT=ON >/dev/null
+cmake -S . -B "$build" -DNINEMEN_DEBIAN_LAYOUT=ON -DNINEMEN_WEB_SITE="$work/site" >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
 rm -f "$build"/ninemen_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
@@ -88,6 +99,7 @@ echo "Depends: $depends"
 sources=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//' | sed '/^$/d' |
           xargs dpkg-query -W -f='${source:Package}\n')
 grep -qx freeglut <<<"$sources" || fail "The package depends on no package built from freeglut"
+grep -qx qrencode <<<"$sources" || fail "The package depends on no package built from qrencode"
 
 contents=$(dpkg-deb -c "$deb")
 for file in ./usr/games/ninemen ./usr/share/applications/ninemen.desktop \
@@ -95,6 +107,11 @@ for file in ./usr/games/ninemen ./usr/share/applications/ninemen.desktop \
             ./usr/share/man/man6/ninemen.6.gz ./usr/share/doc/ninemen/copyright \
             ./usr/share/doc/ninemen/changelog.gz; do
     grep -q " $file\$" <<<"$contents" || fail "Not packaged: $file"
+done
+# The page's site, every file of it, where the installed game's hosting looks for it.
+(cd "$work/site" && find . -type f | sed 's|^\./||') | while read -r file; do
+    grep -q " ./usr/share/ninemen/site/$file\$" <<<"$contents" ||
+        fail "Not packaged: the site's $file"
 done
 
 # One version, the project's, in the package, its changelog, its metainfo and its manual page.

@@ -1,19 +1,26 @@
 #!/usr/bin/env bash
 # Builds the game for the browser with Debian's Emscripten, and makes build/web/site/ (the page:
-# index.html with its script, wasm and worker, the service worker that keeps the site for offline
-# play and adds the isolation headers for hosts that cannot send them, the web app manifest and
-# its icons, README.txt and LICENSE.txt) and build/web/ninemen-<version>-web.zip of that folder.
-# freeglut's source (for its stroke font) and GoogleTest built for the browser are fetched or
-# made once each into build/web; later runs reuse them.
-# Usage: scripts/web-build.sh   (as root it installs what is missing and adds a deb-src entry)
+# index.html with its script, wasm and worker; the build without threads, index-single.js and
+# index-single.wasm, for pages the browser does not isolate; the service worker that keeps the
+# site for offline play and adds the isolation headers for hosts that cannot send them, the web
+# app manifest and its icons, README.txt and LICENSE.txt) and build/web/ninemen-<version>-web.zip
+# of that folder. freeglut's source (for its stroke font) and GoogleTest built for the browser
+# are fetched or made once each into build/web; later runs reuse them. libqrencode's source (for
+# the QR code of a game's link) is fetched the same way.
+# Usage: scripts/web-build.sh   (as root it installs what is missing and adds a deb-src entry;
+# NINEMEN_JOBS=N compiles N at a time, all the processors by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 out=$root/build/web
 deps=$out/deps
-jobs=$(nproc)
+jobs=${NINEMEN_JOBS:-$(nproc)}
 source scripts/steps.sh
 mkdir -p "$out"
+# One web build at a time: scripts/package-check.sh waits on this lock for a build under way
+# (CI's web stage) before it takes the site, which a build removes and copies anew.
+exec 8>"$root/build/web-build.lock"
+flock 8
 
 step "packages"
 # Emscripten, dpkg-dev to unpack freeglut's source, GoogleTest's source, rsvg-convert to draw
@@ -24,6 +31,8 @@ export NODE_PATH=/usr/share/nodejs
 
 step "freeglut's stroke font"
 freeglut=$(scripts/freeglut-source.sh "$out/freeglut")
+step "libqrencode's source"
+qrencode=$(scripts/qrencode-source.sh "$out/qrencode")
 
 if [ ! -f "$deps/googletest.stamp" ]; then
     step "GoogleTest"
@@ -35,9 +44,18 @@ if [ ! -f "$deps/googletest.stamp" ]; then
     touch "$deps/googletest.stamp"
 fi
 
+step "the page without threads"
+# For browsers that do not make the page cross-origin isolated: only the page, whose script and
+# wasm the site carries beside the threaded build's.
+single=$out/single
+cmake --preset web -B "$single" -DNINEMEN_FREEGLUT_SOURCE="$freeglut" \
+    -DNINEMEN_QRENCODE_SOURCE="$qrencode" -DNINEMEN_WEB_THREADS=OFF \
+    -DNINEMEN_BUILD_TESTS=OFF >/dev/null
+cmake --build "$single" -j"$jobs" --target ninemen
+
 step "the game and its tests"
-cmake --preset web -DNINEMEN_FREEGLUT_SOURCE="$freeglut" \
-    -DGTest_DIR="$deps/lib/cmake/GTest" >/dev/null
+cmake --preset web -DNINEMEN_FREEGLUT_SOURCE="$freeglut" -DNINEMEN_QRENCODE_SOURCE="$qrencode" \
+    -DGTest_DIR="$deps/lib/cmake/GTest" -DNINEMEN_WEB_SINGLE="$single" >/dev/null
 rm -f "$out"/game/ninemen-*-web.zip  # also one of an earlier version
 cmake --build --preset web -j"$jobs"
 
@@ -49,7 +67,7 @@ cp "${zips[0]}" "$out/"
 cp -r "$out/game/site" "$out/site"
 zip=$out/$(basename "${zips[0]}")
 step "done"
-for file in index.wasm index.js; do
+for file in index.wasm index.js index-single.wasm index-single.js; do
     echo "$file: $(stat -c %s "$out/site/$file") bytes ($(stat -c %s "$out/site/$file.gz")" \
          "gzipped, $(stat -c %s "$out/site/$file.br") with Brotli)"
 done

@@ -17,8 +17,11 @@
 # also plays Chromium's page through the server (as the desktop game does, typed in its window),
 # and in WebKitGTK (tests/web/engines_test.py): a match, its reply and the take-back, and a whole
 # match written in the "Your turn" field, told turn by turn in the live region; and the page's
-# words where it cannot run (no WebGL, no SharedArrayBuffer, no isolation, a file the host fails
-# to give, a broken wasm), with a picture of each in build/web/cannot-run/.
+# words where it cannot run (no WebGL, a file of either build the host fails
+# to give, a broken wasm), with a picture of each in build/web/cannot-run/. Where nothing isolates
+# the page (a host name that is not secure, a host without the headers or the service worker,
+# WebKitGTK without SharedArrayBuffer) the page's build without threads plays, with a friend
+# too (tests/web/unisolated_test.py, tests/web/engines_test.py).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/steps.sh
@@ -92,6 +95,9 @@ fi
 step "a game between people on a phone by taps alone, against a second page"
 (cd tests/web && /usr/bin/python3 touch_test.py "../../$server" ../../build/web/site)
 
+step "the page without isolation: a host name that is not secure, and a game with a friend"
+(cd tests/web && /usr/bin/python3 unisolated_test.py "$plain" "../../$server" ../../build/web/site)
+
 step "the page by the keyboard alone: Tab, the focus ring, Enter and Space, a match by Tab"
 (cd tests/web && /usr/bin/python3 keyboard_test.py "$isolating")
 
@@ -112,8 +118,9 @@ engines PlayTest.test_firefox SpokenMatchTest.test_firefox
 (cd tests/web && /usr/bin/python3 keyboard_test.py "$isolating" ForeignEnginesTest.test_firefox)
 step "the page in WebKitGTK"
 engines PlayTest.test_webkitgtk_with_shared_array_buffer \
-    SpokenMatchTest.test_webkitgtk_with_shared_array_buffer
+    SpokenMatchTest.test_webkitgtk_with_shared_array_buffer \
+    PlayTest.test_webkitgtk_without_shared_array_buffer_plays_without_threads
 (cd tests/web && /usr/bin/python3 keyboard_test.py "$isolating" ForeignEnginesTest.test_webkitgtk)
-step "the page's words where it cannot run"
-engines CannotRunTest
+step "the page's words where it cannot run, and its build without threads where nothing isolates it"
+engines CannotRunTest PlayTest.test_chromium_where_nothing_isolates_the_page_plays_without_threads
 step "done"

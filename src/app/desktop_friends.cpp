@@ -1,6 +1,7 @@
 #include "app/desktop_friends.h"
 
 #include <memory>
+#include <utility>
 
 #include "remote/websocket_link.h"
 
@@ -17,7 +18,9 @@
 #include "server/options.h"
 #include "server/random_source.h"
 #include "server/server.h"
+#include "server/site_folder.h"
 #include "server/sqlite_store.h"
+#include "ui/qr_code.h"
 #endif
 
 namespace Tolvane {
@@ -45,6 +48,8 @@ class HostedServer {
 public:
     static constexpr int PORTS_TRIED = 10;  // from 8080 up, past a port in use
 
+    explicit HostedServer(std::vector<std::filesystem::path> sites) : sites_(std::move(sites)) {}
+
     std::optional<ServerAddress> start(std::string& error) {
         const CommandLine defaults =
             readCommandLine({}, std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), {});
@@ -56,6 +61,8 @@ public:
             ServerOptions options;
             options.address = "0.0.0.0";
             options.port = static_cast<unsigned short>(ServerAddress::DEFAULT_PORT + i);
+            // The page, for a friend's phone.
+            options.site = findSite(sites_).value_or(std::filesystem::path());
             server_ = std::make_unique<Server>(options, *store_, random_);
             if (!server_->start(error)) server_.reset();
         }
@@ -71,6 +78,7 @@ public:
     }
 
 private:
+    std::vector<std::filesystem::path> sites_;
     std::unique_ptr<SqliteStore> store_;
     SystemRandom random_;
     std::unique_ptr<Server> server_;
@@ -81,17 +89,28 @@ private:
 
 #endif
 
-FriendService desktopFriendService() {
+FriendService desktopFriendService(std::vector<std::filesystem::path> sites) {
     FriendService service;
     service.connect = [](const ServerAddress& address) -> std::unique_ptr<Link> {
         return std::make_unique<WebSocketLink>(address);
     };
     service.secure = WebSocketLink::supportsTls();
 #ifdef NINEMEN_HOSTING
-    auto hosted = std::make_shared<HostedServer>();
+    auto hosted = std::make_shared<HostedServer>(std::move(sites));
     service.host = [hosted](std::string& error) { return hosted->start(error); };
+    service.qrCode = [](const std::string& link) { return QrCode::encode(link); };
+#else
+    (void)sites;  // nothing is hosted here
 #endif
     return service;  // the questions are typed in the window
+}
+
+FriendService desktopFriendService() {
+#ifdef NINEMEN_HOSTING
+    return desktopFriendService(siteFolders());
+#else
+    return desktopFriendService({});
+#endif
 }
 
 }  // namespace Tolvane

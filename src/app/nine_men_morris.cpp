@@ -8,6 +8,7 @@
 #include "match/game.h"
 #include "match/typed_turn.h"
 #include "remote/friend_match.h"
+#include "ui/friend_screen.h"
 #include "ui/gl.h"
 #include "ui/menu.h"
 #include "ui/spoken.h"
@@ -28,17 +29,6 @@ constexpr unsigned char CTRL_Y = 0x19;
 
 bool isRedo(unsigned char key) {
     return key == CTRL_Y || (key == CTRL_Z && (glutGetModifiers() & GLUT_ACTIVE_SHIFT) != 0);
-}
-
-// A white screen headed "Play a friend", in the menu's layout, which is returned.
-const Layout& beginFriendScreen() {
-    glLoadIdentity();
-    glClearColor(1, 1, 1, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    const Layout& layout = Viewport::current();
-    TextRenderer::printCenter(layout.menuTitle.x, layout.menuTitle.y, "Play a friend",
-                              layout.menuTitle.scale);
-    return layout;
 }
 
 // The match screen after a menu key that names no mode: white, with the match screen's own
@@ -362,36 +352,20 @@ bool NineMenMorris::friendKey(char key) {
 }
 
 void NineMenMorris::displayFriendSetup() const {
-    const Layout& layout = beginFriendScreen();
-    const double scale = layout.menuInstruction.scale;
-    const int x = layout.menuInstruction.x;
-    TextRenderer::print(x, layout.menuModes[0].y, setup_.prompt(), scale);
-    TextRenderer::print(x, layout.menuModes[1].y, "> " + setup_.line() + "_", 1.5 * scale);
     const std::string& error = setup_.error().empty() ? setupError_ : setup_.error();
-    TextRenderer::print(x, layout.menuModes[2].y, error, scale);
-    TextRenderer::print(x, layout.menuStrength.y, "Esc: Main Menu", scale);
-    glFlush();
+    FriendScreen::setup(Viewport::current(), setup_.prompt(), setup_.line(), error).draw();
 }
 
 void NineMenMorris::displayFriendWaiting() const {
-    const Layout& layout = beginFriendScreen();
-    const double scale = layout.menuInstruction.scale;
-    const int x = layout.menuInstruction.x;
-    TextRenderer::print(x, layout.menuModes[0].y, friendLine(), scale);
+    std::optional<FriendScreen::Invitation> invitation;
     if (hosted_ && !friend_->remote().code().empty()) {
-        TextRenderer::print(x, layout.menuModes[1].y, "Your friend chooses Play a friend and types",
-                            scale);
-        TextRenderer::print(
-            x, layout.menuModes[2].y,
-            "the address " + writeAddress(*hosted_) + " and the code " + friend_->remote().code(),
-            scale);
+        const std::string& code = friend_->remote().code();
+        const std::string link = gameLink(*hosted_, code);
+        invitation = FriendScreen::Invitation{
+            link, writeAddress(*hosted_), code,
+            friends_.qrCode ? friends_.qrCode(link) : std::optional<QrCode>()};
     }
-    TextRenderer::print(x, layout.menuModes[4].y,
-                        "In the game: Q resigns, O offers a draw, U asks to take back, "
-                        "K claims a game the friend left",
-                        0.8 * scale);
-    TextRenderer::print(x, layout.menuStrength.y, "M: Main Menu", scale);
-    glFlush();
+    FriendScreen::waiting(Viewport::current(), friendLine(), invitation).draw();
 }
 
 bool NineMenMorris::needsRedraw() const {

@@ -13,6 +13,7 @@
 #include "remote/remote_game.h"
 #include "remote/server_address.h"
 #include "rules/global.h"
+#include "ui/qr_code.h"
 #include "ui/viewport.h"
 
 namespace Tolvane {
@@ -35,6 +36,9 @@ struct FriendService {
     std::function<void()> choose;
     // Whether `connect` reaches secure (wss://) servers.
     bool secure = false;
+    // The QR code of a link, where the shell has an encoder: the screen of a game hosted here
+    // shows the link to the game's page by it.
+    std::function<std::optional<QrCode>(const std::string&)> qrCode;
 };
 
 // The application: owns the menu for the whole run and the current match, and routes the

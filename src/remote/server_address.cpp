@@ -51,4 +51,9 @@ std::string writeAddress(const ServerAddress& address) {
     return (address.secure ? "wss://" : "") + address.host + ":" + std::to_string(address.port);
 }
 
+std::string gameLink(const ServerAddress& address, const std::string& code) {
+    return (address.secure ? "https://" : "http://") + address.host + ":" +
+           std::to_string(address.port) + "/?game=" + code;
+}
+
 }  // namespace Tolvane

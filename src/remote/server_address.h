@@ -24,5 +24,8 @@ struct ServerAddress {
 // and hyphens, or a port that is not 1 to 65535.
 std::optional<ServerAddress> readAddress(std::string_view text);
 std::string writeAddress(const ServerAddress& address);
+// The link that opens the game `code` on the page the server at `address` serves:
+// http://ADDRESS:PORT/?game=CODE (https for a secure server).
+std::string gameLink(const ServerAddress& address, const std::string& code);
 
 }  // namespace Tolvane

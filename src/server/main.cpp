@@ -9,13 +9,17 @@
 #include "server/options.h"
 #include "server/random_source.h"
 #include "server/server.h"
+#include "server/site_folder.h"
 #include "server/sqlite_store.h"
 
 int main(int argc, char** argv) {
     using namespace Tolvane;
     const std::vector<std::string_view> args(argv + 1, argv + argc);
-    const CommandLine line = readCommandLine(args, std::getenv("XDG_DATA_HOME"),
-                                             std::getenv("HOME"), NINEMEN_DEFAULT_SITE);
+    // Without --site, the first site found; where none is, the installed one is named.
+    const std::vector<std::filesystem::path> sites = siteFolders();
+    const CommandLine line =
+        readCommandLine(args, std::getenv("XDG_DATA_HOME"), std::getenv("HOME"),
+                        findSite(sites).value_or(sites.back()));
     if (line.help) {
         std::cout << USAGE;
         return 0;

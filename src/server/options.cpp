@@ -13,7 +13,8 @@ WebSocket share one port; the games' messages go through the WebSocket at /ws.
                          network of this machine, [::]:8080 for IPv6 as well)
   --cert FILE            certificate chain (PEM) for HTTPS and secure WebSockets, which a
   --key FILE             browser on another device needs; both or neither
-  --site DIR             the page's files (default: the built site, build/web/site); each is
+  --site DIR             the page's files (default: the source tree's built site,
+                         build/web/site, else the installed one, share/ninemen/site); each is
                          sent with the headers Cross-Origin-Opener-Policy: same-origin and
                          Cross-Origin-Embedder-Policy: require-corp, and as its compressed
                          sibling FILE.br or FILE.gz where the browser accepts it

@@ -16,7 +16,13 @@
 #include <X11/keysym.h>
 // clang-format on
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -38,6 +44,47 @@ BoardPicture pictureOf(const State& state) {
                      : state.getBoardAt(p) == Global::BLACK ? Piece::Black
                                                             : Piece::Empty;
     return picture;
+}
+
+// The address by which another device on the local network reaches this computer, as the
+// hosting game finds it: the one its route to the outside leaves from (a UDP socket connected,
+// which sends nothing).
+std::string localNetworkAddress() {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in outside{};
+    outside.sin_family = AF_INET;
+    outside.sin_port = htons(9);
+    ::inet_pton(AF_INET, "192.0.2.1", &outside.sin_addr);
+    sockaddr_in local{};
+    socklen_t length = sizeof local;
+    char text[INET_ADDRSTRLEN] = "127.0.0.1";
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&outside), sizeof outside) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) == 0)
+        ::inet_ntop(AF_INET, &local.sin_addr, text, sizeof text);
+    ::close(fd);
+    return text;
+}
+
+// The texts of the QR codes that zbarimg (Debian's zbar-tools) reads in the frame.
+std::vector<std::string> readQrCodes(const Frame& frame) {
+    const std::string picture = (std::filesystem::temp_directory_path() /
+                                 ("ninemen-qr-" + std::to_string(getpid()) + ".ppm"))
+                                    .string();
+    std::vector<std::string> texts;
+    if (!frame.save(picture)) return texts;
+    const std::string command =
+        "zbarimg --quiet --raw -Sdisable -Sqrcode.enable '" + picture + "' 2>/dev/null";
+    if (FILE* read = ::popen(command.c_str(), "r")) {
+        char line[1024];
+        while (std::fgets(line, sizeof line, read) != nullptr) {
+            std::string text = line;
+            if (!text.empty() && text.back() == '\n') text.pop_back();
+            texts.push_back(text);
+        }
+        ::pclose(read);
+    }
+    std::filesystem::remove(picture);
+    return texts;
 }
 
 class FriendTest : public LiveGame {
@@ -128,8 +175,8 @@ TEST_F(FriendTest, TheWindowPlaysAFriendThroughAServerAndBothShowEveryTurn) {
     std::filesystem::remove_all(folder);
 }
 
-// The game hosting its own server: Enter alone for the address. Its games go to a data folder of
-// this test's own.
+// The game hosting its own server: Enter alone for the address; its screen shows the link to the
+// game's page as a QR code. Its games go to a data folder of this test's own.
 class HostedFriendTest : public FriendTest {
 protected:
     void SetUp() override {
@@ -167,6 +214,23 @@ TEST_F(HostedFriendTest, WithNoServerGivenTheGameHostsOneAndTheFriendJoinsByItsC
         std::this_thread::sleep_for(50ms);
     }
     ASSERT_FALSE(code.empty()) << "no game was hosted";
+
+    // A phone's camera reads the link to the game's page from the window, in both arrangements.
+    const std::string link =
+        "http://" + localNetworkAddress() + ":" + std::to_string(port) + "/?game=" + code;
+    for (const auto& [width, height] :
+         {std::pair{WINDOW_WIDTH, WINDOW_HEIGHT}, std::pair{500, 700}}) {
+        SCOPED_TRACE(std::to_string(width) + " by " + std::to_string(height));
+        resizeWindow(width, height);
+        std::vector<std::string> read;
+        EXPECT_TRUE(waitForFrame("the link's QR code",
+                                 [&](const Frame& frame) {
+                                     read = readQrCodes(frame);
+                                     return read == std::vector<std::string>{link};
+                                 }))
+            << "read: " << ::testing::PrintToString(read);
+    }
+    resizeWindow(WINDOW_WIDTH, WINDOW_HEIGHT);
 
     FriendMatch black(RemoteGame::joining(code), std::make_unique<Tolvane::WebSocketLink>(
                                                      Tolvane::ServerAddress{"127.0.0.1", port}));

@@ -32,9 +32,12 @@ inline unsigned short freePort() {
     return ntohs(address.sin_port);
 }
 
-// Whether `port` on 127.0.0.1 can be listened on now.
+// Whether `port` on 127.0.0.1 can be listened on now, as the server listens: past the
+// connections of an earlier server on it that are still closing (SO_REUSEADDR, as Asio sets).
 inline bool portFree(unsigned short port) {
     const int s = socket(AF_INET, SOCK_STREAM, 0);
+    const int reuse = 1;
+    setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);

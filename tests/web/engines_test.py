@@ -4,9 +4,10 @@ on as Safari has it) each play: the menu, W, a click, the computer's reply, the 
 button, an empty status line; and a whole match written in the "Your turn" field, each turn told
 in the live region, bad text answered without a change, the winner on the status. Where the page
 cannot run, it says why on its status line, names the missing feature or file, and stays so:
-Chromium without WebGL, WebKitGTK as Debian ships it (no SharedArrayBuffer), a host without the
-isolation headers or the service worker, a host missing one of the game's files, and a wasm the
-browser cannot compile. A picture of each of these pages is saved to OUT.
+Chromium without WebGL, a host missing one of the game's files (of either build), and a wasm
+the browser cannot compile. A picture of each of these pages is saved to OUT. Where nothing
+isolates the page (WebKitGTK as Debian ships it, without SharedArrayBuffer; a host without the
+isolation headers or the service worker) it plays with its build without threads.
 Needs an X display (Firefox has WebGL only there, not headless).
 Usage: engines_test.py URL SITE OUT [TEST...]: the page served with its headers
 (scripts/web-serve.sh), its folder (build/web/site), the folder for the pictures, and the tests
@@ -113,11 +114,14 @@ class PlayTest(unittest.TestCase):
     """A match against the computer and its take-back, in each engine besides Chromium (whose
     own tests are page_test.py)."""
 
-    def play(self, engine):
+    def play(self, engine, url=None, threads=True, expected_errors=None):
+        """`expected_errors`: a word of the only errors the console may hold."""
         game = Game(engine)
         try:
-            engine.get(URL)
+            engine.get(url or URL)
             game.wait_until("the game to start", lambda: engine.script("running"))
+            self.assertEqual(engine.script("BUILD.script"),
+                             "index.js" if threads else "index-single.js")
             game.wait_until("the menu", game.menu_drawn)
             engine.press("w")
             game.wait_until("the board", game.board_drawn)
@@ -132,6 +136,8 @@ class PlayTest(unittest.TestCase):
         finally:
             engine.close()
         if errors is not None:
+            errors = [error for error in errors
+                      if not expected_errors or expected_errors not in error]
             self.assertEqual(errors, [], "errors in the browser's console")
 
     def test_firefox(self):
@@ -140,6 +146,19 @@ class PlayTest(unittest.TestCase):
     def test_webkitgtk_with_shared_array_buffer(self):
         self.play(webkit.WebKit(shared_array_buffer=True))
 
+    def test_webkitgtk_without_shared_array_buffer_plays_without_threads(self):
+        # WebKitGTK as Debian ships it, the page isolated but given no SharedArrayBuffer.
+        self.play(webkit.WebKit(shared_array_buffer=False), threads=False)
+
+    def test_chromium_where_nothing_isolates_the_page_plays_without_threads(self):
+        # A secure page (127.0.0.1) whose host sends no isolation headers and has no service
+        # worker to add them: the host's 404 for the worker is the console's only error.
+        host = Host(isolating=False, missing=["service-worker.js"])
+        try:
+            self.play(Chromium(), host.url, threads=False, expected_errors="404")
+        finally:
+            host.close()
+
 
 class SpokenMatchTest(unittest.TestCase):
     """A whole two-player match written in the "Your turn" field alone, as a screen reader's
@@ -147,10 +166,11 @@ class SpokenMatchTest(unittest.TestCase):
     the live region, bad text answered without a change, the winner on the status. These
     engines give no accessibility tree to a test, so the live region is read from the page."""
 
-    def play(self, engine):
+    def play(self, engine, url=None, threads=True, expected_errors=None):
+        """`expected_errors`: a word of the only errors the console may hold."""
         game = Game(engine)
         try:
-            engine.get(URL)
+            engine.get(url or URL)
             game.wait_until("the game to start", lambda: engine.script("running"))
             game.wait_until("the menu's words", lambda: self.spoken_status(engine).startswith(
                 "Main menu"))
@@ -271,11 +291,12 @@ class Host:
 CANNOT_RUN = [
     ("no-webgl", lambda: Chromium(extra_flags=["--disable-webgl"]), None,
      ["WebGL", "current Chrome, Edge, Firefox or Safari"], True),
-    ("no-sharedarraybuffer", lambda: webkit.WebKit(shared_array_buffer=False), None,
-     ["SharedArrayBuffer", "current Chrome, Edge, Firefox or Safari"], True),
-    ("not-isolated", Chromium,
-     dict(isolating=False, missing=["service-worker.js"]),
-     ["cross-origin isolated", "SharedArrayBuffer"], False),
+    ("no-single-script", Chromium,
+     dict(isolating=False, missing=["service-worker.js", "index-single.js"]),
+     ["index-single.js", "network or host error"], False),
+    ("no-single-wasm", Chromium,
+     dict(isolating=False, missing=["service-worker.js", "index-single.wasm"]),
+     ["index-single.wasm", "404", "network or host error"], False),
     ("no-index-js", Chromium, dict(missing=["index.js"]),
      ["index.js", "network or host error"], False),
     ("no-index-wasm", Chromium, dict(missing=["index.wasm"]),

@@ -7,8 +7,10 @@ the site included. A proxy in front of the host is the slow link and counts the 
 own network emulation slows the page's requests but not its service worker's, which would let a
 page whose service worker fetches its files look faster than it is. The uplink is not slowed:
 the requests are a few hundred bytes each. Any version of the page will do, so that the figures
-before and after a change can be compared.
-Usage: first_visit.py URL [VISITS]"""
+before and after a change can be compared. With a host name (phone.test, say), the browser
+opens the page by that name, mapped to 127.0.0.1: a host that is not secure, where the page is
+never cross-origin isolated and has no service worker, as a phone on a local network has it.
+Usage: first_visit.py URL [VISITS [HOST_NAME]]"""
 
 import http.client
 import http.server
@@ -117,14 +119,18 @@ class CountingProxy:
             return self.sent[-1][0] if self.sent else 0
 
 
-def visit(upstream):
+def visit(upstream, host_name=None):
     """One first visit in a fresh browser: seconds to running, and {file: bytes} sent."""
     proxy = CountingProxy(upstream)
-    page = Page(None, phone=True, before_scripts=NOTE_RUNNING)
+    flags = [f"--host-resolver-rules=MAP {host_name} 127.0.0.1"] if host_name else []
+    page = Page(None, phone=True, before_scripts=NOTE_RUNNING, extra_flags=flags)
     try:
         driver = page.driver
         driver.execute_cdp_cmd("Emulation.setCPUThrottlingRate", {"rate": CPU_SLOWDOWN})
-        page.open(proxy.url, wait=False)
+        address = urllib.parse.urlsplit(proxy.url)
+        if host_name:
+            address = address._replace(netloc=f"{host_name}:{address.port}")
+        page.open(address.geturl(), wait=False)
         page.wait_until("the game to run", lambda: driver.execute_script(
             "return window.firstVisitRunningAt !== undefined"), timeout=120)
         started, seconds = (value / 1000 for value in driver.execute_script(
@@ -143,11 +149,13 @@ def visit(upstream):
 def main():
     url = sys.argv[1]
     visits = int(sys.argv[2]) if len(sys.argv) > 2 else 3
-    print(f"First visits of {url} on an emulated phone: CPU {CPU_SLOWDOWN} times slower, "
-          f"{DOWN_BITS / 1e6:g} Mbit/s down with {LATENCY_MS} ms latency, nothing cached")
+    host_name = sys.argv[3] if len(sys.argv) > 3 else None
+    print(f"First visits of {url}{f' as {host_name}' if host_name else ''} on an emulated phone: "
+          f"CPU {CPU_SLOWDOWN} times slower, {DOWN_BITS / 1e6:g} Mbit/s down with {LATENCY_MS} "
+          f"ms latency, nothing cached")
     times, totals = [], []
     for number in range(1, visits + 1):
-        seconds, sizes = visit(url)
+        seconds, sizes = visit(url, host_name)
         times.append(seconds)
         totals.append(sum(sizes.values()))
         files = ", ".join(f"{name} {size / 1000:.1f}" for name, size in sorted(

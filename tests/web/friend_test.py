@@ -1,15 +1,17 @@
 """A game with a friend on the page in headless Chromium, through a real ninemen-server that
-serves the page and keeps its games: the page creates a game and shows its code and link, a
-friend's device (a plain WebSocket client here) joins by the code, and they play turn by turn;
-the page is closed and opened again from its link midway and holds its seat; the server is
-killed with SIGKILL and started again, and the page connects again by itself; the friend resigns;
-a third browser that opens the link watches; on a phone, upright and on its side, the menu with
-its fifth mode button and the panel stay within the screen.
+serves the page and keeps its games: the page creates a game and shows its code and link (its
+QR code read back from a screenshot of the panel by zbarimg), a friend's device (a plain
+WebSocket client here) joins by the code, and they play turn by turn; the page is closed and
+opened again from its link midway and holds its seat; the server is killed with SIGKILL and
+started again, and the page connects again by itself; the friend resigns; a third browser that
+opens the link watches; on a phone, upright and on its side, the menu with its fifth mode button
+and the panel stay within the screen.
 At the end the page's list of turns, the turns the friend's device was told and the server's
 stored record are the same, and the page's status and live region have told the game. A page
 from a server that holds no games (a plain static host) offers no game with a friend.
 Chromium and Firefox ESR also play each other (TwoBrowsersTest), and the desktop game of the
-same build as the server plays the page (DesktopTest); both need an X display.
+same build as the server plays the page (DesktopTest), through that server and through its own
+hosting, whose page opens from the link in its window's QR code; both need an X display.
 Usage: friend_test.py SERVER SITE [PLAIN_URL [TEST...]]: the ninemen-server program, the built
 site it serves, a plain host of the same site ("-" for none), and the tests to run (FriendTest
 by default)."""
@@ -30,7 +32,7 @@ from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.keys import Keys
 
 from access_test import NAMES
-from browser import BLACK, BOARD_BG, PHONE, Page, WHITE, layout_frame, point_layout
+from browser import BLACK, BOARD_BG, EMPTY, PHONE, Page, WHITE, layout_frame, point_layout
 from firefox import Firefox
 
 SERVER = SITE = PLAIN_URL = DESKTOP = AXE_SCRIPT = None
@@ -123,6 +125,16 @@ def create_game_for_white(page):
     return code, link
 
 
+def read_qr_codes(png):
+    """The texts of the QR codes that zbarimg (Debian's zbar-tools) reads in a PNG picture."""
+    with tempfile.NamedTemporaryFile(suffix=".png") as picture:
+        picture.write(png)
+        picture.flush()
+        read = subprocess.run(["zbarimg", "--quiet", "--raw", "-Sdisable", "-Sqrcode.enable",
+                               picture.name], capture_output=True, text=True, timeout=TIMEOUT)
+    return read.stdout.splitlines()
+
+
 def write_turn(page, turn):
     """`turn` written in the page's "Your turn" field and Enter, the keys given back after."""
     page.driver.execute_script("const field = document.getElementById('your-turn');"
@@ -207,6 +219,9 @@ class FriendTest(ServedGames):
         self.assertRegex(code, r"^[A-Z0-9]{6}$")
         self.assertEqual(link, f"{self.url}?game={code}")
         self.assertEqual(driver.current_url, link, "the address is the game's link")
+        # A phone's camera reads the same link from the panel's QR code.
+        panel = driver.find_element("id", "friend")
+        self.assertEqual(read_qr_codes(panel.screenshot_as_png), [link])
         page.wait_until("the code in the status", lambda: f"the code is {code}" in self.status())
         driver.find_element("id", "friend-close").click()
 
@@ -367,54 +382,69 @@ class TwoBrowsersTest(ServedGames):
 class DesktopTest(ServedGames):
     """The desktop game, its window in the X display, joins the page's game by the server's
     address and the code typed in its window, and the two play: the page in its field, the
-    desktop by typing the points' names. The desktop's board is read from the screen."""
+    desktop by typing the points' names. The desktop's board is read from the screen. Then the
+    desktop hosts a game itself: the link read by zbarimg from its window's QR code opens the
+    page from the desktop's own server, and the page plays the desktop there."""
+
+    def start_desktop(self, env=None):
+        """The desktop game started, its window focused."""
+        log = tempfile.TemporaryFile()
+        desktop = subprocess.Popen([DESKTOP], stdout=log, stderr=subprocess.STDOUT, env=env)
+        self.addCleanup(desktop.wait, 10)
+        self.addCleanup(desktop.kill)
+        self.window = subprocess.run(
+            ["xdotool", "search", "--sync", "--onlyvisible", "--name", "Nine Men Morris"],
+            capture_output=True, text=True, timeout=TIMEOUT, check=True).stdout.split()[0]
+        subprocess.run(["xdotool", "windowfocus", "--sync", self.window], check=True,
+                       timeout=TIMEOUT)
+        self.geometry = dict(line.split("=") for line in subprocess.run(
+            ["xdotool", "getwindowgeometry", "--shell", self.window], capture_output=True,
+            text=True, check=True).stdout.split())
+
+    def window_picture(self):
+        g = self.geometry
+        left, top = int(g["X"]), int(g["Y"])
+        return ImageGrab.grab(bbox=(left, top, left + int(g["WIDTH"]), top + int(g["HEIGHT"])),
+                              xdisplay=os.environ["DISPLAY"])
+
+    @staticmethod
+    def keys(*names):
+        subprocess.run(["xdotool", "key", "--delay", "40", *names], check=True, timeout=TIMEOUT)
+
+    @staticmethod
+    def type_text(text):
+        subprocess.run(["xdotool", "type", "--delay", "40", text], check=True, timeout=TIMEOUT)
+
+    def desktop_shows(self, point, colour):
+        left, top, scale, _ = layout_frame(int(self.geometry["WIDTH"]),
+                                           int(self.geometry["HEIGHT"]))
+        screen = self.window_picture()
+
+        def shows(x, y, expected):
+            got = screen.getpixel((round(left + x * scale), round(top + y * scale)))
+            return all(abs(a - b) <= 8 for a, b in zip(got, expected))
+
+        # The window is white until the match is drawn, and takes no turn before: the board's
+        # own colour must show too, between a7 and b6, where no line runs.
+        (ax, ay), (bx, by) = point_layout(0), point_layout(3)
+        return shows((ax + bx) / 2, (ay + by) / 2, BOARD_BG) and shows(*point_layout(point),
+                                                                        colour)
 
     def test_the_desktop_game_and_the_page_play_a_game_through_the_server(self):
         page = Page(self.url)
         self.addCleanup(page.close)
         code, _ = create_game_for_white(page)
-
-        log = tempfile.TemporaryFile()
-        desktop = subprocess.Popen([DESKTOP], stdout=log, stderr=subprocess.STDOUT)
-        self.addCleanup(desktop.wait, 10)
-        self.addCleanup(desktop.kill)
-        window = subprocess.run(
-            ["xdotool", "search", "--sync", "--onlyvisible", "--name", "Nine Men Morris"],
-            capture_output=True, text=True, timeout=TIMEOUT, check=True).stdout.split()[0]
-        subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True, timeout=TIMEOUT)
-        geometry = dict(line.split("=") for line in subprocess.run(
-            ["xdotool", "getwindowgeometry", "--shell", window], capture_output=True,
-            text=True, check=True).stdout.split())
-
-        def keys(*names):
-            subprocess.run(["xdotool", "key", "--delay", "40", *names], check=True,
-                           timeout=TIMEOUT)
-
-        def desktop_shows(point, colour):
-            left, top, scale, _ = layout_frame(int(geometry["WIDTH"]), int(geometry["HEIGHT"]))
-            screen = ImageGrab.grab(xdisplay=os.environ["DISPLAY"])
-
-            def shows(x, y, expected):
-                got = screen.getpixel((int(geometry["X"]) + round(left + x * scale),
-                                       int(geometry["Y"]) + round(top + y * scale)))
-                return all(abs(a - b) <= 8 for a, b in zip(got, expected))
-
-            # The window is white until the match is drawn, and takes no turn before: the
-            # board's own colour must show too, between a7 and b6, where no line runs.
-            (ax, ay), (bx, by) = point_layout(0), point_layout(3)
-            return shows((ax + bx) / 2, (ay + by) / 2, BOARD_BG) and shows(*point_layout(point),
-                                                                            colour)
+        self.start_desktop()
 
         def listed():
             return turns_on_the_list(text_of(page, "turns"))
 
         # F, the address, Enter, the code, Enter: the desktop takes Black's seat.
-        keys("f")
-        subprocess.run(["xdotool", "type", "--delay", "40", f"127.0.0.1:{self.port}"],
-                       check=True, timeout=TIMEOUT)
-        keys("Return")
-        subprocess.run(["xdotool", "type", "--delay", "40", code], check=True, timeout=TIMEOUT)
-        keys("Return")
+        self.keys("f")
+        self.type_text(f"127.0.0.1:{self.port}")
+        self.keys("Return")
+        self.type_text(code)
+        self.keys("Return")
         page.wait_until("the desktop in Black's seat",
                         lambda: text_of(page, "game-status").startswith("Your turn"))
 
@@ -423,17 +453,63 @@ class DesktopTest(ServedGames):
             write_turn(page, NAMES[white])
             played.append(NAMES[white])
             page.wait_until(f"{NAMES[white]} on the desktop's board",
-                            lambda: desktop_shows(white, WHITE))
-            keys(*NAMES[black])
+                            lambda: self.desktop_shows(white, WHITE))
+            self.keys(*NAMES[black])
             played.append(NAMES[black])
             page.wait_until(f"{NAMES[black]} on the page", lambda: listed() == played)
-        self.assertTrue(all(desktop_shows(p, WHITE) for p in WHITE_POINTS))
-        self.assertTrue(all(desktop_shows(p, BLACK) for p in BLACK_POINTS))
-        keys("q")  # the desktop's player resigns
+        self.assertTrue(all(self.desktop_shows(p, WHITE) for p in WHITE_POINTS))
+        self.assertTrue(all(self.desktop_shows(p, BLACK) for p in BLACK_POINTS))
+        self.keys("q")  # the desktop's player resigns
         page.wait_until("the result on the page",
                         lambda: "resign" in text_of(page, "game-status").lower())
         self.assertEqual(self.stored(code), played)
         self.assertEqual(listed(), played)
+
+    def test_the_page_from_the_desktops_own_server_by_its_qr_code_plays_the_desktop(self):
+        data = tempfile.TemporaryDirectory()
+        self.addCleanup(data.cleanup)
+        self.start_desktop(dict(os.environ, XDG_DATA_HOME=data.name))
+        self.keys("f", "Return", "w")  # host here, and play White
+        found = []
+
+        def link_read():
+            picture = tempfile.SpooledTemporaryFile()
+            self.window_picture().save(picture, format="PNG")
+            picture.seek(0)
+            found[:] = read_qr_codes(picture.read())
+            return len(found) == 1
+
+        deadline = time.monotonic() + TIMEOUT
+        while not link_read() and time.monotonic() < deadline:
+            time.sleep(0.1)
+        self.assertEqual(len(found), 1, "no QR code read from the desktop's window")
+        link = re.fullmatch(r"http://([0-9.]+):(\d+)/\?game=([A-Z0-9]{6})", found[0])
+        self.assertIsNotNone(link, found[0])
+        # The link names this machine's address on its network, as a phone opens it; the test
+        # reaches the same server on the loopback alone.
+        page = Page(f"http://127.0.0.1:{link.group(2)}/?game={link.group(3)}")
+        self.addCleanup(page.close)
+        page.wait_until("the page in Black's seat", lambda: "Your friend" in text_of(
+            page, "game-status"))
+        page.wait_until("the desktop's board", lambda: self.desktop_shows(0, EMPTY))
+
+        played = []
+        for white, black in zip(WHITE_POINTS, BLACK_POINTS):
+            self.keys(*NAMES[white])
+            played.append(NAMES[white])
+            page.wait_until(f"{NAMES[white]} on the page",
+                            lambda: turns_on_the_list(text_of(page, "turns")) == played)
+            write_turn(page, NAMES[black])
+            played.append(NAMES[black])
+            page.wait_until(f"{NAMES[black]} on the desktop's board",
+                            lambda: self.desktop_shows(black, BLACK))
+        self.keys("q")  # the desktop's player resigns
+        page.wait_until("the result on the page",
+                        lambda: "resign" in text_of(page, "game-status").lower())
+        stored = [row[0] for row in sqlite3.connect(
+            os.path.join(data.name, "ninemen", "games.sqlite")).execute(
+            "SELECT turn FROM turns WHERE code = ? ORDER BY number", (link.group(3),))]
+        self.assertEqual(stored, played)
 
 
 def main():
