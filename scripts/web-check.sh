@@ -93,7 +93,8 @@ if [ ! -x "$server" ] || [ ! -x build/default/src/app/ninemen ]; then
 fi
 (cd tests/web && /usr/bin/python3 friend_test.py "../../$server" ../../build/web/site "$plain")
 step "a game between people on a phone by taps alone, against a second page"
-(cd tests/web && /usr/bin/python3 touch_test.py "../../$server" ../../build/web/site)
+# From a host name that is not a secure context, so that the page runs its build without threads.
+(cd tests/web && /usr/bin/python3 touch_test.py "../../$server" ../../build/web/site phone.test)
 
 step "the page without isolation: a host name that is not secure, and a game with a friend"
 (cd tests/web && /usr/bin/python3 unisolated_test.py "$plain" "../../$server" ../../build/web/site)

@@ -20,6 +20,7 @@ import friend_test
 from access_test import NAMES
 from browser import BLACK, EMPTY, PHONE, WHITE, Page, point_layout
 from friend_test import ServedGames, text_of, turns_on_the_list
+from unisolated_test import IGNORED_HEADER
 
 HOST = "127.0.0.1"
 AXE_SCRIPT = ""
@@ -74,6 +75,8 @@ class PhoneFriendTest(ServedGames):
     def test_a_game_between_people_by_taps_alone_on_a_phone(self):
         phone = self.open_page(self.url, phone=True)
         run = phone.driver.execute_script
+        self.assertEqual(run("return window.crossOriginIsolated"), HOST == "127.0.0.1",
+                         "isolated only on 127.0.0.1")
 
         def words():
             return text_of(phone, "friend-words")
@@ -274,7 +277,7 @@ class PhoneFriendTest(ServedGames):
         self.assertEqual(shown_actions(phone), [])
         self.assertTrue(run("return document.getElementById('friend-words').hidden"))
         errors = [entry["message"] for entry in phone.collect_console()
-                  if entry["level"] == "SEVERE"]
+                  if entry["level"] == "SEVERE" and IGNORED_HEADER not in entry["message"]]
         self.assertEqual(errors, [])
 
 
