@@ -36,7 +36,8 @@ enum class ClientKind {
     DRAW,              // offer a draw
     DRAW_ANSWER,       // `accept` or decline the opponent's offer
     CLAIM,             // win a game whose opponent has been away two minutes
-    REMATCH,           // after the end, offer a new game with the colours swapped
+    REMATCH,           // after the end, offer a new game with the colours swapped (or accept
+                       // the opponent's offer, when it crossed this one)
     REMATCH_ANSWER,    // `accept` or decline the opponent's offer of a rematch
 };
 

@@ -4,7 +4,7 @@
 
 #include "rules/replay.h"
 
-// The two rules that end a game between people as a draw. They are not part of isOver: local
+// The two rules that end a game between people as a draw. isOver does not ask them: local
 // games keep the rules they always had, and only the game server's referee asks these.
 namespace Tolvane::rules {
 

@@ -188,6 +188,8 @@ std::vector<Delivery> Lobby::act(ConnectionId from, Table& table, const ClientMe
             outcome = referee.claim(m.token, now);
             break;
         case ClientKind::REMATCH:
+            // Offers that cross agree: the friend's was open, this one accepts it.
+            if (referee.rematchRefusal(m.token).empty()) return rematch(from, table, m, now);
             outcome = referee.offerRematch(m.token);
             break;
         case ClientKind::REMATCH_ANSWER:

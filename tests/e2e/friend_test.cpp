@@ -2,7 +2,8 @@
 // own match, on the same code as the page's) creates the game and Black's seat; the person at
 // the window chooses Play a friend, types the server's address and the code, and plays White
 // with the mouse. Each turn appears on the other device, and at the end the window's board, the
-// friend's record and the server's stored record agree.
+// friend's record and the server's stored record agree; then a rematch, accepted with P, goes on
+// in the window with the colours swapped.
 
 // clang-format off
 #include <gtest/gtest.h>
@@ -160,18 +161,59 @@ TEST_F(FriendTest, TheWindowPlaysAFriendThroughAServerAndBothShowEveryTurn) {
     typeKey('q');  // White resigns
     ASSERT_TRUE(pollFriend(black, "the result", [&] { return black.remote().over(); }));
     EXPECT_EQ(black.remote().ending()->winner, Tolvane::Side::Black);
+    const std::string first = black.remote().code();
+    std::vector<std::string> played;
+    for (const auto& t : black.game()->view().played)
+        played.push_back(Tolvane::writeTurn(t));
+
+    // The friend offers a rematch and the person accepts it with P: the window shows the new
+    // game, where the friend now plays White, and plays Black in it.
+    black.rematch();
+    ASSERT_TRUE(
+        pollFriend(black, "its rematch offered", [&] { return black.offer().has_value(); }));
+    // The window may take the key before it has heard of the end: then P does nothing, and the
+    // person presses it again, as a person would.
+    const auto rematched = [&] {
+        return black.remote().code() != first && black.game() && black.friendPresent();
+    };
+    for (int press = 0; press < 50 && !rematched(); ++press) {
+        typeKey('p');
+        const auto until = std::chrono::steady_clock::now() + 200ms;
+        while (!rematched() && std::chrono::steady_clock::now() < until) {
+            black.poll();
+            std::this_thread::sleep_for(5ms);
+        }
+    }
+    ASSERT_TRUE(rematched()) << black.status();
+    EXPECT_EQ(black.side(), Tolvane::Side::White);
+    Tolvane::Agent agent;
+    black.game()->playWholeTurn(agent.chooseMove(black.game()->view().state, 1));
+    ASSERT_TRUE(pollFriend(black, "its first turn stored",
+                           [&] { return black.remote().stored().size() == 1; }));
+    const State afterFirst = black.game()->view().state;
+    ASSERT_TRUE(waitForBoard("the rematch's first turn",
+                             [&](const BoardPicture& b) { return b == pictureOf(afterFirst); }));
+    for (const int p : agent.chooseMove(afterFirst, 1)) {
+        clickPoint(p);
+        std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_TRUE(pollFriend(black, "the window's turn in the rematch",
+                           [&] { return black.remote().stored().size() == 2; }));
+    const std::string second = black.remote().code();
     server.kill();
 
     std::string error;
     const auto store = Tolvane::SqliteStore::open((folder / "games.sqlite").string(), error);
     ASSERT_TRUE(store) << error;
     const auto games = store->loadAll();
-    ASSERT_EQ(games.size(), 1u);
-    std::vector<std::string> played;
-    for (const auto& t : black.game()->view().played)
-        played.push_back(Tolvane::writeTurn(t));
-    EXPECT_EQ(games[0].turns, played);
-    EXPECT_EQ(games[0].turns.size(), static_cast<std::size_t>(TURNS));
+    ASSERT_EQ(games.size(), 2u);
+    const auto& finished = games[0].code == first ? games[0] : games[1];
+    const auto& rematch = games[0].code == first ? games[1] : games[0];
+    EXPECT_EQ(finished.code, first);
+    EXPECT_EQ(finished.turns, played);
+    EXPECT_EQ(finished.turns.size(), static_cast<std::size_t>(TURNS));
+    EXPECT_EQ(rematch.code, second);
+    EXPECT_EQ(rematch.turns.size(), 2u);
     std::filesystem::remove_all(folder);
 }
 

@@ -25,8 +25,8 @@ inline const std::vector<std::string> MILL_WHILE_MOVING = {"d2-d1", "a4-b4", "b2
 
 inline std::vector<std::string> joined(std::vector<std::string> first,
                                        const std::vector<std::vector<std::string>>& more) {
-    for (const auto& part : more)
-        first.insert(first.end(), part.begin(), part.end());
+    for (const auto& turns : more)
+        first.insert(first.end(), turns.begin(), turns.end());
     return first;
 }
 

@@ -142,10 +142,22 @@ TEST(Rematch, AcceptedItSwapsTheColoursAndMovesBothPlayersToTheNewGame) {
     EXPECT_TRUE(Players::find(played, ALICE, ServerKind::TURN));
     EXPECT_FALSE(Players::find(played, WATCHER, ServerKind::TURN));  // it watches the finished game
     // The finished game is still served as it ended.
-    const ServerMessage* old = Players::find(
-        t.send(WATCHER, {.kind = ClientKind::WATCH, .code = t.code_}), WATCHER, ServerKind::GAME);
+    const std::vector<Read> watched = t.send(WATCHER, {.kind = ClientKind::WATCH, .code = t.code_});
+    const ServerMessage* old = Players::find(watched, WATCHER, ServerKind::GAME);
     ASSERT_TRUE(old);
     EXPECT_EQ(old->ending, (protocol::Ending{Side::Black, protocol::EndReason::RESIGNED}));
+}
+
+// Each player offered it before seeing the other's offer: the second offer accepts the first.
+TEST(Rematch, OffersThatCrossAgree) {
+    Players t;
+    t.resign();
+    t.offer(ALICE, t.whiteToken_);
+    const std::vector<Read> crossed = t.offer(BOB, t.blackToken_);
+    EXPECT_EQ(Players::find(crossed, ALICE, ServerKind::OFFER)->status, OfferStatus::ACCEPTED);
+    ASSERT_TRUE(Players::find(crossed, ALICE, ServerKind::REMATCH));
+    EXPECT_EQ(Players::find(crossed, BOB, ServerKind::REMATCH)->side, Side::White);
+    EXPECT_EQ(t.lobby_.gameCount(), 2u);
 }
 
 TEST(Rematch, DeclinedItLeavesTheGameOverAndMayBeOfferedAgain) {
