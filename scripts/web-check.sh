@@ -10,7 +10,10 @@
 # taps, buttons, written turns and window sizes from a printed seed (tests/web/storm_test.py)
 # must leave the page playing, its console clean. A game with a friend through ninemen-server,
 # the friend's device a plain WebSocket client, and axe-core's checks of its panel
-# (tests/web/friend_test.py). Then, in a virtual display, the same page in Firefox ESR, which
+# (tests/web/friend_test.py). A game between people on an emulated phone by taps alone against a
+# second page: the invitation closing itself, take-backs, a draw declined, resigning with its
+# confirmation, a rematch and a claim, with only the buttons that apply (tests/web/touch_test.py).
+# Then, in a virtual display, the same page in Firefox ESR, which
 # also plays Chromium's page through the server (as the desktop game does, typed in its window),
 # and in WebKitGTK (tests/web/engines_test.py): a match, its reply and the take-back, and a whole
 # match written in the "Your turn" field, told turn by turn in the live region; and the page's
@@ -91,6 +94,9 @@ if [ ! -x "$server" ] || [ ! -x build/default/src/app/ninemen ]; then
     cmake --build --preset default -j"$(nproc)" --target ninemen-server ninemen
 fi
 (cd tests/web && /usr/bin/python3 friend_test.py "../../$server" ../../build/web/site "$plain")
+step "a game between people on a phone by taps alone, against a second page"
+# From a host name that is not a secure context, so that the page runs its build without threads.
+(cd tests/web && /usr/bin/python3 touch_test.py "../../$server" ../../build/web/site phone.test)
 
 step "the page without isolation: a host name that is not secure, and a game with a friend"
 (cd tests/web && /usr/bin/python3 unisolated_test.py "$plain" "../../$server" ../../build/web/site)

@@ -1,3 +1,4 @@
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -18,7 +19,15 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
+#include "app/friend_controls.h"
 #include "app/web_friends.h"
+#endif
+
+#ifdef __EMSCRIPTEN__
+// Tells the page that a game between people has news, so that it reads its controls again.
+EM_JS(void, ninemen_friend_news, (), {
+    if (window.ninemenFriendNews) window.ninemenFriendNews();
+});
 #endif
 
 namespace {
@@ -61,7 +70,12 @@ void display2(int /*value*/) {
 #else
     if (glutGetWindow() == 0) return;
 #endif
-    const bool changed = nineMen->poll() || nineMen->needsRedraw();
+    const bool polled = nineMen->poll();
+#ifdef __EMSCRIPTEN__
+    // The page's controls of a game between people follow each piece of news at once.
+    if (polled) ninemen_friend_news();
+#endif
+    const bool changed = polled || nineMen->needsRedraw();
     if (changed) glutPostRedisplay();
     glutTimerFunc(changed ? FRAME_INTERVAL : REDRAW_TICK, display2, 0);
 }
@@ -139,6 +153,13 @@ EMSCRIPTEN_KEEPALIVE const char* ninemen_friend_token() {
     static std::string token;
     token = nineMen->friendToken();
     return token.c_str();
+}
+// What the page's controls show of a game between people (app/friend_controls.h), as JSON;
+// valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* ninemen_friend_state() {
+    static std::string state;
+    state = Tolvane::friendControls(nineMen->friendMatch(), std::chrono::steady_clock::now());
+    return state.c_str();
 }
 }
 

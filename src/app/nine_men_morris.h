@@ -95,6 +95,8 @@ public:
     // The code and seat token of the game with a friend, once the server has given them.
     std::string friendCode() const;
     std::string friendToken() const;
+    // The game between people shown, for the page's controls; null when there is none.
+    const FriendMatch* friendMatch() const { return friend_.get(); }
     // Whether sound is on; S switches it for the rest of the run.
     bool soundOn() const { return soundOn_; }
 

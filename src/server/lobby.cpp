@@ -139,10 +139,11 @@ std::vector<Delivery> Lobby::join(ConnectionId from, Table& table, Seconds now) 
         return {refusal(from, outcome.refusal, "join", table.referee.code())};
     std::vector<Delivery> out{
         to(from, seatMessage(ServerKind::JOINED, table.referee.code(), *side, token))};
-    // Present before the game is told, so that everyone sees the new player there.
+    // Present before the game is told, so that everyone sees the new player there: the game
+    // as it stands once seated, not the join's own picture of it from before.
     for (Delivery& d : sit(from, table, side, now))
         out.push_back(std::move(d));
-    tellAll(table, outcome.notices, out);
+    tellAll(table, {table.referee.snapshot()}, out);
     return out;
 }
 

@@ -74,8 +74,11 @@ protected:
         ASSERT_TRUE(seated);
         EXPECT_EQ(seated->side, Side::Black);
         blackToken_ = seated->token;
-        // Alice sees the game begin; Bob's token went to Bob alone.
-        EXPECT_TRUE(find(joined, ALICE, ServerKind::GAME));
+        // Alice sees the game begin, with Bob there; Bob's token went to Bob alone.
+        const ServerMessage* begun = find(joined, ALICE, ServerKind::GAME);
+        ASSERT_TRUE(begun);
+        EXPECT_TRUE(begun->whitePresent);
+        EXPECT_TRUE(begun->blackPresent) << "the game as it stood before Bob sat down";
         for (const Read& r : joined) {
             const bool bobs = r.to == BOB;
             EXPECT_TRUE(bobs ||

@@ -154,11 +154,13 @@ class ServedGames(unittest.TestCase):
         cls.start_server(0)
         cls.url = f"http://127.0.0.1:{cls.port}/"
 
+    server_options = ()  # more of ninemen-server's options, for a class that needs them
+
     @classmethod
     def start_server(cls, port):
         cls.server = subprocess.Popen(
             [SERVER, "--listen", f"127.0.0.1:{port}", "--site", SITE, "--database",
-             cls.database], stdout=subprocess.PIPE, text=True)
+             cls.database, *cls.server_options], stdout=subprocess.PIPE, text=True)
         line = cls.server.stdout.readline()
         found = re.search(r"http://127\.0\.0\.1:(\d+)/", line)
         if not found:
