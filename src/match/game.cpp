@@ -186,7 +186,15 @@ void Game::newHistory() {
 
 bool Game::askHint() {
     std::lock_guard lock(matchLock_);
-    if (!coach_ || !running_ || winner_ || !isHuman(state_->getTurn())) return false;
+    if (!coach_) return false;
+    // A game between people ended by resignation, agreement or a claim stops where a hint
+    // still teaches something; one the board decided does not.
+    if (!running_ && hasRemoteSide()) {
+        if (rules::isOver(*state_) || state_->getRemoveOpponent()) return false;
+        coach_->askHint(*state_, history_);
+        return true;
+    }
+    if (!running_ || winner_ || !isHuman(state_->getTurn())) return false;
     // Halfway through a turn, after a mill, the hint is for the whole turn.
     if (state_->getRemoveOpponent() && record_.empty()) return false;
     const State& position = state_->getRemoveOpponent() ? record_.back().start : *state_;

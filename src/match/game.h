@@ -109,7 +109,8 @@ public:
     // on. Event thread.
     void conclude(std::optional<Side> winner);
     // Judges every turn the person played, once a game between people is over: the review
-    // that the judge keeps back while they play. The hint stays off. Event thread.
+    // that the judge keeps back while they play. The hint comes back with it, for the position
+    // where the game stopped. Event thread.
     void review();
     // Shows each change at its end from now on, without motion, when `on` (event thread).
     void reduceMotion(bool on) { reduceMotion_ = on; }
@@ -153,8 +154,9 @@ public:
 
     // Asks for a hint for the person to move: what the strongest search would play. It shows
     // once found (view().hint), never plays, and goes with the next turn, take-back or redo.
-    // Nothing on the computer's turn, with no person playing, or in a decided match. Returns
-    // whether a hint was asked for. Event thread.
+    // Nothing on the computer's turn, with no person playing, or in a decided match; in the
+    // review of a game between people, for whichever side the game stopped with, unless the
+    // board decided it. Returns whether a hint was asked for. Event thread.
     bool askHint();
 
     // The turns played so far, with their marks, as a player writes a game ("1. d2 d6 2. ...").

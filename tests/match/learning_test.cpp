@@ -191,6 +191,30 @@ TEST_F(Hint, NothingOnTheComputersTurnOrWithNoPersonOrOnceDecided) {
     EXPECT_FALSE(decided.askHint());
 }
 
+// A game between people keeps the hint back while they play; its review gives it again, for
+// the position where the game stopped, unless the board decided the game there.
+TEST_F(Hint, ComesBackInTheReviewOfAGameBetweenPeopleWhereItStopped) {
+    Game game(Game::HUMAN, Game::REMOTE, mill_, Game::NO_PAUSE, nullptr, ADVICE_DEPTH);
+    EXPECT_FALSE(game.askHint()) << "a hint while people play each other";
+    game.conclude(std::nullopt);  // a draw agreed, say
+    game.review();
+    ASSERT_TRUE(game.askHint());
+    const auto view = waitUntil(
+        game, [](const MatchView& v) { return v.hint.has_value(); }, "the review's hint");
+    ASSERT_TRUE(view);
+    const std::string turn = writeTurn(view->hint->turn);
+    EXPECT_TRUE(turn == "g7xa1" || turn == "g7xd1") << turn;
+
+    // White closes g7-g4-g1 and takes Black down to two: nothing is left to hint.
+    Game decided(Game::HUMAN, Game::REMOTE,
+                 makeState({"B . W ... B.. ....BW ... ... W . .", WHITE, 18}), Game::NO_PAUSE,
+                 nullptr, ADVICE_DEPTH);
+    ASSERT_NO_FATAL_FAILURE(play(decided, "a1-g1xa7"));
+    decided.conclude(WHITE);
+    decided.review();
+    EXPECT_FALSE(decided.askHint());
+}
+
 TEST(Judge, MarksATurnThatHandsOverAMillAndNotTheBlock) {
     // White must block a4, or Black closes a7-a4-a1.
     const State threat = makeState({"B W . . . W ... ...... ... ... B . .", WHITE, 4});

@@ -219,6 +219,11 @@ class PhoneFriendTest(ServedGames):
         first_code = link.rsplit("=", 1)[1]
         self.assertEqual(shown_actions(phone), ["friend-rematch", "friend-leave"])
         self.assertIn("W", shown_local_controls(phone))
+        # The hint is back for the review: where the game stopped, Black places.
+        self.assertIn("hint", shown_local_controls(phone))
+        phone.tap_element("#hint")
+        phone.wait_until("the review's hint", lambda: "Hint: Black places" in text_of(
+            phone, "announcer"))
         self.assertEqual(phone.layout_faults(), [])
         if AXE_SCRIPT:
             self.assertEqual(phone.axe_violations(AXE_SCRIPT), [], "at the end")
