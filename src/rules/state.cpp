@@ -58,11 +58,11 @@ constexpr int RUN_CONTENTS = 729;  // 3^RUN
 static_assert(RUNS * RUN == POINT_COUNT);
 
 // The contents of each point of a run by the run's six board digits, its first point's the
-// highest, with the run's pieces of each colour.
+// highest, with the run's pieces of each colour; in bytes, for a table of 6 kB.
 struct RunPoints {
-    std::array<int, RUN> contents{};
-    int white = 0;
-    int black = 0;
+    std::array<std::uint8_t, RUN> contents{};
+    std::uint8_t white = 0;
+    std::uint8_t black = 0;
 };
 
 constexpr std::array<RunPoints, RUN_CONTENTS> deriveRunPoints() {
@@ -70,7 +70,7 @@ constexpr std::array<RunPoints, RUN_CONTENTS> deriveRunPoints() {
     for (int code = 0; code < RUN_CONTENTS; ++code) {
         int rest = code;
         for (int i = RUN - 1; i >= 0; --i, rest /= 3) {
-            runs[code].contents[i] = rest % 3;
+            runs[code].contents[i] = static_cast<std::uint8_t>(rest % 3);
             runs[code].white += rest % 3 == WHITE;
             runs[code].black += rest % 3 == BLACK;
         }
@@ -120,14 +120,14 @@ namespace {
 // Every successor the rules and the search make asks for its canonical code. An image's board
 // digits are a sum of one term a point, so they are summed a run of six points at a time: the
 // part of each image that a run adds is looked up by the run's contents (3^6 of them) in a
-// table built at compile time.
+// table built once, when first asked for. Not at compile time: its 186 kB would go into every
+// program, the page's wasm included, where the few microseconds of building it cost nothing.
 using ImageParts = std::array<std::int64_t, 8>;
 using RunTable = std::array<std::array<ImageParts, RUN_CONTENTS>, RUNS>;
 
 // Grown a point at a time: the contents from 3^i up to 3^(i+1) are those of the run's first i
 // points with a piece on its point i, so each is an entry made before plus that piece's digit.
-// (Few steps, within what a compiler evaluates at compile time.)
-constexpr RunTable deriveRunTable(const topology::ImageDigits& digits) {
+RunTable deriveRunTable(const topology::ImageDigits& digits) {
     RunTable table{};
     for (int run = 0; run < RUNS; ++run) {
         for (int i = 0, power = 1; i < RUN; ++i, power *= 3) {
@@ -143,19 +143,23 @@ constexpr RunTable deriveRunTable(const topology::ImageDigits& digits) {
     return table;
 }
 
-constexpr RunTable RUN_TABLE = deriveRunTable(State::imageDigits_);
+const RunTable& runTable() {
+    static const RunTable table = deriveRunTable(State::imageDigits_);
+    return table;
+}
 
 }  // namespace
 
 std::int64_t State::getUniqueState() const {
     // Every image has the same side to move and placements, so the board digits decide.
+    const RunTable& table = runTable();
     ImageParts boards{};
     for (int run = 0; run < RUNS; ++run) {
         const int* points = board_.data() + run * RUN;
         int contents = 0;
         for (int i = RUN - 1; i >= 0; --i)
             contents = contents * 3 + points[i];
-        const ImageParts& parts = RUN_TABLE[run][contents];
+        const ImageParts& parts = table[run][contents];
         for (std::size_t k = 0; k < boards.size(); ++k)
             boards[k] += parts[k];
     }
