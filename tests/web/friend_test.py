@@ -41,6 +41,9 @@ SERVER = SITE = PLAIN_URL = DESKTOP = AXE_SCRIPT = None
 WHITE_POINTS = [0, 2, 21, 23]  # a7 g7 a1 g1
 BLACK_POINTS = [1, 9, 14, 22]  # d7 a4 g4 d1
 TIMEOUT = 20  # seconds for any one thing to happen
+# A host name mapped to 127.0.0.1: a page from it is no secure context, as on a phone that opens
+# a link to this machine on its network.
+PHONE_HOST = "phone.test"
 
 
 class FriendDevice:
@@ -486,9 +489,12 @@ class DesktopTest(ServedGames):
         link = re.fullmatch(r"http://([0-9.]+):(\d+)/\?game=([A-Z0-9]{6})", found[0])
         self.assertIsNotNone(link, found[0])
         # The link names this machine's address on its network, as a phone opens it; the test
-        # reaches the same server on the loopback alone.
-        page = Page(f"http://127.0.0.1:{link.group(2)}/?game={link.group(3)}")
+        # reaches the same server on the loopback alone, by a host name mapped to it, so that, as
+        # on the phone, the page is no secure context and runs its build without threads.
+        page = Page(f"http://{PHONE_HOST}:{link.group(2)}/?game={link.group(3)}",
+                    extra_flags=[f"--host-resolver-rules=MAP {PHONE_HOST} 127.0.0.1"])
         self.addCleanup(page.close)
+        self.assertIs(page.driver.execute_script("return crossOriginIsolated"), False)
         page.wait_until("the page in Black's seat", lambda: "Your friend" in text_of(
             page, "game-status"))
         page.wait_until("the desktop's board", lambda: self.desktop_shows(0, EMPTY))
