@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "rules/code_runs.h"
+
 namespace Tolvane {
 
 using Global::BLACK;
@@ -67,30 +69,27 @@ int lowestPoint(Mask mask) {
 
 namespace {
 
-// The pieces of a run of six points by its six board digits (3^6 contents), the run's first
-// point in bit 0, so that decoding a code takes four divisions instead of 24.
-constexpr int RUN_POINTS = 6;
-constexpr int RUN_CONTENTS = 729;
-static_assert(POINT_COUNT % RUN_POINTS == 0);
-
+// The pieces of a run of six points as masks, the run's first point in bit 0, by the run's
+// six board digits (rules/code_runs.h), so that decoding a code takes four divisions, not 24.
 struct RunPieces {
     std::uint8_t white = 0;
     std::uint8_t black = 0;
 };
 
-constexpr std::array<RunPieces, RUN_CONTENTS> deriveRunPieces() {
-    std::array<RunPieces, RUN_CONTENTS> runs{};
-    for (int contents = 0; contents < RUN_CONTENTS; ++contents) {
-        int rest = contents;
-        for (int i = RUN_POINTS - 1; i >= 0; --i, rest /= 3) {
-            if (rest % 3 == WHITE) runs[contents].white |= static_cast<std::uint8_t>(1 << i);
-            if (rest % 3 == BLACK) runs[contents].black |= static_cast<std::uint8_t>(1 << i);
+constexpr std::array<RunPieces, code_runs::CONTENTS> deriveRunPieces() {
+    std::array<RunPieces, code_runs::CONTENTS> runs{};
+    for (int contents = 0; contents < code_runs::CONTENTS; ++contents) {
+        const code_runs::Run& run = code_runs::RUNS[static_cast<std::size_t>(contents)];
+        for (int i = 0; i < code_runs::LENGTH; ++i) {
+            const auto bit = static_cast<std::uint8_t>(1 << i);
+            if (run.points[i] == WHITE) runs[contents].white |= bit;
+            if (run.points[i] == BLACK) runs[contents].black |= bit;
         }
     }
     return runs;
 }
 
-constexpr std::array<RunPieces, RUN_CONTENTS> RUN_PIECES = deriveRunPieces();
+constexpr std::array<RunPieces, code_runs::CONTENTS> RUN_PIECES = deriveRunPieces();
 
 }  // namespace
 
@@ -101,11 +100,11 @@ Position Position::fromCode(std::int64_t code) {
     position.turn = code % 2 == 0 ? Side::White : Side::Black;
     code /= 2;
     // The board's digits six points at a time, the last points' in the lowest digits.
-    for (int first = POINT_COUNT - RUN_POINTS; first >= 0; first -= RUN_POINTS) {
-        const RunPieces& pieces = RUN_PIECES[static_cast<std::size_t>(code % RUN_CONTENTS)];
+    for (int first = POINT_COUNT - code_runs::LENGTH; first >= 0; first -= code_runs::LENGTH) {
+        const RunPieces& pieces = RUN_PIECES[static_cast<std::size_t>(code % code_runs::CONTENTS)];
         position.white |= Mask{pieces.white} << first;
         position.black |= Mask{pieces.black} << first;
-        code /= RUN_CONTENTS;
+        code /= code_runs::CONTENTS;
     }
     // White has placed as many pieces as Black when White is to move, one more otherwise.
     if (position.turn == Side::Black) ++position.placed;

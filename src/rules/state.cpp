@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "rules/code_runs.h"
 #include "rules/rules.h"
 
 namespace Tolvane {
@@ -51,34 +52,10 @@ void State::incPiecesPlaced() {
 
 namespace {
 
-// Codes are read and made a run of six points at a time (3^6 contents of a run).
-constexpr int RUN = 6;
-constexpr int RUNS = POINT_COUNT / RUN;
-constexpr int RUN_CONTENTS = 729;  // 3^RUN
-static_assert(RUNS * RUN == POINT_COUNT);
-
-// The contents of each point of a run by the run's six board digits, its first point's the
-// highest, with the run's pieces of each colour; in bytes, for a table of 6 kB.
-struct RunPoints {
-    std::array<std::uint8_t, RUN> contents{};
-    std::uint8_t white = 0;
-    std::uint8_t black = 0;
-};
-
-constexpr std::array<RunPoints, RUN_CONTENTS> deriveRunPoints() {
-    std::array<RunPoints, RUN_CONTENTS> runs{};
-    for (int code = 0; code < RUN_CONTENTS; ++code) {
-        int rest = code;
-        for (int i = RUN - 1; i >= 0; --i, rest /= 3) {
-            runs[code].contents[i] = static_cast<std::uint8_t>(rest % 3);
-            runs[code].white += rest % 3 == WHITE;
-            runs[code].black += rest % 3 == BLACK;
-        }
-    }
-    return runs;
-}
-
-constexpr std::array<RunPoints, RUN_CONTENTS> RUN_POINTS = deriveRunPoints();
+// Codes are made a run of six points at a time, as they are read (rules/code_runs.h).
+constexpr int RUN = code_runs::LENGTH;
+constexpr int RUNS = code_runs::COUNT;
+constexpr int RUN_CONTENTS = code_runs::CONTENTS;
 
 }  // namespace
 
@@ -102,8 +79,8 @@ void State::deserialize(std::int64_t code) {
     whiteCount_ = 0;
     blackCount_ = 0;
     for (int first = POINT_COUNT - RUN; first >= 0; first -= RUN) {
-        const RunPoints& run = RUN_POINTS[static_cast<std::size_t>(code % RUN_CONTENTS)];
-        std::copy(run.contents.begin(), run.contents.end(), board_.begin() + first);
+        const code_runs::Run& run = code_runs::lowestRun(code);
+        std::copy(run.points.begin(), run.points.end(), board_.begin() + first);
         whiteCount_ += run.white;
         blackCount_ += run.black;
         code /= RUN_CONTENTS;
