@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "counting_random.h"
+#include "lobby_reads.h"
 #include "protocol/client_message.h"
 #include "protocol/server_message.h"
 #include "rules/global.h"
@@ -28,10 +29,8 @@ using testing::CountingRandom;
 constexpr Seconds NOW = 1'800'000'000;
 constexpr ConnectionId ALICE = 1, BOB = 2, WATCHER = 3, STRANGER = 4;
 
-struct Read {
-    ConnectionId to;
-    ServerMessage message;
-};
+using lobby_testing::find;
+using lobby_testing::Read;
 
 class LobbyTest : public ::testing::Test {
 protected:
@@ -39,19 +38,7 @@ protected:
         return read(lobby_.receive(from, protocol::writeClient(m), at));
     }
     static std::vector<Read> read(const std::vector<Delivery>& deliveries) {
-        std::vector<Read> out;
-        for (const Delivery& d : deliveries) {
-            const protocol::ServerReading reading = protocol::readServer(d.text);
-            EXPECT_TRUE(reading.message) << d.text;
-            if (reading.message) out.push_back({d.to, *reading.message});
-        }
-        return out;
-    }
-    static const ServerMessage* find(const std::vector<Read>& reads, ConnectionId to,
-                                     ServerKind kind) {
-        for (const Read& r : reads)
-            if (r.to == to && r.message.kind == kind) return &r.message;
-        return nullptr;
+        return lobby_testing::read(deliveries);
     }
     static std::vector<ConnectionId> addressees(const std::vector<Read>& reads, ServerKind kind) {
         std::vector<ConnectionId> to;

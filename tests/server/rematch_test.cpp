@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "counting_random.h"
+#include "lobby_reads.h"
 #include "protocol/client_message.h"
 #include "protocol/server_message.h"
 #include "server/lobby.h"
@@ -27,10 +28,8 @@ constexpr Seconds NOW = 1'800'000'000;
 constexpr ConnectionId ALICE = 1, BOB = 2, WATCHER = 3;
 const std::string STRANGER(64, 'c');
 
-struct Read {
-    ConnectionId to;
-    ServerMessage message;
-};
+using lobby_testing::find;
+using lobby_testing::Read;
 
 // Alice creates as White, Bob joins, a watcher watches.
 struct Players {
@@ -45,19 +44,7 @@ struct Players {
     }
 
     std::vector<Read> send(ConnectionId from, const ClientMessage& m) {
-        std::vector<Read> out;
-        for (const Delivery& d : lobby_.receive(from, protocol::writeClient(m), NOW)) {
-            const protocol::ServerReading reading = protocol::readServer(d.text);
-            EXPECT_TRUE(reading.message) << d.text;
-            if (reading.message) out.push_back({d.to, *reading.message});
-        }
-        return out;
-    }
-    static const ServerMessage* find(const std::vector<Read>& reads, ConnectionId to,
-                                     ServerKind kind) {
-        for (const Read& r : reads)
-            if (r.to == to && r.message.kind == kind) return &r.message;
-        return nullptr;
+        return lobby_testing::read(lobby_.receive(from, protocol::writeClient(m), NOW));
     }
     ClientMessage seat(ClientKind kind, const std::string& token, bool accept = false,
                        const std::string& code = {}) const {
@@ -84,17 +71,17 @@ TEST(Rematch, AcceptedItSwapsTheColoursAndMovesBothPlayersToTheNewGame) {
     const std::vector<Read> offered = t.offer(ALICE, t.whiteToken_);
     for (ConnectionId to : {ALICE, BOB, WATCHER}) {
         SCOPED_TRACE(to);
-        const ServerMessage* open = Players::find(offered, to, ServerKind::OFFER);
+        const ServerMessage* open = find(offered, to, ServerKind::OFFER);
         ASSERT_TRUE(open);
         EXPECT_EQ(open->offer, (protocol::OpenOffer{protocol::Offer::REMATCH, Side::White}));
         EXPECT_EQ(open->status, OfferStatus::OPEN);
     }
 
     const std::vector<Read> accepted = t.answer(BOB, t.blackToken_, true);
-    EXPECT_EQ(Players::find(accepted, WATCHER, ServerKind::OFFER)->status, OfferStatus::ACCEPTED);
-    EXPECT_FALSE(Players::find(accepted, WATCHER, ServerKind::REMATCH));
-    const ServerMessage* alice = Players::find(accepted, ALICE, ServerKind::REMATCH);
-    const ServerMessage* bob = Players::find(accepted, BOB, ServerKind::REMATCH);
+    EXPECT_EQ(find(accepted, WATCHER, ServerKind::OFFER)->status, OfferStatus::ACCEPTED);
+    EXPECT_FALSE(find(accepted, WATCHER, ServerKind::REMATCH));
+    const ServerMessage* alice = find(accepted, ALICE, ServerKind::REMATCH);
+    const ServerMessage* bob = find(accepted, BOB, ServerKind::REMATCH);
     ASSERT_TRUE(alice && bob);
     EXPECT_EQ(alice->side, Side::Black);
     EXPECT_EQ(bob->side, Side::White);
@@ -122,7 +109,7 @@ TEST(Rematch, AcceptedItSwapsTheColoursAndMovesBothPlayersToTheNewGame) {
     EXPECT_EQ(gone, 2);
     // Both see the new game begin, with both seats taken.
     for (ConnectionId to : {ALICE, BOB}) {
-        const ServerMessage* game = Players::find(accepted, to, ServerKind::GAME);
+        const ServerMessage* game = find(accepted, to, ServerKind::GAME);
         ASSERT_TRUE(game);
         EXPECT_EQ(game->code, next);
         EXPECT_TRUE(game->started);
@@ -135,15 +122,15 @@ TEST(Rematch, AcceptedItSwapsTheColoursAndMovesBothPlayersToTheNewGame) {
     // The new tokens play the new game, White's now Bob's; the old ones act on it no more.
     const ClientMessage oldWhite{
         .kind = ClientKind::TURN, .code = next, .token = t.whiteToken_, .number = 1, .turn = "d2"};
-    EXPECT_TRUE(Players::find(t.send(ALICE, oldWhite), ALICE, ServerKind::REFUSED));
+    EXPECT_TRUE(find(t.send(ALICE, oldWhite), ALICE, ServerKind::REFUSED));
     ClientMessage bobsTurn = oldWhite;
     bobsTurn.token = bobsToken;
     const std::vector<Read> played = t.send(BOB, bobsTurn);
-    EXPECT_TRUE(Players::find(played, ALICE, ServerKind::TURN));
-    EXPECT_FALSE(Players::find(played, WATCHER, ServerKind::TURN));  // it watches the finished game
+    EXPECT_TRUE(find(played, ALICE, ServerKind::TURN));
+    EXPECT_FALSE(find(played, WATCHER, ServerKind::TURN));  // it watches the finished game
     // The finished game is still served as it ended.
     const std::vector<Read> watched = t.send(WATCHER, {.kind = ClientKind::WATCH, .code = t.code_});
-    const ServerMessage* old = Players::find(watched, WATCHER, ServerKind::GAME);
+    const ServerMessage* old = find(watched, WATCHER, ServerKind::GAME);
     ASSERT_TRUE(old);
     EXPECT_EQ(old->ending, (protocol::Ending{Side::Black, protocol::EndReason::RESIGNED}));
 }
@@ -154,9 +141,9 @@ TEST(Rematch, OffersThatCrossAgree) {
     t.resign();
     t.offer(ALICE, t.whiteToken_);
     const std::vector<Read> crossed = t.offer(BOB, t.blackToken_);
-    EXPECT_EQ(Players::find(crossed, ALICE, ServerKind::OFFER)->status, OfferStatus::ACCEPTED);
-    ASSERT_TRUE(Players::find(crossed, ALICE, ServerKind::REMATCH));
-    EXPECT_EQ(Players::find(crossed, BOB, ServerKind::REMATCH)->side, Side::White);
+    EXPECT_EQ(find(crossed, ALICE, ServerKind::OFFER)->status, OfferStatus::ACCEPTED);
+    ASSERT_TRUE(find(crossed, ALICE, ServerKind::REMATCH));
+    EXPECT_EQ(find(crossed, BOB, ServerKind::REMATCH)->side, Side::White);
     EXPECT_EQ(t.lobby_.gameCount(), 2u);
 }
 
@@ -165,10 +152,10 @@ TEST(Rematch, DeclinedItLeavesTheGameOverAndMayBeOfferedAgain) {
     t.resign();
     t.offer(BOB, t.blackToken_);
     const std::vector<Read> declined = t.answer(ALICE, t.whiteToken_, false);
-    EXPECT_EQ(Players::find(declined, BOB, ServerKind::OFFER)->status, OfferStatus::DECLINED);
-    EXPECT_FALSE(Players::find(declined, BOB, ServerKind::REMATCH));
+    EXPECT_EQ(find(declined, BOB, ServerKind::OFFER)->status, OfferStatus::DECLINED);
+    EXPECT_FALSE(find(declined, BOB, ServerKind::REMATCH));
     EXPECT_EQ(t.lobby_.gameCount(), 1u);
-    EXPECT_TRUE(Players::find(t.offer(ALICE, t.whiteToken_), BOB, ServerKind::OFFER));
+    EXPECT_TRUE(find(t.offer(ALICE, t.whiteToken_), BOB, ServerKind::OFFER));
 }
 
 TEST(Rematch, OnlyTheSeatsOfAFinishedGameOfferAndAnswer) {
