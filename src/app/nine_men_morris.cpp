@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <vector>
 
 #include "app/audio.h"
 #include "match/game.h"
@@ -13,6 +14,7 @@
 #include "ui/menu.h"
 #include "ui/spoken.h"
 #include "ui/text_renderer.h"
+#include "ui/text_wrap.h"
 
 namespace Tolvane {
 
@@ -125,9 +127,16 @@ void NineMenMorris::narrate() {
 void NineMenMorris::displayMatch(std::chrono::steady_clock::time_point now) {
     game_->display(now);
     if (friend_) {
-        // Where the hint goes, which a game between people does not give.
-        const Layout::Text& line = Viewport::current().hint;
-        TextRenderer::print(line.x, line.y, friendLine(), line.scale);
+        // Where the title stands in other matches, wrapped to its lines; a status longer than
+        // they hold ends where they do (the live region and the page say it whole).
+        const Layout& layout = Viewport::current();
+        const std::vector<std::string> lines =
+            wrapText(friendLine(), layout.status.scale, layout.statusWidth);
+        const auto shown = std::min<std::size_t>(lines.size(), layout.statusLines);
+        for (std::size_t i = 0; i < shown; ++i)
+            TextRenderer::print(layout.status.x,
+                                layout.status.y + static_cast<int>(i) * layout.statusStep, lines[i],
+                                layout.status.scale);
         glFlush();
     }
     hearMatch(now);  // after the frame that shows the moment of a sound

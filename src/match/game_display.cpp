@@ -67,12 +67,11 @@ void Game::display(std::chrono::steady_clock::time_point now) {
     if (match.hint)
         boardView_->drawHint(match.hint->turn.from, match.hint->turn.to, match.hint->turn.removed);
     drawLearning(match);
-    // The strength the computer plays at, when it plays a side; or that a friend does.
+    // The strength the computer plays at, when it plays a side (a game between people shows
+    // its status there instead, drawn by whoever follows it).
     const int computer = std::max(whitePlayer_, blackPlayer_);
     const Layout::Text& strength = Viewport::current().strength;
-    if (hasRemoteSide())
-        TextRenderer::print(strength.x, strength.y, "With a friend", strength.scale);
-    else if (computer != HUMAN)
+    if (!hasRemoteSide() && computer != HUMAN)
         TextRenderer::print(strength.x, strength.y, "Strength: " + std::to_string(computer),
                             strength.scale);
 

@@ -37,10 +37,12 @@ public:
     struct PanelKeys {
         std::array<std::string, 3> match{"M: Main Menu", "R: Restart", "U: Undo"};
         std::array<std::string, 2> learning{"H: Hint", "Ctrl+Y: Redo"};
+        bool title = true;  // off where the panel's top shows a game's status instead
     };
-    // The keys of a game between people on two devices, who have neither restart nor hint.
+    // The keys of a game between people on two devices, who have neither restart nor hint,
+    // and whose status takes the title's place.
     static PanelKeys friendKeys() {
-        return {{"M: Main Menu", "Q: Resign", "U: Take back"}, {"O: Draw", "K: Claim"}};
+        return {{"M: Main Menu", "Q: Resign", "U: Take back"}, {"O: Draw", "K: Claim"}, false};
     }
     void setKeys(PanelKeys keys) { keys_ = std::move(keys); }
     // The board square, its lines, and the points' column letters under it and row numbers

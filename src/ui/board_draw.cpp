@@ -249,8 +249,10 @@ void Board::draw(std::shared_ptr<State> state, const Highlight& highlight,
                                             "Last removed piece"};
     const std::array<std::string, 3>& keys = keys_.match;
     const std::array<std::string, 2>& learnKeys = keys_.learning;
-    print(layout.titleFirst, "Nine Men's");
-    print(layout.titleSecond, "Morris");
+    if (keys_.title) {
+        print(layout.titleFirst, "Nine Men's");
+        print(layout.titleSecond, "Morris");
+    }
     print(layout.turn, std::string(nameOf(state->getTurn())) + "'s turn");
     print(layout.phase, state->isMovingPhase() ? "Moving Phase" : "Placing Phase");
     // A side never has more than nine pieces, so its count is one digit.

@@ -53,6 +53,14 @@ struct Layout {
     // The match screen's line for S, the sound switch.
     Text soundKey;
 
+    // A game between people: its status (whose turn, the friend, offers, the result) wrapped
+    // into `statusLines` lines of `statusWidth` pixels from `status`, each `statusStep` below
+    // the one before, where the title and the strength stand in other matches.
+    Text status;
+    int statusStep;
+    int statusLines;
+    int statusWidth;
+
     static constexpr int LEGEND_RING_DX = 15;
     static constexpr int LEGEND_RING_DY = 5;
 };
@@ -81,6 +89,10 @@ inline constexpr Layout WIDE_LAYOUT{
     {{{100, 272, 1.2}, {100, 314, 1.2}, {100, 356, 1.2}, {100, 398, 1.2}, {100, 440, 1.2}}},
     {100, 475, 0.8},
     {620, 486, 0.5},
+    {515, 42, 0.45},
+    15,
+    6,
+    180,
 };
 
 // Below the board, the left column holds the title, whose side moves, the counts, the legend and
@@ -110,6 +122,10 @@ inline constexpr Layout TALL_LAYOUT{
     {{{35, 300, 0.95}, {35, 350, 0.95}, {35, 400, 0.95}, {35, 450, 0.95}, {35, 500, 0.95}}},
     {35, 580, 0.8},
     {400, 690, 0.55},
+    {25, 520, 0.5},
+    16,
+    2,
+    470,
 };
 
 // The layout for a drawing area of width by height pixels: tall when it is taller than wide.

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "ui/board.h"
 #include "ui/layout.h"
 #include "ui/text_renderer.h"
+#include "ui/text_wrap.h"
 
 namespace Tolvane {
 namespace {
@@ -85,6 +87,30 @@ std::vector<Box> matchScreen(const Layout& l) {
     return boxes;
 }
 
+// The match screen of a game between people: no title nor strength, its status in their place
+// (wrapped as the window wraps it), and its own keys.
+std::vector<Box> friendMatchScreen(const Layout& l, const std::string& status) {
+    std::vector<Box> boxes;
+    for (const Box& box : matchScreen(l))
+        if (box.name.rfind("title", 0) != 0 && box.name != "strength" &&
+            box.name.rfind("key ", 0) != 0)
+            boxes.push_back(box);
+    const std::vector<std::string> lines = wrapText(status, l.status.scale, l.statusWidth);
+    EXPECT_LE(lines.size(), static_cast<std::size_t>(l.statusLines)) << "the status is cut";
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const Layout::Text line{l.status.x, l.status.y + static_cast<int>(i) * l.statusStep,
+                                l.status.scale};
+        boxes.push_back(textBox("status line " + std::to_string(i), line, lines[i]));
+    }
+    const Board::PanelKeys keys = Board::friendKeys();
+    for (std::size_t i = 0; i < keys.match.size(); ++i)
+        boxes.push_back(textBox("key " + keys.match[i], l.keys[i], keys.match[i]));
+    for (std::size_t i = 0; i < keys.learning.size(); ++i)
+        boxes.push_back(textBox("key " + keys.learning[i], l.learnKeys[i], keys.learning[i]));
+    boxes.push_back(textBox("key S: Sound", l.soundKey, "S: Sound"));
+    return boxes;
+}
+
 std::vector<Box> menu(const Layout& l) {
     std::vector<Box> boxes{
         textBox("title", l.menuTitle, "Nine Men's Morris", true),
@@ -135,6 +161,21 @@ TEST(Layout, EveryTextFitsClearOfTheBoardAndOfTheOthers) {
         {
             SCOPED_TRACE("menu");
             expectInsideAndApart(*c.layout, menu(*c.layout), false);
+        }
+        // The longest statuses of a game between people: an offer with its keys and the
+        // refusal of a request after it, the end, a rematch with the friend away.
+        for (const std::string status :
+             {"Your friend asks to take back a turn: Y accepts, N declines. the token holds no "
+              "seat in this game",
+              "Your friend offers a rematch: P or Y accepts, N declines. no rematch was offered "
+              "to you",
+              "Draw: 100 turns without a piece removed. the friend has not joined yet",
+              "Rematch: you play Black: your friend's turn (your friend is away)",
+              "Your friend's turn (your friend is away): Y accepts, N declines",
+              "Your friend's turn (your friend is away). Black has been away 45 s; the game "
+              "may be claimed after 120 s"}) {
+            SCOPED_TRACE("a game between people: " + status);
+            expectInsideAndApart(*c.layout, friendMatchScreen(*c.layout, status), true);
         }
     }
 }
