@@ -28,7 +28,6 @@ namespace {
 using namespace std::chrono_literals;
 constexpr Side WHITE = Side::White;
 using match_testing::describe;
-using match_testing::leftClick;
 using match_testing::makeState;
 using match_testing::marksOf;
 using match_testing::Position;
@@ -38,16 +37,14 @@ constexpr int COMPUTER = 3;
 constexpr int ADVICE_DEPTH = 4;  // the same advice on any machine, quickly
 constexpr Pace FOREVER{1h, 1h};
 
-// Plays `text` (one turn in notation) by clicks and waits until the turn has ended.
+// Plays `text` (one turn in notation) by its clicks, given at once so that none is lost to a
+// busy machine (the match takes the mouse's clicks one at a time), and waits until the turn
+// has ended.
 void play(Game& game, const char* text) {
     const MatchView before = game.view();
     const TurnReading reading = readTurn(text, before.state);
     ASSERT_TRUE(reading.turn) << text << ": " << reading.error;
-    for (int p : clicksOf(*reading.turn)) {
-        leftClick(game, p);
-        // Each click lands before the next: the match takes a click at a time.
-        std::this_thread::sleep_for(20ms);
-    }
+    game.playWholeTurn(clicksOf(*reading.turn));
     ASSERT_TRUE(waitUntil(
         game, [&](const MatchView& v) { return v.turns > before.turns; },
         std::string("the turn ") + text));
