@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "text_boxes.h"
 #include "ui/friend_screen.h"
 #include "ui/layout.h"
 #include "ui/qr_code.h"
@@ -16,22 +17,13 @@
 namespace Tolvane {
 namespace {
 
-// The space a line takes, from the top of its capitals to the bottom of its descenders (100
-// and 33 font units at 0.2 pixels each, times the scale).
-struct Box {
-    std::string name;
-    double x0, y0, x1, y1;
-};
+using text_boxes::Box;
 
+// The space a line takes, as its descenders might (every line is checked as if it had some).
 Box boxOf(const FriendScreen::Line& line) {
-    const double width = TextRenderer::textWidth(line.text, line.at.scale);
-    const double x0 = line.centred ? line.at.x - width / 2 : line.at.x;
-    return {line.text, x0, line.at.y - 20 * line.at.scale, x0 + width,
-            line.at.y + 6.6 * line.at.scale};
-}
-
-bool overlap(const Box& a, const Box& b) {
-    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+    Box box = text_boxes::textBox(line.text, line.at, line.text, line.centred);
+    box.y1 = line.at.y + 6.6 * line.at.scale;
+    return box;
 }
 
 void expectInsideAndApart(const Layout& layout, const FriendScreen& screen) {
@@ -44,16 +36,7 @@ void expectInsideAndApart(const Layout& layout, const FriendScreen& screen) {
                          static_cast<double>(c.left + c.side()),
                          static_cast<double>(c.top + c.side())});
     }
-    for (std::size_t i = 0; i < boxes.size(); ++i) {
-        const Box& a = boxes[i];
-        SCOPED_TRACE(a.name);
-        EXPECT_GE(a.x0, 5);
-        EXPECT_LE(a.x1, layout.width - 5);
-        EXPECT_GE(a.y0, 5);
-        EXPECT_LE(a.y1, layout.height - 5);
-        for (std::size_t j = i + 1; j < boxes.size(); ++j)
-            EXPECT_FALSE(overlap(a, boxes[j])) << "over " << boxes[j].name;
-    }
+    text_boxes::expectInsideAndApart(layout, boxes, 5);
 }
 
 // Every text at its longest: the widest address, a status with a refusal's reason after it,

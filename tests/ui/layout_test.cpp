@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "text_boxes.h"
 #include "ui/board.h"
 #include "ui/layout.h"
 #include "ui/text_renderer.h"
@@ -31,25 +32,9 @@ TEST(Layout, TallWhenTheAreaIsTallerThanWide) {
     }
 }
 
-// The space a text takes: from its start to its advance, from the top of its capitals to the
-// bottom of its descenders if it has any (100 and 33 font units at 0.2 pixels each, times the
-// scale).
-struct Box {
-    std::string name;
-    double x0, y0, x1, y1;
-};
-
-Box textBox(const std::string& name, const Layout::Text& at, const std::string& text,
-            bool centred = false) {
-    const double width = TextRenderer::textWidth(text, at.scale);
-    const double x0 = centred ? at.x - width / 2 : at.x;
-    const bool descends = text.find_first_of("gjpqy,()") != std::string::npos;
-    return {name, x0, at.y - 20 * at.scale, x0 + width, at.y + (descends ? 6.6 * at.scale : 0)};
-}
-
-bool overlap(const Box& a, const Box& b) {
-    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
-}
+using text_boxes::Box;
+using text_boxes::overlap;
+using text_boxes::textBox;
 
 // The match screen's texts at their widest ("Placing Phase", strength 5), and the legend's
 // marks (radius 10 and half a mark's width, within 12.5).
@@ -132,19 +117,7 @@ std::vector<Box> menu(const Layout& l) {
 constexpr Box BOARD_SQUARE{"the board", 25, 25, 475, 475};
 
 void expectInsideAndApart(const Layout& layout, const std::vector<Box>& boxes, bool clearOfBoard) {
-    for (std::size_t i = 0; i < boxes.size(); ++i) {
-        const Box& a = boxes[i];
-        SCOPED_TRACE(a.name);
-        EXPECT_GE(a.x0, 5);
-        EXPECT_LE(a.x1, layout.width - 5);
-        EXPECT_GE(a.y0, 5);
-        EXPECT_LE(a.y1, layout.height);
-        if (clearOfBoard) {
-            EXPECT_FALSE(overlap(a, BOARD_SQUARE)) << "over the board";
-        }
-        for (std::size_t j = i + 1; j < boxes.size(); ++j)
-            EXPECT_FALSE(overlap(a, boxes[j])) << "over " << boxes[j].name;
-    }
+    text_boxes::expectInsideAndApart(layout, boxes, 0, clearOfBoard ? &BOARD_SQUARE : nullptr);
 }
 
 TEST(Layout, EveryTextFitsClearOfTheBoardAndOfTheOthers) {
