@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 
+#include "protocol/take_back.h"
 #include "remote/friend_match.h"
 #include "remote/remote_game.h"
 #include "rules/side.h"
@@ -39,13 +40,6 @@ std::string sideWord(Side side) {
     return side == Side::White ? "white" : "black";
 }
 
-// Whether `side` has a turn among the last two stored, which a take-back would undo.
-bool hasTurnToTakeBack(std::size_t stored, Side side) {
-    for (std::size_t length = 1; length <= 2 && length <= stored; ++length)
-        if (sideOfTurn(static_cast<int>(stored - length + 1)) == side) return true;
-    return false;
-}
-
 }  // namespace
 
 std::string friendControls(const FriendMatch* match, std::chrono::steady_clock::time_point now) {
@@ -77,7 +71,9 @@ std::string friendControls(const FriendMatch* match, std::chrono::steady_clock::
                                   : offer->offer == protocol::Offer::DRAW ? "draw"
                                                                           : "take_back"));
     json += field("offerBy", quoted(offerOpen ? offerBy : ""));
-    json += field("takeBack", playing && !offer && hasTurnToTakeBack(stored, *remote.side()));
+    json += field("takeBack",
+                  playing && !offer &&
+                      protocol::takeBackLength(static_cast<int>(stored), *remote.side()) > 0);
     json += field("claim", playing && match->claimAllowed(now));
     json += field("claimAfter", std::to_string(remote.claimAfter()));
     json += field("over", remote.over());

@@ -1,5 +1,6 @@
 #include "server/referee.h"
 
+#include "protocol/take_back.h"
 #include "rules/draws.h"
 #include "rules/notation.h"
 #include "rules/replay.h"
@@ -186,10 +187,7 @@ Outcome Referee::resign(std::string_view token) {
 }
 
 int Referee::takeBackLength(Side side) const {
-    const int played = static_cast<int>(record_.turns.size());
-    for (int length = 1; length <= 2 && length <= played; ++length)
-        if (sideOfTurn(played - length + 1) == side) return length;
-    return 0;
+    return protocol::takeBackLength(static_cast<int>(record_.turns.size()), side);
 }
 
 Outcome Referee::askTakeBack(std::string_view token) {
