@@ -116,13 +116,18 @@ std::string_view Advisor::text(Mark mark) {
     return "";
 }
 
-std::string Advisor::verdict(int value) {
-    if (!proven(value)) return "";
+int Advisor::turnsToEnd(int value) {
+    if (!proven(value)) return 0;
     // A game decided `plies` turns of both sides down: the winner's last turn is the deciding
     // one, the loser has played every turn before it.
     const int plies = Agent::WON - std::abs(value);
-    return value > 0 ? "wins in " + std::to_string((plies + 1) / 2)
-                     : "loses in " + std::to_string(plies / 2);
+    return value > 0 ? (plies + 1) / 2 : -(plies / 2);
+}
+
+std::string Advisor::verdict(int value) {
+    const int turns = turnsToEnd(value);
+    if (turns == 0) return "";
+    return turns > 0 ? "wins in " + std::to_string(turns) : "loses in " + std::to_string(-turns);
 }
 
 }  // namespace Tolvane

@@ -47,6 +47,9 @@ public:
     // "wins in 3" or "loses in 5", in turns of the side whose value it is; "" for a value that
     // proves nothing.
     static std::string verdict(int value);
+    // The same as a number: n for "wins in n", -n for "loses in n", 0 for a value that proves
+    // nothing.
+    static int turnsToEnd(int value);
     static Mark markOf(int bestValue, int playedValue);
     static std::string_view text(Mark mark);
     static bool proven(int value) { return value >= PROVEN || value <= -PROVEN; }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "language/translate.h"
 #include "remote/websocket_link.h"
 
 // Where the game server is built (Linux), the game can host a game itself.
@@ -56,7 +57,11 @@ public:
         std::error_code made;
         std::filesystem::create_directories(defaults.database.parent_path(), made);
         store_ = SqliteStore::open(defaults.database.string(), error);
-        if (!store_) return std::nullopt;
+        if (!store_) {
+            // TRANSLATORS: %s is the system's own reason, in English.
+            error = compose(tr("Cannot keep games on this computer: %s"), error);
+            return std::nullopt;
+        }
         for (int i = 0; i < PORTS_TRIED && !server_; ++i) {
             ServerOptions options;
             options.address = "0.0.0.0";
@@ -66,7 +71,11 @@ public:
             server_ = std::make_unique<Server>(options, *store_, random_);
             if (!server_->start(error)) server_.reset();
         }
-        if (!server_) return std::nullopt;
+        if (!server_) {
+            // TRANSLATORS: %s is the system's own reason, in English.
+            error = compose(tr("Cannot host a game on this computer: %s"), error);
+            return std::nullopt;
+        }
         thread_ = std::thread([this] { server_->run(); });
         return ServerAddress{localNetworkAddress(), server_->port()};
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/audio.h"
+#include "language/translate.h"
 #include "match/game.h"
 #include "match/typed_turn.h"
 #include "remote/friend_match.h"
@@ -40,7 +41,7 @@ void drawEmptyMatchScreen() {
     glClearColor(1, 1, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     const Layout::Text& hint = Viewport::current().keys[0];
-    TextRenderer::print(hint.x, hint.y, "M: Main Menu", hint.scale);
+    TextRenderer::print(hint.x, hint.y, tr("M: Main Menu"), hint.scale);
     glFlush();
 }
 
@@ -78,11 +79,12 @@ bool NineMenMorris::moving() const {
 }
 
 std::string NineMenMorris::playWritten(std::string_view text) {
-    if (screen_ != GAME_SCREEN || !game_) return "No match yet: choose a mode first.";
+    if (screen_ != GAME_SCREEN || !game_) return tr("No match yet: choose a mode first.");
     const MatchView view = game_->view();
-    if (view.winner) return "The match is over.";
+    if (view.winner) return tr("The match is over.");
     if (!game_->isHumanSide(view.state.getTurn()))
-        return friend_ ? "Wait: it is your friend's turn." : "Wait: it is the computer's turn.";
+        return friend_ ? tr("Wait: it is your friend's turn.")
+                       : tr("Wait: it is the computer's turn.");
     const TypedTurn typed = readTypedTurn(text, view.state);
     if (typed.clicks.empty()) return typed.error;
     game_->playWholeTurn(typed.clicks);
@@ -96,13 +98,17 @@ void NineMenMorris::announce(const std::string& words) const {
 void NineMenMorris::narrate() {
     std::string status;
     if (screen_ == MENU_SCREEN) {
-        status =
-            "Main menu. W: play White against the computer. B: play Black against the "
-            "computer. H: two players. X: the computer plays itself. 1 to 5: the "
-            "computer's strength, now " +
-            std::to_string(menu_->strength()) + ".";
+        // TRANSLATORS: the menu read aloud; the keys' letters stay as they are, %d is the
+        // strength chosen, from 1 to 5.
+        status = compose(tr("Main menu. W: play White against the computer. B: play Black against "
+                            "the computer. H: two players. X: the computer plays itself. 1 to 5: "
+                            "the computer's strength, now %d."),
+                         menu_->strength());
     } else if (screen_ == FRIEND_SCREEN) {
-        status = "Play a friend. " + setup_.prompt() + " " + setup_.line() + " " + setup_.error();
+        // TRANSLATORS: the screen's question, what is typed so far, and what was wrong with
+        // the last answer.
+        status = compose(tr("Play a friend. %1$s %2$s %3$s"), setup_.prompt(), setup_.line(),
+                         setup_.error());
     } else if (friend_) {
         // The turn played, then each change of the friend's line (whose turn, the friend's
         // presence, offers, the result), in one announcement so that neither cuts the other.
@@ -116,9 +122,9 @@ void NineMenMorris::narrate() {
         status = Spoken::status(view.state, view.winner);
         const int computer =
             game_->whitePlayer() != Game::HUMAN ? game_->whitePlayer() : game_->blackPlayer();
-        if (computer != Game::HUMAN) status += " Strength " + std::to_string(computer) + ".";
+        if (computer != Game::HUMAN) status += " " + compose(tr("Strength %d."), computer);
     } else {
-        status = "No match. M: main menu.";
+        status = tr("No match. M: main menu.");
     }
     if (status != status_ && voice_.status) voice_.status(status);
     status_ = status;
@@ -259,14 +265,14 @@ void NineMenMorris::startFriendMatch() {
         // Hosted here: this device reaches its own server on the loopback.
         if (!hosted_ && friends_.host) hosted_ = friends_.host(setupError_);
         if (!hosted_) {
-            if (setupError_.empty()) setupError_ = "This build cannot host a game";
+            if (setupError_.empty()) setupError_ = tr("This build cannot host a game");
             setup_ = {};
             return;
         }
         address = ServerAddress{"127.0.0.1", hosted_->port};
     }
     if (address->secure && !friends_.secure) {
-        setupError_ = "This build cannot reach a secure (wss://) server";
+        setupError_ = tr("This build cannot reach a secure (wss://) server");
         setup_ = {};
         return;
     }
@@ -323,9 +329,16 @@ std::string NineMenMorris::friendLine() const {
     std::string line = friend_->status();
     if (const auto& offer = friend_->remote().offer();
         offer && offer->side != friend_->remote().side())
-        line += offer->offer == protocol::Offer::REMATCH ? ": P or Y accepts, N declines"
-                                                         : ": Y accepts, N declines";
-    if (!friend_->news().empty()) line += ". " + friend_->news();
+        // TRANSLATORS: %s is the friend's offer, as "Your friend offers a draw"; the keys'
+        // letters stay as they are.
+        line =
+            compose(offer->offer == protocol::Offer::REMATCH ? tr("%s: P or Y accepts, N declines")
+                                                             : tr("%s: Y accepts, N declines"),
+                    line);
+    // The server's refusals in words: those it gives in set words are in the catalogue.
+    // TRANSLATORS: the status, then the server's answer to the last request.
+    if (!friend_->news().empty())
+        line = compose(tr("%1$s. %2$s"), line, tr(friend_->news().c_str()));
     return line;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "language/translate.h"
 #include "rules/replay.h"
 #include "rules/rules.h"
 
@@ -202,10 +203,23 @@ bool Game::askHint() {
     return true;
 }
 
+namespace {
+
+// The hint's verdict in the player's words, from Advisor::turnsToEnd; "" for none.
+std::string verdictWords(int turns) {
+    const auto n = static_cast<std::uint64_t>(turns > 0 ? turns : -turns);
+    // TRANSLATORS: said of the side to move, after the turn a hint gives.
+    if (turns > 0) return compose(trCounted("wins in %d", "wins in %d", n), n);
+    if (turns < 0) return compose(trCounted("loses in %d", "loses in %d", n), n);
+    return "";
+}
+
+}  // namespace
+
 void Game::showHint(std::uint64_t ticket, const Advisor::Advice& advice) {
     std::lock_guard lock(matchLock_);
     if (ticket != history_) return;  // asked for a position that is gone
-    hint_ = Hint{advice.turn, Advisor::verdict(advice.value)};
+    hint_ = Hint{advice.turn, verdictWords(Advisor::turnsToEnd(advice.value))};
     needsRedraw_ = true;
 }
 

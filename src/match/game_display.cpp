@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "language/translate.h"
 #include "match/game.h"
 #include "ui/gl.h"
 #include "ui/text_renderer.h"
@@ -21,8 +22,11 @@ void Game::drawLearning(const MatchView& match) {
         TextRenderer::print(layout.record.x, layout.record.y + i * layout.recordStep,
                             lines[static_cast<std::size_t>(first + i)], layout.record.scale);
     if (match.hint) {
-        std::string text = "Hint: " + writeTurn(match.hint->turn);
-        if (!match.hint->verdict.empty()) text += ", " + match.hint->verdict;
+        // TRANSLATORS: the turn a hint gives in the notation, as "a7-d7", then its verdict.
+        const std::string text =
+            match.hint->verdict.empty()
+                ? compose(tr("Hint: %s"), writeTurn(match.hint->turn))
+                : compose(tr("Hint: %1$s, %2$s"), writeTurn(match.hint->turn), match.hint->verdict);
         TextRenderer::print(layout.hint.x, layout.hint.y, text, layout.hint.scale, HINT_COLOR);
     }
 }
@@ -72,7 +76,7 @@ void Game::display(std::chrono::steady_clock::time_point now) {
     const int computer = std::max(whitePlayer_, blackPlayer_);
     const Layout::Text& strength = Viewport::current().strength;
     if (!hasRemoteSide() && computer != HUMAN)
-        TextRenderer::print(strength.x, strength.y, "Strength: " + std::to_string(computer),
+        TextRenderer::print(strength.x, strength.y, compose(tr("Strength: %d"), computer),
                             strength.scale);
 
     // A point's name as far as it is typed, above the board's top row.
@@ -91,7 +95,7 @@ void Game::display(std::chrono::steady_clock::time_point now) {
         glVertex2f(BOARD_WIDTH, BOARD_HEIGHT);
         glVertex2f(0, BOARD_HEIGHT);
         glEnd();
-        const std::string text = std::string(nameOf(*match.winner)) + " Won!";
+        const std::string text = *match.winner == Side::White ? tr("White Won!") : tr("Black Won!");
         TextRenderer::printCenter(BOARD_WIDTH / 2, 250, text, 3.0);
     }
     glFlush();

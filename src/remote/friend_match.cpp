@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "language/translate.h"
 #include "rules/draws.h"
 #include "rules/global.h"
 
@@ -13,26 +14,33 @@ using protocol::ClientKind;
 namespace {
 
 std::string endingText(const protocol::Ending& ending) {
-    const std::string winner = ending.winner ? std::string(nameOf(*ending.winner)) + " wins" : "";
-    const std::string loser(ending.winner ? nameOf(opponent(*ending.winner)) : "");
-    switch (ending.reason) {
-        case protocol::EndReason::BLOCKED:
-            return winner + ": " + loser + " cannot move";
-        case protocol::EndReason::TWO_PIECES:
-            return winner + ": " + loser + " has two pieces left";
-        case protocol::EndReason::RESIGNED:
-            return winner + ": " + loser + " resigned";
-        case protocol::EndReason::AGREED:
-            return "Drawn by agreement";
-        case protocol::EndReason::ABANDONED:
-            return winner + ": " + loser + " left the game";
-        case protocol::EndReason::REPETITION:
-            return "Draw: the same position for the third time";
-        case protocol::EndReason::NO_REMOVAL:
-            return "Draw: " + std::to_string(rules::NO_REMOVAL_RUN) +
-                   " turns without a piece removed";
+    using protocol::EndReason;
+    if (ending.reason == EndReason::AGREED) return tr("Drawn by agreement");
+    if (ending.reason == EndReason::REPETITION)
+        return tr("Draw: the same position for the third time");
+    if (ending.reason == EndReason::NO_REMOVAL) {
+        constexpr auto n = static_cast<std::uint64_t>(rules::NO_REMOVAL_RUN);
+        return compose(trCounted("Draw: %d turn without a piece removed",
+                                 "Draw: %d turns without a piece removed", n),
+                       n);
     }
-    return winner;
+    if (!ending.winner) return "";
+    const bool white = *ending.winner == Side::White;
+    switch (ending.reason) {
+        case EndReason::BLOCKED:
+            return white ? tr("White wins: Black cannot move")
+                         : tr("Black wins: White cannot move");
+        case EndReason::TWO_PIECES:
+            return white ? tr("White wins: Black has two pieces left")
+                         : tr("Black wins: White has two pieces left");
+        case EndReason::RESIGNED:
+            return white ? tr("White wins: Black resigned") : tr("Black wins: White resigned");
+        case EndReason::ABANDONED:
+            return white ? tr("White wins: Black left the game")
+                         : tr("Black wins: White left the game");
+        default:
+            return white ? tr("White wins") : tr("Black wins");
+    }
 }
 
 }  // namespace
@@ -171,33 +179,49 @@ bool FriendMatch::claimAllowed(Clock::time_point now) const {
            now - *friendAwaySince_ >= std::chrono::seconds(remote_.claimAfter());
 }
 
-std::string FriendMatch::rematchLine() const {
-    if (!remote_.seated()) return "";
-    if (remote_.offeredByFriend(protocol::Offer::REMATCH)) return ". Your friend offers a rematch";
-    if (remote_.offer()) return ". Rematch offered: waiting for your friend";
-    return ". P: rematch";
+std::string FriendMatch::withRematch(const std::string& ending) const {
+    if (!remote_.seated()) return ending;
+    // TRANSLATORS: %s is how the game ended, as "White wins: Black resigned".
+    if (remote_.offeredByFriend(protocol::Offer::REMATCH))
+        return compose(tr("%s. Your friend offers a rematch"), ending);
+    if (remote_.offer()) return compose(tr("%s. Rematch offered: waiting for your friend"), ending);
+    // TRANSLATORS: the key P stays as it is.
+    return compose(tr("%s. P: rematch"), ending);
 }
 
 std::string FriendMatch::status() const {
-    const std::string link = connected_ ? "" : " (connecting to the server)";
-    if (!remote_.seated() && remote_.code().empty()) return "Asking the server for a game" + link;
-    if (!remote_.started()) return "Waiting for your friend: the code is " + remote_.code() + link;
-    if (remote_.ending()) return endingText(*remote_.ending()) + rematchLine();
+    // TRANSLATORS: %s is the game's status, as "Your turn".
+    const auto link = [this](const std::string& text) {
+        return connected_ ? text : compose(tr("%s (connecting to the server)"), text);
+    };
+    if (!remote_.seated() && remote_.code().empty())
+        return link(tr("Asking the server for a game"));
+    if (!remote_.started())
+        return link(compose(tr("Waiting for your friend: the code is %s"), remote_.code()));
+    if (remote_.ending()) return withRematch(endingText(*remote_.ending()));
     if (const auto& offer = remote_.offer(); offer && offer->side != remote_.side())
-        return offer->offer == protocol::Offer::DRAW ? "Your friend offers a draw"
-                                                     : "Your friend asks to take back a turn";
+        return offer->offer == protocol::Offer::DRAW ? tr("Your friend offers a draw")
+                                                     : tr("Your friend asks to take back a turn");
     // Until the first turn of a rematch, which side each plays now.
     if (!remote_.rematchOf().empty() && remote_.stored().empty() && !remote_.pending() &&
-        remote_.side())
-        return "Rematch: you play " + std::string(nameOf(*remote_.side())) + ": " +
-               (remote_.myTurn() ? "your turn" : "your friend's turn") + link;
-    const std::string away = remote_.opponentPresent() ? "" : " (your friend is away)";
+        remote_.side()) {
+        const bool white = *remote_.side() == Side::White;
+        if (remote_.myTurn())
+            return link(white ? tr("Rematch: you play White: your turn")
+                              : tr("Rematch: you play Black: your turn"));
+        return link(white ? tr("Rematch: you play White: your friend's turn")
+                          : tr("Rematch: you play Black: your friend's turn"));
+    }
+    // TRANSLATORS: %s is the game's status, as "Your turn".
+    const auto away = [this](const std::string& text) {
+        return remote_.opponentPresent() ? text : compose(tr("%s (your friend is away)"), text);
+    };
     const std::size_t shown = remote_.stored().size() + (remote_.pending() ? 1 : 0);
     const Side toMove = sideOfTurn(static_cast<int>(shown) + 1);
     if (remote_.side() == protocol::WATCHING)
-        return std::string(nameOf(toMove)) + " to move" + link;
-    if (remote_.pending()) return "Sending your turn" + away + link;
-    return (toMove == remote_.side() ? "Your turn" : "Your friend's turn") + away + link;
+        return link(toMove == Side::White ? tr("White to move") : tr("Black to move"));
+    if (remote_.pending()) return link(away(tr("Sending your turn")));
+    return link(away(toMove == remote_.side() ? tr("Your turn") : tr("Your friend's turn")));
 }
 
 }  // namespace Tolvane

@@ -66,8 +66,8 @@ private:
     // Sends this device's turn once the match has played it.
     void sendLocalTurn();
     void send(const std::string& text);
-    // What the status line adds after the end: the rematch offered, or how to offer one.
-    std::string rematchLine() const;
+    // `ending` with what the players may do next: a rematch offered, or its key.
+    std::string withRematch(const std::string& ending) const;
     // Notes when the friend was last seen leaving.
     void watchPresence(Clock::time_point now);
 

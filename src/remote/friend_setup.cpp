@@ -3,6 +3,7 @@
 #include <cctype>
 #include <utility>
 
+#include "language/translate.h"
 #include "protocol/game_code.h"
 
 namespace Tolvane {
@@ -18,11 +19,12 @@ constexpr unsigned char ENTER = 13;
 std::string FriendSetup::prompt() const {
     switch (step_) {
         case Step::ADDRESS:
-            return "Server address (Enter alone: host a game on this computer):";
+            return tr("Server address (Enter alone: host a game on this computer):");
         case Step::CODE:
-            return "Game code to join (Enter alone: start a new game):";
+            return tr("Game code to join (Enter alone: start a new game):");
         case Step::SIDE:
-            return "Your side: W for White, B for Black, Enter for either:";
+            // TRANSLATORS: the keys W and B stay as they are.
+            return tr("Your side: W for White, B for Black, Enter for either:");
         case Step::DONE:
             break;
     }
@@ -56,7 +58,7 @@ void FriendSetup::enter() {
         }
         address_ = readAddress(typed);
         if (!address_) {
-            error_ = "Not an address: type one as 192.168.1.20:8080";
+            error_ = tr("Not an address: type one as 192.168.1.20:8080");
             line_ = typed;
             return;
         }
@@ -67,7 +69,7 @@ void FriendSetup::enter() {
             return;
         }
         if (!protocol::isGameCode(protocol::normalisedGameCode(typed))) {
-            error_ = "Not a game's code: six letters and digits, as your friend was shown";
+            error_ = tr("Not a game's code: six letters and digits, as your friend was shown");
             line_ = typed;
             return;
         }

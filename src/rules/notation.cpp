@@ -11,8 +11,6 @@ namespace Tolvane {
 
 namespace {
 
-constexpr std::string_view FORMS = "a turn is written as d2, a7-d7 or b6-a7xd7";
-
 bool isBlank(char c) {
     return std::isspace(static_cast<unsigned char>(c)) != 0;
 }
@@ -29,16 +27,16 @@ std::string_view trimmed(std::string_view text) {
 // turn but names something that is no point is refused here already.
 struct Written {
     Turn turn;
-    std::string error;
+    Words error;
 };
 
 // Reads a two-character point name at the front of `rest` and drops it from there.
-bool takePoint(std::string_view& rest, int& point, std::string& error) {
+bool takePoint(std::string_view& rest, int& point, Words& error) {
     const auto isLetter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
     const auto isDigit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
     if (rest.size() < 2 || !isLetter(rest[0]) || !isDigit(rest[1])) return false;
     point = pointFromName(rest.substr(0, 2));
-    if (point == -1) error = std::string(rest.substr(0, 2)) + " is no point";
+    if (point == -1) error = {ruleText("%s is no point"), {std::string(rest.substr(0, 2))}};
     rest.remove_prefix(2);
     return true;
 }
@@ -47,7 +45,8 @@ Written parse(std::string_view text) {
     Written out;
     std::string_view rest = text;
     const auto unreadable = [&] {
-        out.error = "cannot read \"" + std::string(text) + "\": " + std::string(FORMS);
+        out.error = {ruleText("cannot read \"%s\": a turn is written as d2, a7-d7 or b6-a7xd7"),
+                     {std::string(text)}};
         return out;
     };
     int first = -1;
@@ -72,11 +71,16 @@ Written parse(std::string_view text) {
 }  // namespace
 
 TurnReading readTurn(std::string_view text, const State& state) {
-    const Written written = parse(trimmed(text));
-    if (!written.error.empty()) return {std::nullopt, written.error};
-    if (std::string why = rules::refusal(state, written.turn); !why.empty())
-        return {std::nullopt, std::move(why)};
-    return {written.turn, {}};
+    Written written = parse(trimmed(text));
+    if (!written.error.empty()) {
+        std::string english = written.error.english();
+        return {std::nullopt, std::move(english), std::move(written.error)};
+    }
+    if (Words why = rules::refusalWords(state, written.turn); !why.empty()) {
+        std::string english = why.english();
+        return {std::nullopt, std::move(english), std::move(why)};
+    }
+    return {written.turn, {}, {}};
 }
 
 std::vector<std::string> writtenSuccessorTurns(const State& state) {

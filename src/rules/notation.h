@@ -11,6 +11,7 @@
 #include "rules/side.h"
 #include "rules/state.h"
 #include "rules/turn.h"
+#include "rules/words.h"
 
 // Turns as players write them: a placement "d2", a step or flight "a7-d7", a removal appended
 // with "x" ("b6xf2", "b6-a7xd7"), and a whole game as numbered pairs, "1. d2 d6 2. a7-d7 b4".
@@ -19,11 +20,12 @@ namespace Tolvane {
 struct TurnReading {
     std::optional<Turn> turn;
     std::string error;  // empty when `turn` holds the turn read
+    Words why{};        // the same, to be translated for a player
 };
 
 // Reads one whole turn legal for the side to move of `state` (a position between turns); on
 // failure `turn` is empty and `error` says, in a player's words, what is wrong: the text, or
-// the rules' refusal (rules::refusal).
+// the rules' refusal (rules::refusalWords).
 TurnReading readTurn(std::string_view text, const State& state);
 
 // Every legal whole turn for the side to move of `state` (a position between turns), one per

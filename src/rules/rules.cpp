@@ -64,35 +64,45 @@ bool walkAll(const State& position, Visit&& visit) {
 }
 
 // Why the piece movement of `turn` (its removal aside) is not the side to move's to make.
-std::string movementRefusal(const State& position, const Turn& turn) {
-    const std::string name(nameOf(position.getTurn()));
+Words movementRefusal(const State& position, const Turn& turn) {
+    const bool white = position.getTurn() == Side::White;
     if (position.isPlacingPhase()) {
-        if (!turn.isPlacement()) return name + " is still placing: name one empty point, as d2";
+        if (!turn.isPlacement())
+            return {white ? ruleText("White is still placing: name one empty point, as d2")
+                          : ruleText("Black is still placing: name one empty point, as d2")};
         if (position.getBoardAt(turn.to) != EMPTY)
-            return std::string(pointName(turn.to)) + " is taken";
+            return {ruleText("%s is taken"), {std::string(pointName(turn.to))}};
         return {};
     }
-    if (turn.isPlacement()) return name + " has placed every piece: move one, as a7-d7";
+    if (turn.isPlacement())
+        return {white ? ruleText("White has placed every piece: move one, as a7-d7")
+                      : ruleText("Black has placed every piece: move one, as a7-d7")};
     if (!reaches(position, turn.from, turn.to, flies(position)))
-        return writeTurn({turn.from, turn.to}) + " is not a legal step for " + name;
+        return {white ? ruleText("%s is not a legal step for White")
+                      : ruleText("%s is not a legal step for Black"),
+                {writeTurn({turn.from, turn.to})}};
     return {};
 }
 
 // Why the removal of `turn` does not fit `moved`, the position after its piece movement.
-std::string removalRefusal(const State& moved, const Turn& turn) {
+Words removalRefusal(const State& moved, const Turn& turn) {
     if (!moved.getRemoveOpponent())
-        return turn.removed == -1 ? std::string() : "no mill: nothing to remove";
-    const std::string other(nameOf(opponent(moved.getTurn())));
+        return turn.removed == -1 ? Words{} : Words{ruleText("no mill: nothing to remove")};
+    // The side whose piece goes.
+    const bool white = opponent(moved.getTurn()) == Side::White;
     const PointList<POINT_COUNT> points = removable(moved);
-    if (points.empty()) return "a mill, but " + other + " has no piece on the board to remove";
+    if (points.empty())
+        return {white ? ruleText("a mill, but White has no piece on the board to remove")
+                      : ruleText("a mill, but Black has no piece on the board to remove")};
     if (turn.removed == -1)
-        return "a mill: name the piece to remove, as " +
-               writeTurn({turn.from, turn.to, *points.begin()});
+        return {ruleText("a mill: name the piece to remove, as %s"),
+                {writeTurn({turn.from, turn.to, *points.begin()})}};
     if (points.contains(turn.removed)) return {};
     const std::string removed(pointName(turn.removed));
     if (moved.getBoardAt(turn.removed) != pieceOf(opponent(moved.getTurn())))
-        return removed + " holds no " + other + " piece";
-    return removed + " stands in a mill and cannot be removed";
+        return {white ? ruleText("%s holds no White piece") : ruleText("%s holds no Black piece"),
+                {removed}};
+    return {ruleText("%s stands in a mill and cannot be removed"), {removed}};
 }
 
 }  // namespace
@@ -121,13 +131,17 @@ std::vector<Turn> legalTurns(const State& position) {
     return turns;
 }
 
-std::string refusal(const State& position, const Turn& turn) {
+Words refusalWords(const State& position, const Turn& turn) {
     const bool named = onBoard(turn.to) && (turn.isPlacement() || onBoard(turn.from)) &&
                        (turn.removed == -1 || onBoard(turn.removed));
-    if (!named) return "a turn names points of the board";
-    if (isOver(position)) return "the game is over";
-    if (std::string why = movementRefusal(position, turn); !why.empty()) return why;
+    if (!named) return {ruleText("a turn names points of the board")};
+    if (isOver(position)) return {ruleText("the game is over")};
+    if (Words why = movementRefusal(position, turn); !why.empty()) return why;
     return removalRefusal(move(position, turn), turn);
+}
+
+std::string refusal(const State& position, const Turn& turn) {
+    return refusalWords(position, turn).english();
 }
 
 bool isDownToTwo(const State& position) {

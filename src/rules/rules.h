@@ -9,6 +9,7 @@
 #include "rules/state.h"
 #include "rules/topology.h"
 #include "rules/turn.h"
+#include "rules/words.h"
 
 // The rules of a turn, stated once: which turns the side to move may play, why any other is
 // refused, and what a turn does. Every part of the program that asks whether a turn, a step or
@@ -33,7 +34,9 @@ PointList<POINT_COUNT> removable(const State& position);
 // expects; refusal refuses them.
 std::vector<Turn> legalTurns(const State& position);
 
-// Why the side to move may not play `turn`, in a player's words; empty when it may.
+// Why the side to move may not play `turn`, in a player's words; empty when it may. The words,
+// to be translated where a player reads them, and their English.
+Words refusalWords(const State& position, const Turn& turn);
 std::string refusal(const State& position, const Turn& turn);
 
 // Whether the side to move has lost: two pieces in the moving phase, or no legal turn.

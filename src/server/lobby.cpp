@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "rules/global.h"
+#include "rules/words.h"
 #include "server/seat_hash.h"
 
 namespace Tolvane {
@@ -121,7 +122,8 @@ std::vector<Delivery> Lobby::create(ConnectionId from, const ClientMessage& m, S
     GameRecord record;
     record.created = now;
     (side == Side::White ? record.whiteHash : record.blackHash) = seatHash(token);
-    if (!addGame(record)) return {refusal(from, "the server could not store the game", "create")};
+    if (!addGame(record))
+        return {refusal(from, ruleText("the server could not store the game"), "create")};
     const std::string code = record.code;
     Table& table = addTable(std::move(record), now);
     std::vector<Delivery> out{to(from, seatMessage(ServerKind::CREATED, code, side, token))};
@@ -151,8 +153,8 @@ std::vector<Delivery> Lobby::resume(ConnectionId from, Table& table, const std::
                                     Seconds now) {
     const protocol::Seat side = table.referee.seatOf(token);
     if (!side)
-        return {
-            refusal(from, "the token holds no seat in this game", "resume", table.referee.code())};
+        return {refusal(from, ruleText("the token holds no seat in this game"), "resume",
+                        table.referee.code())};
     std::vector<Delivery> out{
         to(from, seatMessage(ServerKind::JOINED, table.referee.code(), *side, token))};
     for (Delivery& d : sit(from, table, side, now))
@@ -247,7 +249,8 @@ std::vector<Delivery> Lobby::rematch(ConnectionId from, Table& table, const Clie
     record.whiteHash = seatHash(tokens[indexOf(Side::White)]);
     record.blackHash = seatHash(tokens[indexOf(Side::Black)]);
     if (!addGame(record))
-        return {refusal(from, "the server could not store the game", kindName(m.kind), previous)};
+        return {refusal(from, ruleText("the server could not store the game"), kindName(m.kind),
+                        previous)};
     const std::string code = record.code;
     std::vector<Delivery> out;
     tellAll(table, finished.answerRematch(m.token, true, code).notices, out);

@@ -18,11 +18,13 @@ using protocol::ServerMessage;
 
 namespace {
 
+// A refusal goes to the player in English; those in set words are marked (ruleText), so that the
+// player's program finds them in its catalogue and shows them translated.
 Outcome refused(std::string reason) {
     return {std::move(reason), {}};
 }
 
-constexpr std::string_view NOT_STORED = "the server could not store it; try again";
+constexpr std::string_view NOT_STORED = ruleText("the server could not store it; try again");
 
 }  // namespace
 
@@ -106,28 +108,28 @@ ServerMessage Referee::snapshot() const {
 }
 
 std::string Referee::seatRefusal(std::string_view token, Side& side) const {
-    if (token.empty()) return "no seat's token";
+    if (token.empty()) return ruleText("no seat's token");
     const protocol::Seat seat = seatOf(token);
-    if (!seat) return "the token holds no seat in this game";
+    if (!seat) return ruleText("the token holds no seat in this game");
     side = *seat;
-    if (over()) return "the game is over";
-    if (!started()) return "the friend has not joined yet";
+    if (over()) return ruleText("the game is over");
+    if (!started()) return ruleText("the friend has not joined yet");
     return {};
 }
 
 std::string Referee::finishedSeatRefusal(std::string_view token, Side& side) const {
-    if (token.empty()) return "no seat's token";
+    if (token.empty()) return ruleText("no seat's token");
     const protocol::Seat seat = seatOf(token);
-    if (!seat) return "the token holds no seat in this game";
+    if (!seat) return ruleText("the token holds no seat in this game");
     side = *seat;
-    if (!over()) return "the game is not over";
+    if (!over()) return ruleText("the game is not over");
     if (!rematch_.empty()) return "the rematch is agreed already: game " + rematch_;
     return {};
 }
 
 Outcome Referee::join(std::string_view token) {
     const protocol::Seat side = freeSide();
-    if (!side) return refused("both seats are taken; watch instead");
+    if (!side) return refused(ruleText("both seats are taken; watch instead"));
     const std::string hash = seatHash(token);
     if (!store_.seat(record_.code, *side, hash)) return refused(std::string(NOT_STORED));
     (side == Side::White ? record_.whiteHash : record_.blackHash) = hash;
@@ -193,8 +195,8 @@ int Referee::takeBackLength(Side side) const {
 Outcome Referee::askTakeBack(std::string_view token) {
     Side side = Side::White;
     if (std::string why = seatRefusal(token, side); !why.empty()) return refused(std::move(why));
-    if (offer_) return refused("an offer is open already");
-    if (takeBackLength(side) == 0) return refused("you have played no turn to take back");
+    if (offer_) return refused(ruleText("an offer is open already"));
+    if (takeBackLength(side) == 0) return refused(ruleText("you have played no turn to take back"));
     offer_ = protocol::OpenOffer{Offer::TAKE_BACK, side};
     return {{}, {offerNotice(OfferStatus::OPEN)}};
 }
@@ -203,7 +205,7 @@ Outcome Referee::answerTakeBack(std::string_view token, bool accept) {
     Side side = Side::White;
     if (std::string why = seatRefusal(token, side); !why.empty()) return refused(std::move(why));
     if (!offer_ || offer_->offer != Offer::TAKE_BACK || offer_->side == side)
-        return refused("no take-back was asked of you");
+        return refused(ruleText("no take-back was asked of you"));
     if (!accept) {
         Outcome outcome{{}, {offerNotice(OfferStatus::DECLINED)}};
         offer_.reset();
@@ -222,7 +224,7 @@ Outcome Referee::answerTakeBack(std::string_view token, bool accept) {
 Outcome Referee::offerDraw(std::string_view token) {
     Side side = Side::White;
     if (std::string why = seatRefusal(token, side); !why.empty()) return refused(std::move(why));
-    if (offer_) return refused("an offer is open already");
+    if (offer_) return refused(ruleText("an offer is open already"));
     offer_ = protocol::OpenOffer{Offer::DRAW, side};
     return {{}, {offerNotice(OfferStatus::OPEN)}};
 }
@@ -231,7 +233,7 @@ Outcome Referee::answerDraw(std::string_view token, bool accept) {
     Side side = Side::White;
     if (std::string why = seatRefusal(token, side); !why.empty()) return refused(std::move(why));
     if (!offer_ || offer_->offer != Offer::DRAW || offer_->side == side)
-        return refused("no draw was offered to you");
+        return refused(ruleText("no draw was offered to you"));
     const ServerMessage answer =
         offerNotice(accept ? OfferStatus::ACCEPTED : OfferStatus::DECLINED);
     if (!accept) {
@@ -270,7 +272,7 @@ Outcome Referee::offerRematch(std::string_view token) {
     Side side = Side::White;
     if (std::string why = finishedSeatRefusal(token, side); !why.empty())
         return refused(std::move(why));
-    if (offer_) return refused("an offer is open already");
+    if (offer_) return refused(ruleText("an offer is open already"));
     offer_ = protocol::OpenOffer{Offer::REMATCH, side};
     return {{}, {offerNotice(OfferStatus::OPEN)}};
 }
@@ -279,7 +281,7 @@ std::string Referee::rematchRefusal(std::string_view token) const {
     Side side = Side::White;
     if (std::string why = finishedSeatRefusal(token, side); !why.empty()) return why;
     if (!offer_ || offer_->offer != Offer::REMATCH || offer_->side == side)
-        return "no rematch was offered to you";
+        return ruleText("no rematch was offered to you");
     // The new seat's token goes to the connections at the seat now; none would carry it away.
     if (!present_[indexOf(offer_->side)])
         return std::string(nameOf(offer_->side)) + " has left; the rematch waits for a return";
@@ -298,7 +300,7 @@ Outcome Referee::answerRematch(std::string_view token, bool accept, std::string_
     if (std::string why = finishedSeatRefusal(token, side); !why.empty())
         return refused(std::move(why));
     if (!offer_ || offer_->offer != Offer::REMATCH || offer_->side == side)
-        return refused("no rematch was offered to you");
+        return refused(ruleText("no rematch was offered to you"));
     Outcome outcome{{}, {offerNotice(OfferStatus::DECLINED)}};
     offer_.reset();
     return outcome;

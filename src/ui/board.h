@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "language/translate.h"
 #include "rules/state.h"
 #include "ui/motion.h"
 
@@ -35,14 +36,18 @@ public:
               const MotionFrame& motion = {}) const;
     // The side panel's keys: the match's three, and the two of learning from it.
     struct PanelKeys {
-        std::array<std::string, 3> match{"M: Main Menu", "R: Restart", "U: Undo"};
-        std::array<std::string, 2> learning{"H: Hint", "Ctrl+Y: Redo"};
+        // TRANSLATORS: a key and what it does; the key's letter stays as it is.
+        std::array<std::string, 3> match{trMark("M: Main Menu"), trMark("R: Restart"),
+                                         trMark("U: Undo")};
+        std::array<std::string, 2> learning{trMark("H: Hint"), trMark("Ctrl+Y: Redo")};
         bool title = true;  // off where the panel's top shows a game's status instead
     };
     // The keys of a game between people on two devices, who have neither restart nor hint,
     // and whose status takes the title's place.
     static PanelKeys friendKeys() {
-        return {{"M: Main Menu", "Q: Resign", "U: Take back"}, {"O: Draw", "K: Claim"}, false};
+        return {{trMark("M: Main Menu"), trMark("Q: Resign"), trMark("U: Take back")},
+                {trMark("O: Draw"), trMark("K: Claim")},
+                false};
     }
     void setKeys(PanelKeys keys) { keys_ = std::move(keys); }
     // The board square, its lines, and the points' column letters under it and row numbers

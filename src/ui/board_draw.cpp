@@ -3,6 +3,7 @@
 #include <numbers>
 #include <string>
 
+#include "language/translate.h"
 #include "rules/global.h"
 #include "rules/point_names.h"
 #include "ui/board.h"
@@ -245,33 +246,34 @@ void Board::draw(std::shared_ptr<State> state, const Highlight& highlight,
     const auto print = [](const Layout::Text& at, const std::string& text) {
         TextRenderer::print(at.x, at.y, text, at.scale);
     };
-    const std::array<std::string, 3> legend{"Last played to", "Last played from",
-                                            "Last removed piece"};
+    const std::array<std::string, 3> legend{tr("Last played to"), tr("Last played from"),
+                                            tr("Last removed piece")};
     const std::array<std::string, 3>& keys = keys_.match;
     const std::array<std::string, 2>& learnKeys = keys_.learning;
     if (keys_.title) {
-        print(layout.titleFirst, "Nine Men's");
-        print(layout.titleSecond, "Morris");
+        // TRANSLATORS: the game's name in two parts, the second drawn after the first (on the
+        // next line, or on the same one in the tall window). A name of one word fills the
+        // first and leaves a single space in the second.
+        print(layout.titleFirst, trIn("title", "Nine Men's"));
+        print(layout.titleSecond, trIn("title", "Morris"));
     }
-    print(layout.turn, std::string(nameOf(state->getTurn())) + "'s turn");
-    print(layout.phase, state->isMovingPhase() ? "Moving Phase" : "Placing Phase");
-    // A side never has more than nine pieces, so its count is one digit.
-    const auto countLine = [&state](const std::string& label, int color) {
-        return label + static_cast<char>('0' + state->count(color));
-    };
-    print(layout.whiteCount, countLine("White: ", WHITE));
-    print(layout.blackCount, countLine("Black: ", BLACK));
+    print(layout.turn, state->getTurn() == Side::White ? tr("White's turn") : tr("Black's turn"));
+    print(layout.phase, state->isMovingPhase() ? tr("Moving Phase") : tr("Placing Phase"));
+    // TRANSLATORS: the pieces each side has on the board, a digit from 0 to 9.
+    print(layout.whiteCount, compose(tr("White: %d"), state->count(WHITE)));
+    print(layout.blackCount, compose(tr("Black: %d"), state->count(BLACK)));
     for (int j = 0; j < 3; ++j) {
         drawMark(j + 1, static_cast<float>(layout.legend[j].x - Layout::LEGEND_RING_DX - offsetX_),
                  static_cast<float>(layout.legend[j].y - Layout::LEGEND_RING_DY - offsetY_),
                  LEGEND_MARK_SIZE);
         print(layout.legend[j], legend[j]);
     }
+    // The keys are kept in English, as marked, and looked up as they are drawn.
     for (int j = 0; j < 3; ++j)
-        print(layout.keys[j], keys[j]);
+        print(layout.keys[j], tr(keys[j].c_str()));
     for (std::size_t j = 0; j < learnKeys.size(); ++j)
-        print(layout.learnKeys[j], learnKeys[j]);
-    print(layout.soundKey, "S: Sound");
+        print(layout.learnKeys[j], tr(learnKeys[j].c_str()));
+    print(layout.soundKey, tr("S: Sound"));
 
     glTranslatef(static_cast<float>(-offsetX_), static_cast<float>(-offsetY_), 0);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "language/translate.h"
 #include "ui/gl.h"
 #include "ui/text_renderer.h"
 #include "ui/text_wrap.h"
@@ -67,7 +68,7 @@ private:
 
 FriendScreen begin(const Arrangement& a) {
     FriendScreen screen;
-    screen.lines.push_back({a.title, "Play a friend", true});
+    screen.lines.push_back({a.title, tr("Play a friend"), true});
     return screen;
 }
 
@@ -76,10 +77,11 @@ void addKeys(FriendScreen& screen, const Layout& layout, const Arrangement& a, b
     Column keys(screen, a.left, layout.width - a.left, a.keysTop);
     if (inGame)
         keys.paragraph(
-            "In the game: Q resigns, O offers a draw, U asks to take back, "
-            "K claims the game when your friend has left",
+            // TRANSLATORS: the keys' letters stay as they are.
+            tr("In the game: Q resigns, O offers a draw, U asks to take back, "
+               "K claims the game when your friend has left"),
             KEYS);
-    screen.lines.push_back({a.menuKey, inGame ? "M: Main Menu" : "Esc: Main Menu"});
+    screen.lines.push_back({a.menuKey, inGame ? tr("M: Main Menu") : tr("Esc: Main Menu")});
 }
 
 }  // namespace
@@ -103,12 +105,16 @@ FriendScreen FriendScreen::waiting(const Layout& layout, const std::string& stat
     Column column(screen, a.left, invitation ? a.right : layout.width - a.left, a.top);
     column.paragraph(status, TEXT);
     if (invitation) {
-        column.paragraph(invitation->qr ? "On a phone: scan the code, or open" : "On a phone, open",
-                         SMALL);
+        column.paragraph(
+            invitation->qr ? tr("On a phone: scan the code, or open") : tr("On a phone, open"),
+            SMALL);
         column.tail(invitation->link, TEXT);
-        column.paragraph("In the game on a computer: Play a friend, the address " +
-                             invitation->address + " and the code " + invitation->code,
-                         SMALL);
+        // TRANSLATORS: how another computer joins: the server's address, then the game's code.
+        column.paragraph(
+            compose(tr("In the game on a computer: Play a friend, the address %1$s and "
+                       "the code %2$s"),
+                    invitation->address, invitation->code),
+            SMALL);
         if (invitation->qr) {
             const int modules = invitation->qr->size() + 2 * QrCode::QUIET_ZONE;
             const int modulePixels = std::max(1, a.qrSide / modules);

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "language/translate.h"
 #include "match/game.h"
 #include "ui/gl.h"
 #include "ui/text_renderer.h"
@@ -21,16 +22,18 @@ void Menu::display() {
     const auto printCentred = [](const Layout::Text& at, const std::string& text) {
         TextRenderer::printCenter(at.x, at.y, text, at.scale);
     };
-    printCentred(layout.menuTitle, "Nine Men's Morris");
-    printCentred(layout.menuSubtitle, "A project by Kelmoran");
-    print(layout.menuInstruction, "Use the keyboard to select one of following options:");
+    printCentred(layout.menuTitle, tr("Nine Men's Morris"));
+    printCentred(layout.menuSubtitle, tr("A project by Kelmoran"));
+    print(layout.menuInstruction, tr("Use the keyboard to select one of following options:"));
+    // TRANSLATORS: a key and what it does; the key's letter stays as it is.
     const std::array<std::string, 5> modes{
-        "W: Play white against computer", "B: Play black against computer",
-        "H: Play against another human", "X: Let AI play against each other",
-        friends_ ? "F: Play a friend on another device" : ""};
+        tr("W: Play white against computer"), tr("B: Play black against computer"),
+        tr("H: Play against another human"), tr("X: Let AI play against each other"),
+        friends_ ? tr("F: Play a friend on another device") : ""};
     for (std::size_t i = 0; i < modes.size(); ++i)
         print(layout.menuModes[i], modes[i]);
-    print(layout.menuStrength, "1-5: Computer strength (now " + std::to_string(strength_) + ")");
+    // TRANSLATORS: %d is the strength chosen, from 1 to 5.
+    print(layout.menuStrength, compose(tr("1-5: Computer strength (now %d)"), strength_));
     glFlush();
 }
 

@@ -1,5 +1,6 @@
 #include "ui/point_typing.h"
 
+#include "language/translate.h"
 #include "rules/point_names.h"
 
 namespace Tolvane {
@@ -20,7 +21,8 @@ PointTyping::Outcome PointTyping::key(char key) {
     const char c = lower(key);
     if (c >= 'a' && c <= 'g') {
         letter_ = c;
-        line_ = std::string("Point: ") + c;
+        // TRANSLATORS: the first letter of a point's name, as far as it is typed.
+        line_ = compose(tr("Point: %s"), std::string(1, c));
         return Outcome::Letter;
     }
     if (letter_ == 0) return Outcome::Ignored;
@@ -33,7 +35,8 @@ PointTyping::Outcome PointTyping::key(char key) {
     letter_ = 0;
     point_ = pointFromName(name);
     if (point_ == -1) {
-        line_ = name + " is no point";
+        // TRANSLATORS: %s is what was typed, as "a3", which names no point of the board.
+        line_ = compose(tr("%s is no point"), name);
         return Outcome::NoPoint;
     }
     line_.clear();

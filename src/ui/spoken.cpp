@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "language/translate.h"
 #include "rules/point_names.h"
 
 namespace Tolvane::Spoken {
@@ -15,11 +16,6 @@ std::string name(int point) {
     return std::string(pointName(point));
 }
 
-// "1 piece" or "3 pieces".
-std::string pieces(int n) {
-    return n == 1 ? "1 piece" : std::to_string(n) + " pieces";
-}
-
 // Pieces `side` has still to place: White places first, so it has placed the larger half.
 int inHand(const State& state, Side side) {
     if (state.isMovingPhase()) return 0;
@@ -28,21 +24,39 @@ int inHand(const State& state, Side side) {
 }
 
 std::string sideLine(const State& state, Side side) {
-    return std::string(nameOf(side)) + ": " + std::to_string(inHand(state, side)) + " in hand, " +
-           std::to_string(state.count(side)) + " on the board.";
+    // TRANSLATORS: pieces still to place, then pieces on the board.
+    return compose(side == Side::White ? tr("White: %1$d in hand, %2$d on the board.")
+                                       : tr("Black: %1$d in hand, %2$d on the board."),
+                   inHand(state, side), state.count(side));
+}
+
+bool white(Side side) {
+    return side == Side::White;
 }
 
 }  // namespace
 
 std::string turn(Side side, int from, int to, int removed) {
-    std::string words(nameOf(side));
-    if (to >= 0) {
-        words += from >= 0 ? " moves from " + name(from) + " to " + name(to)
-                           : " places a piece on " + name(to);
-        if (removed >= 0) words += " and";
-    }
-    if (removed >= 0) words += " removes the piece on " + name(removed);
-    return words + ".";
+    const bool w = white(side);
+    if (to < 0)
+        return compose(
+            w ? tr("White removes the piece on %s.") : tr("Black removes the piece on %s."),
+            name(removed));
+    if (from < 0 && removed < 0)
+        return compose(w ? tr("White places a piece on %s.") : tr("Black places a piece on %s."),
+                       name(to));
+    if (from < 0)
+        // TRANSLATORS: a placement that closed a mill: the point placed on, the piece removed.
+        return compose(w ? tr("White places a piece on %1$s and removes the piece on %2$s.")
+                         : tr("Black places a piece on %1$s and removes the piece on %2$s."),
+                       name(to), name(removed));
+    if (removed < 0)
+        return compose(
+            w ? tr("White moves from %1$s to %2$s.") : tr("Black moves from %1$s to %2$s."),
+            name(from), name(to));
+    return compose(w ? tr("White moves from %1$s to %2$s and removes the piece on %3$s.")
+                     : tr("Black moves from %1$s to %2$s and removes the piece on %3$s."),
+                   name(from), name(to), name(removed));
 }
 
 std::string board(const State& state) {
@@ -55,30 +69,38 @@ std::string board(const State& state) {
         std::sort(points.begin(), points.end());
         if (!words.empty()) words += " ";
         if (points.empty()) {
-            words += std::string(nameOf(side)) + " has no piece on the board.";
+            words += white(side) ? tr("White has no piece on the board.")
+                                 : tr("Black has no piece on the board.");
             continue;
         }
-        words +=
-            std::string(nameOf(side)) + " has " + pieces(static_cast<int>(points.size())) + ": ";
+        std::string list;
         for (std::size_t i = 0; i < points.size(); ++i)
-            words += (i == 0 ? "" : ", ") + points[i];
-        words += ".";
+            // TRANSLATORS: what separates the points of a list, as "a1, d2, g7".
+            list += (i == 0 ? "" : tr(", ")) + points[i];
+        const auto count = static_cast<std::uint64_t>(points.size());
+        // TRANSLATORS: the pieces a side has on the board: their count, then their points.
+        words += compose(
+            white(side)
+                ? trCounted("White has %1$d piece: %2$s.", "White has %1$d pieces: %2$s.", count)
+                : trCounted("Black has %1$d piece: %2$s.", "Black has %1$d pieces: %2$s.", count),
+            count, list);
     }
     return words;
 }
 
 std::string status(const State& state, std::optional<Side> winner) {
-    const std::string side(nameOf(state.getTurn()));
+    const bool w = white(state.getTurn());
     std::string words;
     if (winner)
-        words = std::string(nameOf(*winner)) + " won.";
+        words = white(*winner) ? tr("White won.") : tr("Black won.");
     else if (state.getRemoveOpponent())
-        words =
-            side + "'s turn: remove a piece of " + std::string(nameOf(state.getNextTurn())) + "'s.";
+        words = w ? tr("White's turn: remove a piece of Black's.")
+                  : tr("Black's turn: remove a piece of White's.");
     else
-        words = side + "'s turn.";
-    words += state.isMovingPhase() ? " Moving phase. " : " Placing phase. ";
-    return words + sideLine(state, Side::White) + " " + sideLine(state, Side::Black);
+        words = w ? tr("White's turn.") : tr("Black's turn.");
+    words += " ";
+    words += state.isMovingPhase() ? tr("Moving phase.") : tr("Placing phase.");
+    return words + " " + sideLine(state, Side::White) + " " + sideLine(state, Side::Black);
 }
 
 }  // namespace Tolvane::Spoken
