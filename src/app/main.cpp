@@ -16,11 +16,16 @@
 #include "app/desktop_friends.h"
 #endif
 
+#ifdef NINEMEN_DESKTOP_LANGUAGE
+#include "app/desktop_language.h"
+#endif
+
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
 #include "app/friend_controls.h"
 #include "app/web_friends.h"
+#include "language/translate.h"
 #endif
 
 #ifdef __EMSCRIPTEN__
@@ -122,6 +127,18 @@ EMSCRIPTEN_KEEPALIVE void ninemen_reduce_motion(int on) {
 EMSCRIPTEN_KEEPALIVE int ninemen_moving() {
     return nineMen->moving() ? 1 : 0;
 }
+// The page's language: the bytes of a whole compiled catalogue (locale/<code>.mo), `length` 0 for
+// English. Used at once, the screen redrawn; a catalogue that cannot be read leaves English.
+EMSCRIPTEN_KEEPALIVE void ninemen_use_catalogue(const unsigned char* mo, int length) {
+    std::shared_ptr<const Tolvane::Catalogue> catalogue;
+    if (mo != nullptr && length > 0)
+        if (auto read = Tolvane::Catalogue::read(
+                {reinterpret_cast<const char*>(mo), static_cast<std::size_t>(length)}))
+            catalogue = std::make_shared<const Tolvane::Catalogue>(std::move(*read));
+    Tolvane::useCatalogue(std::move(catalogue));
+    nineMen->languageChanged();
+    glutPostRedisplay();
+}
 // Whether the page's endgame tables are made, for its checks.
 EMSCRIPTEN_KEEPALIVE int ninemen_tables_ready() {
     return Tolvane::EndgameTables::shared().finished() ? 1 : 0;
@@ -201,6 +218,9 @@ int main(int argc, char** argv) {
 #endif
 #ifdef NINEMEN_FRIENDS
     nineMen->setFriendService(Tolvane::desktopFriendService());
+#endif
+#ifdef NINEMEN_DESKTOP_LANGUAGE
+    nineMen->setLanguageService(Tolvane::desktopLanguageService());
 #endif
     glutTimerFunc(REDRAW_TICK, display2, 2);
     glutMainLoop();

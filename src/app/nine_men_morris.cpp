@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/audio.h"
+#include "language/language_choice.h"
 #include "language/translate.h"
 #include "match/game.h"
 #include "match/typed_turn.h"
@@ -188,6 +189,10 @@ void NineMenMorris::keyboard(unsigned char key, int /*x*/, int /*y*/) {
         if (setup_.step() == FriendSetup::Step::DONE) startFriendMatch();
         return;
     }
+    if (screen_ == MENU_SCREEN && k == Menu::LANGUAGE_KEY && languages_.use) {
+        nextLanguage();
+        return;
+    }
     if (screen_ == MENU_SCREEN && k == Menu::FRIEND_KEY && friends_.choose) {
         friends_.choose();
         return;
@@ -256,6 +261,30 @@ std::string NineMenMorris::record() const {
 void NineMenMorris::setFriendService(FriendService service) {
     friends_ = std::move(service);
     menu_->offerFriends(static_cast<bool>(friends_.connect));
+}
+
+void NineMenMorris::setLanguageService(LanguageService service) {
+    languages_ = std::move(service);
+    menu_->showLanguage(languages_.use ? languageName(languages_.current) : "");
+    changed_ = true;
+}
+
+void NineMenMorris::nextLanguage() {
+    // Past a language whose catalogue cannot be had, to the next; English always can.
+    std::string code = languages_.current;
+    do
+        code = Tolvane::nextLanguage(code, languages_.codes);
+    while (!code.empty() && !languages_.use(code));
+    if (code.empty()) languages_.use(code);
+    languages_.current = code;
+    menu_->showLanguage(languageName(code));
+    languageChanged();
+}
+
+void NineMenMorris::languageChanged() {
+    changed_ = true;
+    // The status is told again, in the new words, with the next frame.
+    status_.clear();
 }
 
 void NineMenMorris::startFriendMatch() {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "match/narrator.h"
 #include "remote/friend_setup.h"
@@ -39,6 +40,16 @@ struct FriendService {
     // The QR code of a link, where the shell has an encoder: the screen of a game hosted here
     // shows the link to the game's page by it.
     std::function<std::optional<QrCode>(const std::string&)> qrCode;
+};
+
+// The languages the shell can switch between on the menu's key, where it can: each by its
+// code, English ("") apart.
+struct LanguageService {
+    std::vector<std::string> codes;
+    std::string current;  // "" for English
+    // Uses the catalogue of `code` ("" for English) from now on and keeps the choice; false,
+    // changing nothing, where it cannot be had.
+    std::function<bool(const std::string& code)> use;
 };
 
 // The application: owns the menu for the whole run and the current match, and routes the
@@ -97,6 +108,11 @@ public:
     std::string friendToken() const;
     // The game between people shown, for the page's controls; null when there is none.
     const FriendMatch* friendMatch() const { return friend_.get(); }
+    // The choice of language on the menu's key, where the shell gives it.
+    void setLanguageService(LanguageService service);
+    // The catalogue in use has changed under the program (the page's choice): every screen is
+    // drawn and told again in the new language.
+    void languageChanged();
     // Whether sound is on; S switches it for the rest of the run.
     bool soundOn() const { return soundOn_; }
 
@@ -107,6 +123,8 @@ private:
     void displayFriendWaiting() const;
     // The friend's keys in a game with a friend; false for any other key.
     bool friendKey(char key);
+    // The next language on the menu's key.
+    void nextLanguage();
     // Leaves the questions for the game they asked for.
     void startFriendMatch();
     // Shows `remote`'s game through a new link to `address`.
@@ -134,6 +152,7 @@ private:
     std::unique_ptr<Audio> audio_;
     bool soundOn_ = true;
     FriendService friends_;
+    LanguageService languages_;
     FriendSetup setup_;
     std::string setupError_;  // why the last game with a friend could not start
     // The game with a friend shown, if any; game_ is its match once both seats are taken.

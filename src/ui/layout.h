@@ -49,6 +49,7 @@ struct Layout {
     Text menuInstruction;
     std::array<Text, 5> menuModes;  // W, B, H, X and F
     Text menuStrength;
+    Text menuLanguage;  // the key of the language, in the top left corner
 
     // The match screen's line for S, the sound switch.
     Text soundKey;
@@ -88,6 +89,7 @@ inline constexpr Layout WIDE_LAYOUT{
     {100, 240, 0.6},
     {{{100, 272, 1.2}, {100, 314, 1.2}, {100, 356, 1.2}, {100, 398, 1.2}, {100, 440, 1.2}}},
     {100, 475, 0.8},
+    {30, 30, 0.6},
     {620, 486, 0.5},
     {515, 42, 0.45},
     15,
@@ -121,6 +123,7 @@ inline constexpr Layout TALL_LAYOUT{
     {35, 260, 0.6},
     {{{35, 300, 0.95}, {35, 350, 0.95}, {35, 400, 0.95}, {35, 450, 0.95}, {35, 500, 0.95}}},
     {35, 580, 0.8},
+    {30, 30, 0.6},
     {400, 690, 0.55},
     {25, 520, 0.5},
     16,

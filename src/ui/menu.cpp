@@ -34,6 +34,8 @@ void Menu::display() {
         print(layout.menuModes[i], modes[i]);
     // TRANSLATORS: %d is the strength chosen, from 1 to 5.
     print(layout.menuStrength, compose(tr("1-5: Computer strength (now %d)"), strength_));
+    // TRANSLATORS: the key L stays as it is; %s is the language's name in itself, "Deutsch".
+    if (!language_.empty()) print(layout.menuLanguage, compose(tr("L: Language: %s"), language_));
     glFlush();
 }
 

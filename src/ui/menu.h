@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "ai/strength.h"
 
@@ -28,6 +30,10 @@ public:
     // Whether the menu offers "F: Play a friend": where this build can reach a game server.
     void offerFriends(bool on) { friends_ = on; }
     static constexpr char FRIEND_KEY = 'F';
+    // The language in use by its own name, for the line of the key that changes it; "" where
+    // the menu offers no choice of language (the page has its own).
+    void showLanguage(std::string name) { language_ = std::move(name); }
+    static constexpr char LANGUAGE_KEY = 'L';
 
 private:
     std::shared_ptr<Game> startMode(char key, int strength) const;
@@ -36,6 +42,7 @@ private:
     char lastMode_ = 0;
     int lastStrength_ = DEFAULT_STRENGTH;
     bool friends_ = false;
+    std::string language_;
 };
 
 }  // namespace Tolvane
