@@ -94,8 +94,6 @@ std::optional<Catalogue> Catalogue::read(std::string_view bytes) {
     const auto translations = words.at(16);
     if (!revision || (*revision >> 16) != 0 || !count || !originals || !translations)
         return std::nullopt;
-    // Each entry is eight bytes: a table longer than the file is refused before it is read.
-    if (*count > bytes.size() / 8) return std::nullopt;
 
     Catalogue catalogue;
     for (std::uint32_t i = 0; i < *count; ++i) {
