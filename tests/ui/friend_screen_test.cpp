@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "language/translate.h"
+#include "languages.h"
 #include "text_boxes.h"
 #include "ui/friend_screen.h"
 #include "ui/layout.h"
@@ -20,8 +22,12 @@ namespace {
 using text_boxes::Box;
 
 // The space a line takes, as its descenders might (every line is checked as if it had some).
+// The title and the way back are drawn as they are; every other line is one that wrapText made.
 Box boxOf(const FriendScreen::Line& line) {
-    Box box = text_boxes::textBox(line.text, line.at, line.text, line.centred);
+    const bool whole =
+        line.centred || line.text == tr("Esc: Main Menu") || line.text == tr("M: Main Menu");
+    Box box = whole ? text_boxes::textBox(line.text, line.at, line.text, line.centred)
+                    : text_boxes::wrappedLineBox(line.text, line.at, line.text);
     box.y1 = line.at.y + 6.6 * line.at.scale;
     return box;
 }
@@ -46,6 +52,15 @@ const std::string STATUS =
     "Waiting for your friend: the code is WWWWWW (connecting to the server). The server "
     "refused the turn: it is not your turn";
 
+// The same status in the language in use, with the longest of the server's refusals in set
+// words.
+std::string translatedStatus() {
+    return compose(tr("%1$s. %2$s"),
+                   compose(tr("%s (connecting to the server)"),
+                           compose(tr("Waiting for your friend: the code is %s"), "WWWWWW")),
+                   tr("you have played no turn to take back"));
+}
+
 FriendScreen::Invitation invitation() {
     return {LINK, "255.255.255.255:65535", "WWWWWW", QrCode::encode(LINK)};
 }
@@ -56,26 +71,36 @@ struct Arrangement {
 };
 constexpr Arrangement ARRANGEMENTS[] = {{"wide", &WIDE_LAYOUT}, {"tall", &TALL_LAYOUT}};
 
-TEST(FriendScreen, EveryLineFitsClearOfTheOthersAndOfTheCode) {
-    const std::vector<std::string> prompts{
-        "Server address (Enter alone: host a game on this computer):",
-        "Game code to join (Enter alone: start a new game):",
-        "Your side: W for White, B for Black, Enter for either:"};
+class FriendScreenInEveryLanguage : public languages::EveryLanguage {};
+
+TEST_F(FriendScreenInEveryLanguage, EveryLineFitsClearOfTheOthersAndOfTheCode) {
     const std::string typed(64, 'W');
-    const std::string error = "Not a game's code: six letters and digits, as your friend was shown";
-    for (const Arrangement& a : ARRANGEMENTS) {
-        SCOPED_TRACE(a.name);
-        for (const std::string& prompt : prompts) {
-            SCOPED_TRACE(prompt);
-            expectInsideAndApart(*a.layout, FriendScreen::setup(*a.layout, prompt, typed, error));
-        }
-        {
-            SCOPED_TRACE("hosting");
-            expectInsideAndApart(*a.layout, FriendScreen::waiting(*a.layout, STATUS, invitation()));
-        }
-        {
-            SCOPED_TRACE("joining");
-            expectInsideAndApart(*a.layout, FriendScreen::waiting(*a.layout, STATUS, {}));
+    for (const std::string& language : languages::all()) {
+        SCOPED_TRACE(languageName(language));
+        ASSERT_TRUE(languages::use(language));
+        const std::vector<std::string> prompts{
+            tr("Server address (Enter alone: host a game on this computer):"),
+            tr("Game code to join (Enter alone: start a new game):"),
+            tr("Your side: W for White, B for Black, Enter for either:")};
+        const std::string error =
+            tr("Not a game's code: six letters and digits, as your friend was shown");
+        const std::string status = translatedStatus();
+        for (const Arrangement& a : ARRANGEMENTS) {
+            SCOPED_TRACE(a.name);
+            for (const std::string& prompt : prompts) {
+                SCOPED_TRACE(prompt);
+                expectInsideAndApart(*a.layout,
+                                     FriendScreen::setup(*a.layout, prompt, typed, error));
+            }
+            {
+                SCOPED_TRACE("hosting");
+                expectInsideAndApart(*a.layout,
+                                     FriendScreen::waiting(*a.layout, status, invitation()));
+            }
+            {
+                SCOPED_TRACE("joining");
+                expectInsideAndApart(*a.layout, FriendScreen::waiting(*a.layout, status, {}));
+            }
         }
     }
 }

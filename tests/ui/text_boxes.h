@@ -18,15 +18,39 @@ struct Box {
     double x0, y0, x1, y1;
 };
 
+// The width `text` takes at `scale`, each letter beyond ASCII counted as a W: the stroke font
+// has no glyph for them, and no letter of the outline font that replaces it is wider.
+inline double textWidth(const std::string& text, double scale) {
+    std::string measured;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80)
+            measured += c;
+        else if (byte >= 0xc0)  // the first byte of a letter's UTF-8, not a continuing one
+            measured += 'W';
+    }
+    return TextRenderer::textWidth(measured, scale);
+}
+
 // The space a text takes: from its start to its advance, from the top of its capitals to the
 // bottom of its descenders if it has any (100 and 33 font units at 0.2 pixels each, times the
 // scale).
 inline Box textBox(const std::string& name, const Layout::Text& at, const std::string& text,
                    bool centred = false) {
-    const double width = TextRenderer::textWidth(text, at.scale);
+    const double width = textWidth(text, at.scale);
     const double x0 = centred ? at.x - width / 2 : at.x;
     const bool descends = text.find_first_of("gjpqy,()") != std::string::npos;
     return {name, x0, at.y - 20 * at.scale, x0 + width, at.y + (descends ? 6.6 * at.scale : 0)};
+}
+
+// The same for a line that wrapText made, measured as the wrap measured it: until the window
+// draws every letter, a letter without a glyph takes no room on the screen, nor in the wrap.
+inline Box wrappedLineBox(const std::string& name, const Layout::Text& at,
+                          const std::string& text) {
+    const double width = TextRenderer::textWidth(text, at.scale);
+    const bool descends = text.find_first_of("gjpqy,()") != std::string::npos;
+    return {name, static_cast<double>(at.x), at.y - 20 * at.scale, at.x + width,
+            at.y + (descends ? 6.6 * at.scale : 0)};
 }
 
 inline bool overlap(const Box& a, const Box& b) {
