@@ -18,6 +18,11 @@ public:
     // The width in layout pixels that print gives text at scale: the glyphs' advances. Makes no
     // GL call.
     static double textWidth(std::string text, double scale);
+    // For tests: calls `observer` with each text print draws from now on (nullptr for none).
+    static void observe(void (*observer)(const std::string& text)) { observer_ = observer; }
+
+private:
+    static inline void (*observer_)(const std::string&) = nullptr;
 };
 
 }  // namespace Tolvane
