@@ -12,6 +12,8 @@ msgen --no-wrap "$1" |
         -e 's/^"Last-Translator: .*"$/"Last-Translator: scripts\/pseudo-po.sh\\n"/' \
         -e 's/^"Language-Team: .*"$/"Language-Team: none\\n"/' \
         -e 's/^"Language: \\n"$/"Language: qps\\n"/' \
-        -e 's/nplurals=INTEGER; plural=EXPRESSION;/nplurals=2; plural=(n != 1);/' \
-        -e '/^msgstr/{s/^\(msgstr\(\[[0-9]*\]\)\{0,1\}\) "\(..*\)"$/\1 "⟦\3⟧"/' \
-        -e 's/\(%[0-9]*\$\{0,1\}[sd]\)/⟧\1⟦/g' -e 's/⟦⟧//g' -e '}' >"$2"
+        -e 's/nplurals=INTEGER; plural=EXPRESSION;/nplurals=2; plural=(n != 1);/' |
+    # Each message whole, its lines included (sed -z reads it as one), a closing newline kept
+    # last as msgfmt asks.
+    msgfilter --keep-header --no-wrap --output-file="$2" \
+        sed -z -e 's/^\(.*[^\n]\)\(\n*\)$/⟦\1⟧\2/' -e 's/%[0-9]*\$\{0,1\}[sd]/⟧&⟦/g' -e 's/⟦⟧//g'
