@@ -28,8 +28,7 @@ unsigned GlyphAtlas::texture() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     const std::vector<GLubyte> clear(static_cast<std::size_t>(SIZE) * SIZE * 4, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, SIZE, SIZE, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 clear.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, SIZE, SIZE, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear.data());
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
     return texture_;
 }
@@ -71,8 +70,8 @@ bool GlyphAtlas::place(const GlyphBitmap& bitmap, Entry& entry) {
     GLint bound = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     glBindTexture(GL_TEXTURE_2D, texture());
-    glTexSubImage2D(GL_TEXTURE_2D, 0, column_, shelfTop_, width, height, GL_RGBA,
-                    GL_UNSIGNED_BYTE, texels.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, column_, shelfTop_, width, height, GL_RGBA, GL_UNSIGNED_BYTE,
+                    texels.data());
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
 
     constexpr float TEXEL = 1.0f / SIZE;

@@ -12,18 +12,22 @@
 
 // The width of text (UTF-8) in pixels at an em of `em`.
 EM_JS(double, ninemen_font_width, (const char* text, double em), {
-    const c = Module.ninemenFont || (Module.ninemenFont = (typeof OffscreenCanvas != 'undefined'
-        ? new OffscreenCanvas(1, 1) : document.createElement('canvas')).getContext('2d',
-        {willReadFrequently: true}));
+    const c = Module.ninemenFont ||
+              (Module.ninemenFont =
+                   (typeof OffscreenCanvas != 'undefined' ? new OffscreenCanvas(1, 1)
+                                                          : document.createElement('canvas'))
+                       .getContext('2d', {willReadFrequently : true}));
     c.font = em + 'px "DejaVu Sans", sans-serif';
     return c.measureText(UTF8ToString(text)).width;
 });
 
 // How far the capitals stand above the baseline, in pixels at an em of `em`.
 EM_JS(double, ninemen_font_cap_height, (double em), {
-    const c = Module.ninemenFont || (Module.ninemenFont = (typeof OffscreenCanvas != 'undefined'
-        ? new OffscreenCanvas(1, 1) : document.createElement('canvas')).getContext('2d',
-        {willReadFrequently: true}));
+    const c = Module.ninemenFont ||
+              (Module.ninemenFont =
+                   (typeof OffscreenCanvas != 'undefined' ? new OffscreenCanvas(1, 1)
+                                                          : document.createElement('canvas'))
+                       .getContext('2d', {willReadFrequently : true}));
     c.font = em + 'px "DejaVu Sans", sans-serif';
     return c.measureText('H').actualBoundingBoxAscent;
 });
@@ -32,17 +36,20 @@ EM_JS(double, ninemen_font_cap_height, (double em), {
 // `height`, whose coverage goes to `out`, a byte a pixel, rows downwards.
 EM_JS(void, ninemen_font_draw,
       (int code, double em, int width, int height, int x, int y, unsigned char* out), {
-    const c = Module.ninemenFont || (Module.ninemenFont = (typeof OffscreenCanvas != 'undefined'
-        ? new OffscreenCanvas(1, 1) : document.createElement('canvas')).getContext('2d',
-        {willReadFrequently: true}));
-    c.canvas.width = width;  // which also clears it and resets the context
-    c.canvas.height = height;
-    c.font = em + 'px "DejaVu Sans", sans-serif';
-    c.fillStyle = '#000';
-    c.fillText(String.fromCodePoint(code), x, y);
-    const pixels = c.getImageData(0, 0, width, height).data;
-    for (let i = 0; i < width * height; ++i) HEAPU8[out + i] = pixels[4 * i + 3];
-});
+          const c = Module.ninemenFont ||
+                    (Module.ninemenFont =
+                         (typeof OffscreenCanvas != 'undefined' ? new OffscreenCanvas(1, 1)
+                                                                : document.createElement('canvas'))
+                             .getContext('2d', {willReadFrequently : true}));
+          c.canvas.width = width;  // which also clears it and resets the context
+          c.canvas.height = height;
+          c.font = em + 'px "DejaVu Sans", sans-serif';
+          c.fillStyle = '#000';
+          c.fillText(String.fromCodePoint(code), x, y);
+          const pixels = c.getImageData(0, 0, width, height).data;
+          for (let i = 0; i < width * height; ++i)
+              HEAPU8[out + i] = pixels[4 * i + 3];
+      });
 
 namespace Tolvane {
 
@@ -89,15 +96,16 @@ public:
     double kerning(char32_t left, char32_t right) const override {
         const std::uint64_t key = (static_cast<std::uint64_t>(left) << 32) | right;
         auto [at, added] = kernings_.try_emplace(key, 0.0);
-        if (added) at->second = width(utf8Of(left) + utf8Of(right)) - advance(left) - advance(right);
+        if (added)
+            at->second = width(utf8Of(left) + utf8Of(right)) - advance(left) - advance(right);
         return at->second;
     }
 
     GlyphBitmap rasterise(char32_t c, double emPixels) const override {
         // Room for the glyph's overhang on every side of its advance.
         const int margin = static_cast<int>(std::ceil(emPixels)) + 2;
-        const int width = static_cast<int>(std::ceil(advance(c) * emPixels / UNITS_PER_EM)) +
-                          2 * margin;
+        const int width =
+            static_cast<int>(std::ceil(advance(c) * emPixels / UNITS_PER_EM)) + 2 * margin;
         const int height = 3 * margin;
         const int x = margin;
         const int y = 2 * margin;

@@ -17,8 +17,8 @@ class FileFont final : public OutlineFont {
 public:
     // Takes the file's bytes; valid() tells whether they are a font.
     explicit FileFont(std::vector<unsigned char> bytes) : bytes_(std::move(bytes)) {
-        valid_ = !bytes_.empty() &&
-                 stbtt_InitFont(&info_, bytes_.data(), stbtt_GetFontOffsetForIndex(bytes_.data(), 0));
+        valid_ = !bytes_.empty() && stbtt_InitFont(&info_, bytes_.data(),
+                                                   stbtt_GetFontOffsetForIndex(bytes_.data(), 0));
         if (!valid_) return;
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         stbtt_GetCodepointBox(&info_, 'H', &x0, &y0, &x1, &y1);

@@ -87,6 +87,19 @@ PenRun penRun(const OutlineFont& font, const std::string& text) {
     return run;
 }
 
+// Small text darkened, as the stroke font's pen never narrows under a window pixel: an em under
+// DARKEN_BELOW window pixels has stems thinner than a pixel, which smoothing would leave a pale
+// grey; its coverage is raised by up to MOST_DARKENING times.
+constexpr double DARKEN_BELOW = 14;
+constexpr double MOST_DARKENING = 2.5;
+
+void darken(GlyphBitmap& bitmap, double emPixels) {
+    const double factor = std::clamp(DARKEN_BELOW / emPixels, 1.0, MOST_DARKENING);
+    if (factor == 1.0) return;
+    for (std::uint8_t& c : bitmap.coverage)
+        c = static_cast<std::uint8_t>(std::min(255.0, c * factor));
+}
+
 struct PlacedGlyph {
     const GlyphAtlas::Entry* entry;
     double x;  // the pen in layout pixels
@@ -101,7 +114,10 @@ std::optional<std::vector<PlacedGlyph>> placeGlyphs(const OutlineFont& font, Gly
     for (std::size_t i = 0; i < run.points.size(); ++i) {
         const char32_t c = run.points[i];
         const GlyphAtlas::Entry* entry = atlas.glyph(c, size, [&] {
-            return font.rasterise(c, static_cast<double>(size) / SIZE_STEPS);
+            const double em = static_cast<double>(size) / SIZE_STEPS;
+            GlyphBitmap bitmap = font.rasterise(c, em);
+            darken(bitmap, em);
+            return bitmap;
         });
         if (atlas.generation() != generation) return std::nullopt;
         if (entry && entry->width > 0) placed.push_back({entry, run.starts[i] * unit});

@@ -22,13 +22,19 @@ struct Text {
 const std::vector<Text>& texts() {
     static const std::vector<Text> all{
         {"ASCII", "Nine Men's Morris", U"Nine Men's Morris"},
-        {"punctuation", "W: Play white (1-5), \"a7-d7\"; b6xf2!?", U"W: Play white (1-5), \"a7-d7\"; b6xf2!?"},
+        {"punctuation", "W: Play white (1-5), \"a7-d7\"; b6xf2!?",
+         U"W: Play white (1-5), \"a7-d7\"; b6xf2!?"},
         {"umlaut", "M\xC3\xBChle", U"M\u00FChle"},
         {"sharp s", "Wei\xC3\x9F", U"Wei\u00DF"},
         {"French", "Noirs \xC3\xA0 jouer", U"Noirs \u00E0 jouer"},
-        {"Polish", "\xC5\x81\xC3\xB3" "d\xC5\xBA", U"\u0141\u00F3d\u017A"},
+        {"Polish",
+         "\xC5\x81\xC3\xB3"
+         "d\xC5\xBA",
+         U"\u0141\u00F3d\u017A"},
         {"Spanish", "\xC2\xBFQui\xC3\xA9n gan\xC3\xB3?", U"\u00BFQui\u00E9n gan\u00F3?"},
-        {"typographic marks", "\xE2\x80\x9C" "Fin\xE2\x80\x9D \xE2\x80\x93 \xE2\x80\xA6",
+        {"typographic marks",
+         "\xE2\x80\x9C"
+         "Fin\xE2\x80\x9D \xE2\x80\x93 \xE2\x80\xA6",
          U"\u201CFin\u201D \u2013 \u2026"},
         {"stray continuation byte", "a\x80z", U"a\uFFFDz"},
         {"sequence cut short", "a\xC3", U"a\uFFFD"},
@@ -58,7 +64,8 @@ TEST(TextWidth, GrowsWithEveryCharacterAdded) {
         // Whole characters only: a character cut short reads as the wider U+FFFD.
         double before = 0;
         for (std::size_t length = 1; length <= t.utf8.size(); ++length) {
-            if (length < t.utf8.size() && (static_cast<unsigned char>(t.utf8[length]) & 0xC0) == 0x80)
+            if (length < t.utf8.size() &&
+                (static_cast<unsigned char>(t.utf8[length]) & 0xC0) == 0x80)
                 continue;
             const double width = TextRenderer::textWidth(t.utf8.substr(0, length), 1.0);
             EXPECT_GT(width, before) << "after " << length << " bytes";
@@ -77,12 +84,13 @@ TEST(TextWidth, KerningBringsPairsCloser) {
         bool kerned;
     };
     const std::vector<Case> cases{
-        {"AV", "A", "V", true},  {"To", "T", "o", true},  {"LT", "L", "T", true},
-        {"Wa", "W", "a", true},  {"HH", "H", "H", false}, {"nn", "n", "n", false},
+        {"AV", "A", "V", true}, {"To", "T", "o", true},  {"LT", "L", "T", true},
+        {"Wa", "W", "a", true}, {"HH", "H", "H", false}, {"nn", "n", "n", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pair);
-        const double apart = TextRenderer::textWidth(c.left, 1.0) + TextRenderer::textWidth(c.right, 1.0);
+        const double apart =
+            TextRenderer::textWidth(c.left, 1.0) + TextRenderer::textWidth(c.right, 1.0);
         const double together = TextRenderer::textWidth(c.pair, 1.0);
         if (c.kerned)
             EXPECT_LT(together, apart - 0.2);
@@ -100,8 +108,12 @@ TEST(TextWidth, AccentsTakeTheRoomOfTheirLetter) {
     const std::vector<Case> cases{
         {"M\xC3\xBChle", "Muhle"},
         {"Noirs \xC3\xA0 jouer", "Noirs a jouer"},
-        {"\xC3\x89" "checs", "Echecs"},
-        {"Ma\xC3\xB1" "ana", "Manana"},
+        {"\xC3\x89"
+         "checs",
+         "Echecs"},
+        {"Ma\xC3\xB1"
+         "ana",
+         "Manana"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.plain);
