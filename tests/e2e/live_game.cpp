@@ -132,6 +132,10 @@ bool isNeutral(int rgb) {
 
 }  // namespace
 
+bool isTextInk(int rgb) {
+    return rgb >= 0 && isNeutral(rgb) && (rgb & 0xFF) <= 0x40;
+}
+
 Mapping Mapping::forWindow(int width, int height) {
     Mapping mapping;
     if (height > width) std::swap(mapping.layoutWidth, mapping.layoutHeight);
@@ -260,7 +264,7 @@ bool showsEmptyMatchScreen(const Frame& frame) {
             const int rgb = frame.at(x, y);
             if (rgb == -1 || rgb == WHITE_PIXEL) continue;
             if (!isNeutral(rgb) || !inHint(x, y)) return false;
-            if (rgb != BLACK_PIXEL) continue;
+            if (!isTextInk(rgb)) continue;
             hintLeft = std::min(hintLeft, x);
             ++ink;
         }
