@@ -33,7 +33,8 @@ catalogues=()
 for code in $(grep -v '^#' "$root/po/LINGUAS"); do
     catalogues+=("locale/$code/LC_MESSAGES/ninemen.mo")
 done
-for file in ninemen.exe README.txt LICENSE.txt "${catalogues[@]}"; do
+for file in ninemen.exe README.txt LICENSE.txt DejaVuSans.ttf DejaVuSans-LICENSE.txt \
+    "${catalogues[@]}"; do
     [ -f "${exe%/*}/$file" ] || { echo "The zip lacks $file" >&2; exit 1; }
 done
 # The README is the player's guide for Windows, not the developers' README.
