@@ -106,11 +106,60 @@ set(NINEMEN_TEST_SUITES rules ai match protocol)
 find_program(NINEMEN_RSVG_CONVERT rsvg-convert)
 find_program(NINEMEN_GZIP gzip)
 find_program(NINEMEN_BROTLI brotli)
+find_package(Python3 COMPONENTS Interpreter)
+find_program(NINEMEN_MSGFMT msgfmt)
+find_program(NINEMEN_MSGEN msgen)
+
+# The page's catalogues (po/page/<code>.po), each checked by msgfmt and made into the data the
+# page fetches for its language, locale/page-<code>.json of `directory`, beside the script that
+# puts the page in a language (packaging/web/locale/page.js); and the test language
+# qps (every message bracketed, from the template) as test-locale/page-qps.json, never in the
+# site. Sets `files` to the site's files, relative to `directory`, and `made` to all it makes.
+function(ninemen_page_catalogues directory files made)
+    if(NOT Python3_Interpreter_FOUND OR NOT NINEMEN_MSGFMT OR NOT NINEMEN_MSGEN)
+        message(FATAL_ERROR "The page's catalogues are made by scripts/page-catalogue.py with "
+                            "Python and gettext's msgfmt and msgen (Debian's python3 and "
+                            "gettext; scripts/web-build.sh installs them).")
+    endif()
+    set(tool "${PROJECT_SOURCE_DIR}/scripts/page-catalogue.py")
+    set(po "${PROJECT_SOURCE_DIR}/po/page")
+    file(GLOB catalogues CONFIGURE_DEPENDS "${po}/*.po")
+    set(script "${PROJECT_SOURCE_DIR}/packaging/web/locale/page.js")
+    add_custom_command(
+        OUTPUT "${directory}/locale/page.js"
+        COMMAND ${CMAKE_COMMAND} -E copy "${script}" "${directory}/locale/page.js"
+        DEPENDS "${script}"
+        VERBATIM)
+    set(outputs "${directory}/locale/page.js")
+    set(names locale/page.js)
+    foreach(catalogue IN LISTS catalogues)
+        get_filename_component(code "${catalogue}" NAME_WE)
+        set(json "${directory}/locale/page-${code}.json")
+        add_custom_command(
+            OUTPUT "${json}"
+            COMMAND Python3::Interpreter "${tool}" json "${catalogue}" "${json}"
+            DEPENDS "${catalogue}" "${tool}"
+            COMMENT "Making the page's catalogue in ${code}"
+            VERBATIM)
+        list(APPEND outputs "${json}")
+        list(APPEND names "locale/page-${code}.json")
+    endforeach()
+    set(qps "${directory}/test-locale/page-qps.json")
+    add_custom_command(
+        OUTPUT "${qps}"
+        COMMAND Python3::Interpreter "${tool}" pseudo "${po}/page.pot" "${directory}/qps.po"
+        COMMAND Python3::Interpreter "${tool}" json "${directory}/qps.po" "${qps}"
+        DEPENDS "${po}/page.pot" "${tool}"
+        COMMENT "Making the page's test language qps"
+        VERBATIM)
+    set(${files} ${names} PARENT_SCOPE)
+    set(${made} ${outputs} "${qps}" PARENT_SCOPE)
+endfunction()
 function(ninemen_web_program target)
     set(shell "${PROJECT_SOURCE_DIR}/packaging/web/index.html")
     # What the page's script calls (src/app/main.cpp), and without threads the fibers' timeout
     # (src/app/web_fibers.cpp).
-    set(exported _main,_ninemen_key,_ninemen_resize,_ninemen_play,_ninemen_reduce_motion,_ninemen_moving,_ninemen_tables_ready,_ninemen_sound_on,_ninemen_hint,_ninemen_redo,_ninemen_record,_ninemen_offer_friends,_ninemen_friend_create,_ninemen_friend_join,_ninemen_friend_resume,_ninemen_friend_code,_ninemen_friend_token,_ninemen_friend_state,_ninemen_link_news,_ninemen_qr_code)
+    set(exported _main,_ninemen_key,_ninemen_resize,_ninemen_play,_ninemen_reduce_motion,_ninemen_moving,_ninemen_tables_ready,_ninemen_sound_on,_ninemen_hint,_ninemen_redo,_ninemen_record,_ninemen_offer_friends,_ninemen_friend_create,_ninemen_friend_join,_ninemen_friend_resume,_ninemen_friend_code,_ninemen_friend_token,_ninemen_friend_state,_ninemen_link_news,_ninemen_qr_code,_malloc,_free)
     if(NINEMEN_WEB_THREADS)
         set_target_properties(${target} PROPERTIES OUTPUT_NAME index SUFFIX ".html"
                               LINK_DEPENDS "${shell}")
@@ -174,6 +223,7 @@ function(ninemen_web_program target)
 
     # Every file of the site, which the service worker keeps as its copy: the list is written
     # into the worker, so that one changed list or version is a new worker.
+    ninemen_page_catalogues("${CMAKE_BINARY_DIR}/page" locale_files locale_made)
     set(single_files)
     set(single_copy)
     if(NINEMEN_WEB_SINGLE)
@@ -202,7 +252,8 @@ function(ninemen_web_program target)
     # one (scripts/web-serve.sh does; docs/web.md tells other hosts how). The PNG icons are
     # compressed already.
     set(compressed_files index.html index.js index.wasm index.worker.js ${single_files}
-                         service-worker.js manifest.webmanifest icon.svg README.txt LICENSE.txt)
+                         ${locale_files} service-worker.js manifest.webmanifest icon.svg
+                         README.txt LICENSE.txt)
     set(compress_commands)
     foreach(file IN LISTS compressed_files)
         list(APPEND compress_commands
@@ -225,13 +276,15 @@ function(ninemen_web_program target)
                 "${web}/manifest.webmanifest" ${icon_files} "${guide}" "${site}"
         COMMAND ${CMAKE_COMMAND} -E copy "${PROJECT_SOURCE_DIR}/LICENSE" "${site}/LICENSE.txt"
         COMMAND ${CMAKE_COMMAND} -E copy "${svg}" "${site}/icon.svg"
+        COMMAND ${CMAKE_COMMAND} -E copy_directory "${CMAKE_BINARY_DIR}/page/locale"
+                "${site}/locale"
         ${compress_commands}
         COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/zip"
         COMMAND ${CMAKE_COMMAND} -E copy_directory "${site}" "${CMAKE_BINARY_DIR}/zip/${name}"
         COMMAND ${CMAKE_COMMAND} -E chdir "${CMAKE_BINARY_DIR}/zip"
                 ${CMAKE_COMMAND} -E tar cf "${zip}" --format=zip "${name}"
         DEPENDS ${target} ${single_copy} "${service_worker}" "${web}/manifest.webmanifest"
-                ${icon_files}
+                ${icon_files} ${locale_made}
                 "${guide}" "${PROJECT_SOURCE_DIR}/LICENSE" "${svg}"
         COMMENT "Gathering site/ and packing ${name}.zip"
         VERBATIM)
