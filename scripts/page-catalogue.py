@@ -215,11 +215,12 @@ def check(html_path, pot_path, po_paths):
 
 def pseudo(pot_path):
     """The test language: msgen's English, every message and form wrapped in ⟦ ⟧."""
-    result = subprocess.run(["msgen", pot_path], capture_output=True, text=True, check=True)
+    result = subprocess.run(["msgen", "--no-wrap", pot_path], capture_output=True, text=True,
+                            check=True)
     text = result.stdout.replace(
         '"Plural-Forms: nplurals=INTEGER; plural=EXPRESSION;\\n"',
         '"Language: qps\\n"\n"Plural-Forms: nplurals=2; plural=(n != 1);\\n"')
-    # Each msgstr is one line here, as msgen writes the template's one-line messages.
+    # Each msgstr is one line, unwrapped.
     return re.sub(r'^(msgstr(?:\[\d+\])?) "(.+)"$', r'\1 "⟦\2⟧"', text, flags=re.MULTILINE)
 
 
