@@ -19,6 +19,7 @@ packages=(
     libsqlite3-dev libssl-dev          # the server's database; HTTPS and secure WebSockets
     libqrencode-dev                    # the QR code of a game's link
     libzbar-dev zbar-tools             # the tests that read that QR code back
+    gettext python3                    # the page's catalogues, made and checked
     "$@"
 )
 

@@ -276,6 +276,10 @@ class PluralTest(LanguagePage):
         "nplurals=2; plural=!(n == 1);",
         "nplurals=3; plural=n/10 % 3 + 0*n - 0;",
         "nplurals=1; plural=0;",
+        # Precedence and order, unbracketed: && before ||, < before ==, left to right.
+        "nplurals=2; plural=n%10==1 || n%10==2 && n%100==12;",
+        "nplurals=3; plural=n - 1 - 1 > 0 ? 2 : n * 2 % 3;",
+        "nplurals=3; plural=n < 2 == 1 ? 0 : 1 + 1 * 1;",
     ]
 
     def test_the_forms_follow_each_catalogues_rule(self):
