@@ -2,9 +2,10 @@
 """The page's catalogues (po/page/): its messages taken from packaging/web/index.html, the
 catalogues checked, and each made into the data the page reads.
 
-  page-catalogue.py extract HTML POT        writes the template: every element marked data-i18n
-                                            (its own texts, aria-label, title and alt) and every
-                                            t('...') and tn('...', '...', n) of the script
+  page-catalogue.py extract HTML POT        writes the template: the title, every element
+                                            marked data-i18n (its own texts, aria-label, title
+                                            and alt), and every t('...') and
+                                            tn('...', '...', n) of the script
   page-catalogue.py check HTML POT PO...    the template is HTML's, and each catalogue complete:
                                             msgfmt --check passes, every message translated,
                                             none fuzzy, each {name} of a message in its
@@ -57,7 +58,7 @@ class MarkedTexts(html.parser.HTMLParser):
         if self.stack:
             self.flush(self.stack[-1])
         attributes = dict(attrs)
-        marked = "data-i18n" in attributes
+        marked = "data-i18n" in attributes or tag == "title"
         if marked:
             for name in LABELS:
                 if attributes.get(name):

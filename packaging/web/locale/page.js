@@ -71,8 +71,9 @@ function pluralRule(header) {
   return rule;
 }
 
-// The marked elements' English, read before any is translated: each one's own texts (those
-// around its children, as a button's after its key's letter), and its labels.
+// The page's English, read before any is translated: its title, and each marked element's own
+// texts (those around its children, as a button's after its key's letter) and labels.
+const title = document.title;
 const ownTexts = (element) => [...element.childNodes].filter(
   (node) => node.nodeType === Node.TEXT_NODE && node.data.trim());
 const marked = [...document.querySelectorAll('[data-i18n]')].map((element) => ({
@@ -90,6 +91,7 @@ function translatePage() {
     for (const [name, text] of labels) element.setAttribute(name, t(text));
   }
   document.documentElement.lang = language;
+  document.title = t(title);
   showSound();
   if (friend.shown) showFriendControls(friend);
   if (friendLink.href) labelQrCode(friendLink.href);
