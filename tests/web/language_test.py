@@ -181,6 +181,23 @@ class ChoiceTest(LanguagePage):
                          expected)
 
 
+    def test_keys_typed_in_the_list_stay_out_of_the_game(self):
+        page = self.open()
+        status = "document.getElementById('game-status').textContent"
+        turns = "document.getElementById('turns').textContent.trim()"
+        page.wait_until("the menu", lambda: self.read(page, status).startswith("Main menu"))
+        page.press("h")
+        page.wait_until("a match", lambda: "Placing phase" in self.read(page, status))
+        page.driver.execute_script("document.getElementById('language').focus()")
+        page.press("a1")
+        time.sleep(0.3)
+        self.assertEqual(self.read(page, turns), "", "the list played nothing")
+        self.assertEqual(self.read(page, "document.documentElement.lang"), "en")
+        page.driver.execute_script("document.getElementById('canvas').focus()")
+        page.press("a1")
+        page.wait_until("a1 played from the board", lambda: self.read(page, turns) == "1. a1")
+
+
 # States of a game between people that the page puts in words, each a different set of them.
 FRIEND_STATES = [
     "{started: true, seated: true, side: 'white', over: false, yourTurn: true, toMove: 'white',"
