@@ -106,6 +106,55 @@ set(NINEMEN_TEST_SUITES rules ai match protocol)
 find_program(NINEMEN_RSVG_CONVERT rsvg-convert)
 find_program(NINEMEN_GZIP gzip)
 find_program(NINEMEN_BROTLI brotli)
+find_package(Python3 COMPONENTS Interpreter)
+find_program(NINEMEN_MSGFMT msgfmt)
+find_program(NINEMEN_MSGEN msgen)
+
+# The page's catalogues (po/page/<code>.po), each checked by msgfmt and made into the data the
+# page fetches for its language, locale/page-<code>.json of `directory`, beside the script that
+# puts the page in a language (packaging/web/locale/page.js); and the test language
+# qps (every message bracketed, from the template) as test-locale/page-qps.json, never in the
+# site. Sets `files` to the site's files, relative to `directory`, and `made` to all it makes.
+function(ninemen_page_catalogues directory files made)
+    if(NOT Python3_Interpreter_FOUND OR NOT NINEMEN_MSGFMT OR NOT NINEMEN_MSGEN)
+        message(FATAL_ERROR "The page's catalogues are made by scripts/page-catalogue.py with "
+                            "Python and gettext's msgfmt and msgen (Debian's python3 and "
+                            "gettext; scripts/web-build.sh installs them).")
+    endif()
+    set(tool "${PROJECT_SOURCE_DIR}/scripts/page-catalogue.py")
+    set(po "${PROJECT_SOURCE_DIR}/po/page")
+    file(GLOB catalogues CONFIGURE_DEPENDS "${po}/*.po")
+    set(script "${PROJECT_SOURCE_DIR}/packaging/web/locale/page.js")
+    add_custom_command(
+        OUTPUT "${directory}/locale/page.js"
+        COMMAND ${CMAKE_COMMAND} -E copy "${script}" "${directory}/locale/page.js"
+        DEPENDS "${script}"
+        VERBATIM)
+    set(outputs "${directory}/locale/page.js")
+    set(names locale/page.js)
+    foreach(catalogue IN LISTS catalogues)
+        get_filename_component(code "${catalogue}" NAME_WE)
+        set(json "${directory}/locale/page-${code}.json")
+        add_custom_command(
+            OUTPUT "${json}"
+            COMMAND Python3::Interpreter "${tool}" json "${catalogue}" "${json}"
+            DEPENDS "${catalogue}" "${tool}"
+            COMMENT "Making the page's catalogue in ${code}"
+            VERBATIM)
+        list(APPEND outputs "${json}")
+        list(APPEND names "locale/page-${code}.json")
+    endforeach()
+    set(qps "${directory}/test-locale/page-qps.json")
+    add_custom_command(
+        OUTPUT "${qps}"
+        COMMAND Python3::Interpreter "${tool}" pseudo "${po}/page.pot" "${directory}/qps.po"
+        COMMAND Python3::Interpreter "${tool}" json "${directory}/qps.po" "${qps}"
+        DEPENDS "${po}/page.pot" "${tool}"
+        COMMENT "Making the page's test language qps"
+        VERBATIM)
+    set(${files} ${names} PARENT_SCOPE)
+    set(${made} ${outputs} "${qps}" PARENT_SCOPE)
+endfunction()
 function(ninemen_web_program target)
     set(shell "${PROJECT_SOURCE_DIR}/packaging/web/index.html")
     # What the page's script calls (src/app/main.cpp), and without threads the fibers' timeout
@@ -174,6 +223,7 @@ function(ninemen_web_program target)
 
     # Every file of the site, which the service worker keeps as its copy: the list is written
     # into the worker, so that one changed list or version is a new worker.
+    ninemen_page_catalogues("${CMAKE_BINARY_DIR}/page" locale_files locale_made)
     set(single_files)
     set(single_copy)
     if(NINEMEN_WEB_SINGLE)
@@ -186,7 +236,9 @@ function(ninemen_web_program target)
     endif()
     # The build without threads is kept once a page has fetched it: a browser that isolates
     # the page never does, and need not fetch it for its copy.
-    # The catalogues, locale/<code>.mo, which the page hands the game (ninemen_use_catalogue).
+    # The catalogues, locale/<code>.mo, which the page hands the game (ninemen_use_catalogue):
+    # not in the worker's list, which keeps the one language a page fetches as it does the page's
+    # own catalogue.
     set(catalogue_files)
     set(catalogue_commands)
     set(catalogues)
@@ -198,7 +250,7 @@ function(ninemen_web_program target)
         list(APPEND catalogues "${mo}")
     endforeach()
     set(site_files index.html index.js index.wasm index.worker.js manifest.webmanifest icon.svg
-                   icon-192.png icon-512.png README.txt LICENSE.txt ${catalogue_files})
+                   icon-192.png icon-512.png README.txt LICENSE.txt)
     list(JOIN site_files "', '" NINEMEN_SITE_FILES)
     set(NINEMEN_SITE_FILES "'${NINEMEN_SITE_FILES}'")
     list(JOIN single_files "', '" NINEMEN_SINGLE_FILES)
@@ -213,8 +265,8 @@ function(ninemen_web_program target)
     # one (scripts/web-serve.sh does; docs/web.md tells other hosts how). The PNG icons are
     # compressed already.
     set(compressed_files index.html index.js index.wasm index.worker.js ${single_files}
-                         service-worker.js manifest.webmanifest icon.svg README.txt LICENSE.txt
-                         ${catalogue_files})
+                         ${catalogue_files} ${locale_files} service-worker.js
+                         manifest.webmanifest icon.svg README.txt LICENSE.txt)
     set(compress_commands)
     foreach(file IN LISTS compressed_files)
         list(APPEND compress_commands
@@ -237,7 +289,8 @@ function(ninemen_web_program target)
                 "${web}/manifest.webmanifest" ${icon_files} "${guide}" "${site}"
         COMMAND ${CMAKE_COMMAND} -E copy "${PROJECT_SOURCE_DIR}/LICENSE" "${site}/LICENSE.txt"
         COMMAND ${CMAKE_COMMAND} -E copy "${svg}" "${site}/icon.svg"
-        COMMAND ${CMAKE_COMMAND} -E make_directory "${site}/locale"
+        COMMAND ${CMAKE_COMMAND} -E copy_directory "${CMAKE_BINARY_DIR}/page/locale"
+                "${site}/locale"
         ${catalogue_commands}
         ${compress_commands}
         COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/zip"
@@ -245,7 +298,7 @@ function(ninemen_web_program target)
         COMMAND ${CMAKE_COMMAND} -E chdir "${CMAKE_BINARY_DIR}/zip"
                 ${CMAKE_COMMAND} -E tar cf "${zip}" --format=zip "${name}"
         DEPENDS ${target} ${single_copy} "${service_worker}" "${web}/manifest.webmanifest"
-                ${icon_files} ${catalogues}
+                ${icon_files} ${catalogues} ${locale_made}
                 "${guide}" "${PROJECT_SOURCE_DIR}/LICENSE" "${svg}"
         COMMENT "Gathering site/ and packing ${name}.zip"
         VERBATIM)

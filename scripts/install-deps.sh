@@ -20,7 +20,7 @@ packages=(
     libqrencode-dev                    # the QR code of a game's link
     libstb-dev fonts-dejavu-core       # the text: stb_truetype reads DejaVu Sans
     libzbar-dev zbar-tools             # the tests that read that QR code back
-    gettext                            # the catalogues of the player's language (po/)
+    gettext python3                    # the catalogues of the player's language (po/), made and checked
     "$@"
 )
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the game for the browser with Debian's Emscripten, and makes build/web/site/ (the page:
-# index.html with its script, wasm and worker; the build without threads, index-single.js and
-# index-single.wasm, for pages the browser does not isolate; the service worker that keeps the
+# index.html with its script, wasm and worker, and its catalogues in locale/; the build without
+# threads, index-single.js and index-single.wasm, for pages the browser does not isolate; the service worker that keeps the
 # site for offline play and adds the isolation headers for hosts that cannot send them, the web
 # app manifest and its icons, README.txt and LICENSE.txt) and build/web/ninemen-<version>-web.zip
 # of that folder. freeglut's source (for its stroke font) and GoogleTest built for the browser
@@ -24,8 +24,9 @@ flock 8
 
 step "packages"
 # Emscripten, dpkg-dev to unpack freeglut's source, GoogleTest's source, rsvg-convert to draw
-# the web app's icons, and brotli (with gzip) for the site's compressed files.
-scripts/install-deps.sh emscripten dpkg-dev googletest librsvg2-bin brotli gzip
+# the web app's icons, brotli (with gzip) for the site's compressed files, and gettext with
+# Python for the page's catalogues (scripts/page-catalogue.py).
+scripts/install-deps.sh emscripten dpkg-dev googletest librsvg2-bin brotli gzip gettext python3
 # Debian's emcc finds its Node modules only here.
 export NODE_PATH=/usr/share/nodejs
 

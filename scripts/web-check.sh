@@ -21,7 +21,10 @@
 # to give, a broken wasm), with a picture of each in build/web/cannot-run/. Where nothing isolates
 # the page (a host name that is not secure, a host without the headers or the service worker,
 # WebKitGTK without SharedArrayBuffer) the page's build without threads plays, with a friend
-# too (tests/web/unisolated_test.py, tests/web/engines_test.py).
+# too (tests/web/unisolated_test.py, tests/web/engines_test.py). The page in the browser's
+# language or the one chosen from its list, kept over a reload; the test language qps showing no
+# text outside the catalogue; each catalogue's plural forms; every button's text within it on a
+# phone in every language (tests/web/language_test.py).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/steps.sh
@@ -50,6 +53,7 @@ stop_servers() {
     local pid
     for pid in "${servers[@]}"; do kill "$pid" 2>/dev/null || true; done
     rm -rf "$logs"
+    rm -f build/web/site/locale/page-qps.json
 }
 trap stop_servers EXIT
 # Starts a server (a command that prints the address it serves) on any free port, and sets url.
@@ -106,6 +110,12 @@ step "the page by the keyboard alone: Tab, the focus ring, Enter and Space, a ma
 
 step "the page for a screen reader and the keyboard, with axe-core"
 (cd tests/web && /usr/bin/python3 access_test.py "$isolating" "../../$axe")
+
+step "the page in the player's language: the browser's, the list's, qps, on a phone"
+# The test language, never part of the site or its zip, beside the others while the tests run.
+cp build/web/game/page/test-locale/page-qps.json build/web/site/locale/
+(cd tests/web && /usr/bin/python3 language_test.py "$isolating" ../../po/page "../../$axe")
+rm build/web/site/locale/page-qps.json  # and on any exit, with the servers
 
 # Firefox has WebGL only with a display, and WebKitGTK's browser needs one.
 cleanup=stop_servers

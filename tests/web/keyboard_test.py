@@ -22,10 +22,10 @@ URL = None
 TAB, SHIFT, ENTER, ESCAPE, SPACE = "\ue004", "\ue008", "\ue007", "\ue00c", " "
 
 # The page's controls in reading order, by the names focused() gives them: the board, the four
-# modes, the five strengths, the match's buttons, and "Your turn" with "Describe the board".
-# Once turns are played, their list and Copy come after Redo.
+# modes, the five strengths, the match's buttons and the language list, and "Your turn" with
+# "Describe the board". Once turns are played, their list and Copy come after the language list.
 BEFORE_TURNS = ["board", "W", "B", "H", "X", "1", "2", "3", "4", "5", "U", "R", "M", "S",
-                "hint", "redo"]
+                "hint", "redo", "language"]
 FIELD_ROW = ["your-turn", "V"]
 MENU_ORDER = BEFORE_TURNS + FIELD_ROW
 MATCH_ORDER = BEFORE_TURNS + ["turns", "copy"] + FIELD_ROW
