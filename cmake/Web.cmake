@@ -37,7 +37,9 @@ if(NINEMEN_WEB_THREADS)
                      "SHELL:-s ALLOW_MEMORY_GROWTH=1" "SHELL:-s MAXIMUM_MEMORY=1gb"
                      "SHELL:-s NODERAWFS=1" -Wno-pthreads-mem-growth)
 else()
-    add_compile_options(-fexceptions)
+    # No catching of exceptions: the page catches none (only the tests do, and this build has
+    # none), so a throw ends the game either way; with it, every call that may throw would go
+    # through the script and be a place Asyncify must be able to unwind: two fifths more wasm.
     # The fibers switch stacks with Asyncify; the threads' calls go to the fibers' stand-ins, and
     # the clock's and the search table's to the places where a fiber gives way.
     # Asyncify instruments every function that may be on a stack when it switches, which it
@@ -45,8 +47,8 @@ else()
     # never are, since none of them waits or joins nor calls what does: allocation (no new
     # handler is set), the exceptions' runtime, strings and the standard errors, the JSON of
     # the messages, the board's drawing and formatted printing; left out, they leave the wasm
-    # 10 % smaller.
-    set(NINEMEN_WEB_LINK -fexceptions "SHELL:-s ASYNCIFY=1"
+    # a fifth smaller.
+    set(NINEMEN_WEB_LINK "SHELL:-s ASYNCIFY=1"
         "SHELL:-s ASYNCIFY_REMOVE=@${PROJECT_SOURCE_DIR}/cmake/web/asyncify_remove.txt")
     foreach(call pthread_create pthread_join pthread_detach pthread_mutex_lock
                  pthread_mutex_trylock pthread_mutex_unlock pthread_cond_wait
