@@ -24,8 +24,8 @@ flock 8
 
 step "packages"
 # Emscripten, dpkg-dev to unpack freeglut's source, GoogleTest's source, rsvg-convert to draw
-# the web app's icons, and brotli (with gzip) for the site's compressed files.
-scripts/install-deps.sh emscripten dpkg-dev googletest librsvg2-bin brotli gzip
+# the web app's icons, and brotli and zopfli for the site's compressed files.
+scripts/install-deps.sh emscripten dpkg-dev googletest librsvg2-bin brotli zopfli
 # Debian's emcc finds its Node modules only here.
 export NODE_PATH=/usr/share/nodejs
 
