@@ -135,6 +135,13 @@ function(ninemen_web_program target)
                               LINK_DEPENDS "${PROJECT_SOURCE_DIR}/cmake/web/asyncify_remove.txt")
         set_property(TARGET ${target} PROPERTY LINK_OPTIONS ${NINEMEN_WEB_LINK})
         string(APPEND exported ",_ninemen_fibers_run")
+        # Compiled for size rather than speed, all but the rules and the search, whose speed is
+        # the computer's strength under a time limit: a tenth less wasm to send.
+        foreach(part ${target} ninemen_app ninemen_view ninemen_menu ninemen_sound
+                     ninemen_qr_code ninemen_match ninemen_protocol ninemen_remote
+                     ninemen_qrencode ninemen_stroke_font)
+            target_compile_options(${part} PRIVATE -Oz)
+        endforeach()
     endif()
     target_link_options(${target} PRIVATE
         # A page and its workers only: no glue for node or a shell to fetch and parse.
