@@ -22,6 +22,8 @@ option(NINEMEN_WEB_THREADS "Build the page with threads (off: the page for pages
        ON)
 set(NINEMEN_WEB_SINGLE "" CACHE PATH
     "The build folder of the page without threads, whose files the site carries")
+set(NINEMEN_CLOSURE_COMPILER "" CACHE FILEPATH
+    "Google's closure compiler (npm's google-closure-compiler), for the page without threads")
 if(NINEMEN_WEB_THREADS)
     # Threads everywhere: the match's two workers are pthreads in Web Workers, from a pool
     # started with the program, since a worker cannot start while the main thread waits for
@@ -142,6 +144,17 @@ function(ninemen_web_program target)
                      ninemen_qrencode ninemen_stroke_font)
             target_compile_options(${part} PRIVATE -Oz)
         endforeach()
+        # Its script through the closure compiler, which makes it 40 % smaller once compressed.
+        # It renames what it sees written as `a.b`, so the script's own code names what the page
+        # defines as `a['b']`.
+        if(NOT EXISTS "${NINEMEN_CLOSURE_COMPILER}")
+            message(FATAL_ERROR "The page without threads shrinks its script with the closure "
+                                "compiler: set NINEMEN_CLOSURE_COMPILER to npm's "
+                                "google-closure-compiler (scripts/web-build.sh installs it).")
+        endif()
+        target_link_options(${target} PRIVATE "SHELL:--closure 1")
+        set_property(TARGET ${target} PROPERTY CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env
+                     "EM_CLOSURE_COMPILER=${NINEMEN_CLOSURE_COMPILER}")
     endif()
     target_link_options(${target} PRIVATE
         # A page and its workers only: no glue for node or a shell to fetch and parse.

@@ -44,13 +44,24 @@ if [ ! -f "$deps/googletest.stamp" ]; then
     touch "$deps/googletest.stamp"
 fi
 
+# Google's closure compiler from npm, once, for the script of the page without threads: the
+# version of this Emscripten's time (Debian's closure-compiler is a decade older). A Node.js from
+# outside Debian brings its own npm, and Debian's npm will not install beside it.
+closure=$out/node/node_modules/.bin/google-closure-compiler
+if [ ! -x "$closure" ]; then
+    step "the closure compiler"
+    command -v npm >/dev/null || scripts/install-deps.sh npm
+    npm install --silent --no-audit --no-fund --prefix "$out/node" \
+        google-closure-compiler@20220104.0.0
+fi
+
 step "the page without threads"
 # For browsers that do not make the page cross-origin isolated: only the page, whose script and
 # wasm the site carries beside the threaded build's.
 single=$out/single
 cmake --preset web -B "$single" -DNINEMEN_FREEGLUT_SOURCE="$freeglut" \
     -DNINEMEN_QRENCODE_SOURCE="$qrencode" -DNINEMEN_WEB_THREADS=OFF \
-    -DNINEMEN_BUILD_TESTS=OFF >/dev/null
+    -DNINEMEN_CLOSURE_COMPILER="$closure" -DNINEMEN_BUILD_TESTS=OFF >/dev/null
 cmake --build "$single" -j"$jobs" --target ninemen
 
 step "the game and its tests"
