@@ -51,7 +51,7 @@ closure=$out/node/node_modules/.bin/google-closure-compiler
 if [ ! -x "$closure" ]; then
     step "the closure compiler"
     command -v npm >/dev/null || scripts/install-deps.sh npm
-    npm install --silent --no-audit --no-fund --prefix "$out/node" \
+    npm install --silent --no-audit --no-fund --save-exact --prefix "$out/node" \
         google-closure-compiler@20220104.0.0
 fi
 
