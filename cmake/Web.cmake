@@ -138,7 +138,7 @@ function(ninemen_web_program target)
         set_property(TARGET ${target} PROPERTY LINK_OPTIONS ${NINEMEN_WEB_LINK})
         string(APPEND exported ",_ninemen_fibers_run")
         # Compiled for size rather than speed, all but the rules and the search, whose speed is
-        # the computer's strength under a time limit: a tenth less wasm to send.
+        # the computer's strength under a time limit: 6 % less wasm to send.
         foreach(part ${target} ninemen_app ninemen_view ninemen_menu ninemen_sound
                      ninemen_qr_code ninemen_match ninemen_protocol ninemen_remote
                      ninemen_qrencode ninemen_stroke_font)
