@@ -22,6 +22,8 @@ option(NINEMEN_WEB_THREADS "Build the page with threads (off: the page for pages
        ON)
 set(NINEMEN_WEB_SINGLE "" CACHE PATH
     "The build folder of the page without threads, whose files the site carries")
+set(NINEMEN_CLOSURE_COMPILER "" CACHE FILEPATH
+    "Google's closure compiler (npm's google-closure-compiler), for the page without threads")
 if(NINEMEN_WEB_THREADS)
     # Threads everywhere: the match's two workers are pthreads in Web Workers, from a pool
     # started with the program, since a worker cannot start while the main thread waits for
@@ -37,7 +39,9 @@ if(NINEMEN_WEB_THREADS)
                      "SHELL:-s ALLOW_MEMORY_GROWTH=1" "SHELL:-s MAXIMUM_MEMORY=1gb"
                      "SHELL:-s NODERAWFS=1" -Wno-pthreads-mem-growth)
 else()
-    add_compile_options(-fexceptions)
+    # No catching of exceptions: the page catches none (only the tests do, and this build has
+    # none), so a throw ends the game either way; with it, every call that may throw would go
+    # through the script and be a place Asyncify must be able to unwind: two fifths more wasm.
     # The fibers switch stacks with Asyncify; the threads' calls go to the fibers' stand-ins, and
     # the clock's and the search table's to the places where a fiber gives way.
     # Asyncify instruments every function that may be on a stack when it switches, which it
@@ -45,8 +49,8 @@ else()
     # never are, since none of them waits or joins nor calls what does: allocation (no new
     # handler is set), the exceptions' runtime, strings and the standard errors, the JSON of
     # the messages, the board's drawing and formatted printing; left out, they leave the wasm
-    # 10 % smaller.
-    set(NINEMEN_WEB_LINK -fexceptions "SHELL:-s ASYNCIFY=1"
+    # a fifth smaller.
+    set(NINEMEN_WEB_LINK "SHELL:-s ASYNCIFY=1"
         "SHELL:-s ASYNCIFY_REMOVE=@${PROJECT_SOURCE_DIR}/cmake/web/asyncify_remove.txt")
     foreach(call pthread_create pthread_join pthread_detach pthread_mutex_lock
                  pthread_mutex_trylock pthread_mutex_unlock pthread_cond_wait
@@ -104,7 +108,7 @@ set(NINEMEN_TEST_SUITES rules ai match protocol)
 # copy and the isolation headers for hosts that cannot send them), the web app manifest and its
 # icons, the player's guide and the licence, and packs ninemen-<version>-web.zip.
 find_program(NINEMEN_RSVG_CONVERT rsvg-convert)
-find_program(NINEMEN_GZIP gzip)
+find_program(NINEMEN_ZOPFLI zopfli)
 find_program(NINEMEN_BROTLI brotli)
 find_package(Python3 COMPONENTS Interpreter)
 find_program(NINEMEN_MSGFMT msgfmt)
@@ -182,6 +186,24 @@ function(ninemen_web_program target)
                               LINK_DEPENDS "${PROJECT_SOURCE_DIR}/cmake/web/asyncify_remove.txt")
         set_property(TARGET ${target} PROPERTY LINK_OPTIONS ${NINEMEN_WEB_LINK})
         string(APPEND exported ",_ninemen_fibers_run")
+        # Compiled for size rather than speed, all but the rules and the search, whose speed is
+        # the computer's strength under a time limit: 6 % less wasm to send.
+        foreach(part ${target} ninemen_app ninemen_view ninemen_menu ninemen_sound
+                     ninemen_qr_code ninemen_match ninemen_protocol ninemen_remote
+                     ninemen_qrencode ninemen_stroke_font)
+            target_compile_options(${part} PRIVATE -Oz)
+        endforeach()
+        # Its script through the closure compiler, which makes it 40 % smaller once compressed.
+        # It renames what it sees written as `a.b`, so the script's own code names what the page
+        # defines as `a['b']`.
+        if(NOT EXISTS "${NINEMEN_CLOSURE_COMPILER}")
+            message(FATAL_ERROR "The page without threads shrinks its script with the closure "
+                                "compiler: set NINEMEN_CLOSURE_COMPILER to npm's "
+                                "google-closure-compiler (scripts/web-build.sh installs it).")
+        endif()
+        target_link_options(${target} PRIVATE "SHELL:--closure 1")
+        set_property(TARGET ${target} PROPERTY CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env
+                     "EM_CLOSURE_COMPILER=${NINEMEN_CLOSURE_COMPILER}")
     endif()
     target_link_options(${target} PRIVATE
         # A page and its workers only: no glue for node or a shell to fetch and parse.
@@ -196,9 +218,9 @@ function(ninemen_web_program target)
         return()
     endif()
 
-    if(NOT NINEMEN_GZIP OR NOT NINEMEN_BROTLI)
-        message(FATAL_ERROR "The site's files are sent compressed, made by gzip and brotli "
-                            "(Debian's gzip and brotli; scripts/web-build.sh installs them).")
+    if(NOT NINEMEN_ZOPFLI OR NOT NINEMEN_BROTLI)
+        message(FATAL_ERROR "The site's files are sent compressed, made by zopfli and brotli "
+                            "(Debian's zopfli and brotli; scripts/web-build.sh installs them).")
     endif()
     if(NOT NINEMEN_RSVG_CONVERT)
         message(FATAL_ERROR "The web app's icons are drawn from packaging/ninemen.svg by "
@@ -263,14 +285,15 @@ function(ninemen_web_program target)
     # Each file that compresses also goes as FILE.gz and FILE.br beside it, made once here at
     # the strongest settings, for hosts that send a compressed file where the browser accepts
     # one (scripts/web-serve.sh does; docs/web.md tells other hosts how). The PNG icons are
-    # compressed already.
+    # compressed already. zopfli writes gzip that any browser reads, 6 % smaller than gzip -9's:
+    # plain HTTP, where browsers take no Brotli, is sent these.
     set(compressed_files index.html index.js index.wasm index.worker.js ${single_files}
                          ${catalogue_files} ${locale_files} service-worker.js
                          manifest.webmanifest icon.svg README.txt LICENSE.txt)
     set(compress_commands)
     foreach(file IN LISTS compressed_files)
         list(APPEND compress_commands
-             COMMAND "${NINEMEN_GZIP}" -9 -n -k -f "${CMAKE_BINARY_DIR}/site/${file}"
+             COMMAND "${NINEMEN_ZOPFLI}" "${CMAKE_BINARY_DIR}/site/${file}"
              COMMAND "${NINEMEN_BROTLI}" -q 11 -k -f "${CMAKE_BINARY_DIR}/site/${file}")
     endforeach()
 

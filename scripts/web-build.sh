@@ -24,9 +24,9 @@ flock 8
 
 step "packages"
 # Emscripten, dpkg-dev to unpack freeglut's source, GoogleTest's source, rsvg-convert to draw
-# the web app's icons, brotli (with gzip) for the site's compressed files, and gettext with
+# the web app's icons, brotli and zopfli for the site's compressed files, and gettext with
 # Python for the page's catalogues (scripts/page-catalogue.py).
-scripts/install-deps.sh emscripten dpkg-dev googletest librsvg2-bin brotli gzip gettext python3
+scripts/install-deps.sh emscripten dpkg-dev googletest librsvg2-bin brotli zopfli gettext python3
 # Debian's emcc finds its Node modules only here.
 export NODE_PATH=/usr/share/nodejs
 
@@ -45,13 +45,24 @@ if [ ! -f "$deps/googletest.stamp" ]; then
     touch "$deps/googletest.stamp"
 fi
 
+# Google's closure compiler from npm, once, for the script of the page without threads: the
+# version of this Emscripten's time (Debian's closure-compiler is a decade older). A Node.js from
+# outside Debian brings its own npm, and Debian's npm will not install beside it.
+closure=$out/node/node_modules/.bin/google-closure-compiler
+if [ ! -x "$closure" ]; then
+    step "the closure compiler"
+    command -v npm >/dev/null || scripts/install-deps.sh npm
+    npm install --silent --no-audit --no-fund --save-exact --prefix "$out/node" \
+        google-closure-compiler@20220104.0.0
+fi
+
 step "the page without threads"
 # For browsers that do not make the page cross-origin isolated: only the page, whose script and
 # wasm the site carries beside the threaded build's.
 single=$out/single
 cmake --preset web -B "$single" -DNINEMEN_FREEGLUT_SOURCE="$freeglut" \
     -DNINEMEN_QRENCODE_SOURCE="$qrencode" -DNINEMEN_WEB_THREADS=OFF \
-    -DNINEMEN_BUILD_TESTS=OFF >/dev/null
+    -DNINEMEN_CLOSURE_COMPILER="$closure" -DNINEMEN_BUILD_TESTS=OFF >/dev/null
 cmake --build "$single" -j"$jobs" --target ninemen
 
 step "the game and its tests"

@@ -36,9 +36,10 @@ constexpr std::int64_t digitValue(int point) {
 }
 
 // Per chunk, byte value and symmetry: the sum of `of(p)` over the points p that image k puts
-// the byte's pieces on.
+// the byte's pieces on. Filled as the program starts, not at compile time: stored in the
+// program, the two tables would add 72 kB to the page's download; they read as fast either way.
 template <class T, class Of>
-constexpr ChunkTable<T> deriveChunkTable(Of of) {
+ChunkTable<T> deriveChunkTable(Of of) {
     constexpr std::array<Permutation, SYMMETRIES> to = deriveDestinations();
     ChunkTable<T> table{};
     for (int c = 0; c < CHUNKS; ++c)
@@ -49,8 +50,8 @@ constexpr ChunkTable<T> deriveChunkTable(Of of) {
     return table;
 }
 
-constexpr ChunkTable<std::int64_t> DIGITS = deriveChunkTable<std::int64_t>(digitValue);
-constexpr ChunkTable<Mask> IMAGES = deriveChunkTable<Mask>(bitOf);
+const ChunkTable<std::int64_t> DIGITS = deriveChunkTable<std::int64_t>(digitValue);
+const ChunkTable<Mask> IMAGES = deriveChunkTable<Mask>(bitOf);
 
 constexpr int byteOf(Mask mask, int chunk) {
     return static_cast<int>(mask >> (8 * chunk) & 0xFF);

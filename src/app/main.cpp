@@ -33,9 +33,10 @@
 #endif
 
 #ifdef __EMSCRIPTEN__
-// Tells the page that a game between people has news, so that it reads its controls again.
+// Tells the page that a game between people has news, so that it reads its controls again. What
+// the page defines is named in brackets, which the closure compiler leaves as written.
 EM_JS(void, ninemen_friend_news, (), {
-    if (window.ninemenFriendNews) window.ninemenFriendNews();
+    if (window['ninemenFriendNews']) window['ninemenFriendNews']();
 });
 #endif
 
@@ -186,10 +187,10 @@ EMSCRIPTEN_KEEPALIVE const char* ninemen_friend_state() {
 
 // The page's live region and status text, for a screen reader.
 EM_JS(void, ninemen_announce, (const char* words), {
-    if (window.ninemenAnnounce) window.ninemenAnnounce(UTF8ToString(words));
+    if (window['ninemenAnnounce']) window['ninemenAnnounce'](UTF8ToString(words));
 });
 EM_JS(void, ninemen_status, (const char* words), {
-    if (window.ninemenStatus) window.ninemenStatus(UTF8ToString(words));
+    if (window['ninemenStatus']) window['ninemenStatus'](UTF8ToString(words));
 });
 #endif
 

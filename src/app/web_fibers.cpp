@@ -90,7 +90,8 @@ Fiber* fiberOf(pthread_t thread) {
     return reinterpret_cast<Fiber*>(thread);
 }
 
-// Asks the browser to run the fibers after `delay` ms, unless a run is asked for sooner.
+// Asks the browser to run the fibers after `delay` ms, unless a run is asked for sooner. The
+// export is named in brackets, as the closure compiler leaves the exports' names.
 // clang-format off
 EM_JS(void, ninemen_fibers_at, (double delay), {
     const at = performance.now() + delay;
@@ -99,7 +100,7 @@ EM_JS(void, ninemen_fibers_at, (double delay), {
     clearTimeout(Module.fibersTimer);
     Module.fibersTimer = setTimeout(function() {
         Module.fibersAt = undefined;
-        Module._ninemen_fibers_run();
+        Module['_ninemen_fibers_run']();
     }, delay);
 });
 // clang-format on

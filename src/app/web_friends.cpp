@@ -14,13 +14,14 @@ namespace Tolvane {
 namespace {
 
 // The page's socket (window.ninemenLink in index.html), which connects again by itself after
-// each loss, with growing pauses. One at a time; the browser's main thread only.
-EM_JS(void, ninemen_link_open, (), { window.ninemenLink.open(); });
+// each loss, with growing pauses. One at a time; the browser's main thread only. What the page
+// defines is named in brackets, which the closure compiler leaves as written.
+EM_JS(void, ninemen_link_open, (), { window['ninemenLink']['open'](); });
 EM_JS(void, ninemen_link_send, (const char* text),
-      { window.ninemenLink.send(UTF8ToString(text)); });
-EM_JS(void, ninemen_link_close, (), { window.ninemenLink.close(); });
+      { window['ninemenLink']['send'](UTF8ToString(text)); });
+EM_JS(void, ninemen_link_close, (), { window['ninemenLink']['close'](); });
 // Opens the page's panel for creating or joining a game.
-EM_JS(void, ninemen_open_friend_panel, (), { window.ninemenOpenFriendPanel(); });
+EM_JS(void, ninemen_open_friend_panel, (), { window['ninemenOpenFriendPanel'](); });
 
 // The link to the server that serves the page: the browser runs everything on one thread, so
 // the socket's news waits here, unlocked, until the next tick takes it.

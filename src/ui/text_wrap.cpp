@@ -1,6 +1,6 @@
 #include "ui/text_wrap.h"
 
-#include <sstream>
+#include <string_view>
 
 #include "ui/text_renderer.h"
 
@@ -29,11 +29,15 @@ void addWord(std::vector<std::string>& lines, const std::string& word, double sc
 }  // namespace
 
 std::vector<std::string> wrapText(const std::string& text, double scale, double width) {
+    // Words are what white space separates, as a stream reads them; split here rather than by
+    // a stream, which would bring iostreams and their locales into the page.
+    constexpr std::string_view SPACE = " \t\n\v\f\r";
     std::vector<std::string> lines;
-    std::istringstream words(text);
-    std::string word;
-    while (words >> word)
-        addWord(lines, word, scale, width);
+    for (std::size_t start = text.find_first_not_of(SPACE); start != std::string::npos;) {
+        const std::size_t end = text.find_first_of(SPACE, start);
+        addWord(lines, text.substr(start, end - start), scale, width);
+        start = text.find_first_not_of(SPACE, end);
+    }
     return lines;
 }
 

@@ -149,6 +149,11 @@ TEST(TextWrap, LinesFitTheirWidthAndKeepEveryWordInOrder) {
         {"fits", "WWWW WWWW", 3 * wordW, {"WWWW WWWW"}},
         {"broken between words", "WWWW WWWW WWWW", 2.5 * wordW, {"WWWW WWWW", "WWWW"}},
         {"spaces run together", "  WWWW   WWWW  ", 1.1 * wordW, {"WWWW", "WWWW"}},
+        {"tabs and line breaks part words",
+         "\tWWWW\nWWWW\r\n\vWW\fW",
+         4 * wordW,
+         {"WWWW WWWW WW W"}},
+        {"white space alone", " \t\n ", wordW, {}},
         {"a word wider than a line", "WWWWWWWW", 1.6 * wordW, {"WWWWWW", "WW"}},
         {"empty", "", wordW, {}},
     };
