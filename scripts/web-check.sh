@@ -53,7 +53,6 @@ stop_servers() {
     local pid
     for pid in "${servers[@]}"; do kill "$pid" 2>/dev/null || true; done
     rm -rf "$logs"
-    rm -f build/web/site/locale/page-qps.json
 }
 trap stop_servers EXIT
 # Starts a server (a command that prints the address it serves) on any free port, and sets url.
@@ -112,10 +111,12 @@ step "the page for a screen reader and the keyboard, with axe-core"
 (cd tests/web && /usr/bin/python3 access_test.py "$isolating" "../../$axe")
 
 step "the page in the player's language: the browser's, the list's, qps, on a phone"
-# The test language, never part of the site or its zip, beside the others while the tests run.
-cp build/web/game/page/test-locale/page-qps.json build/web/site/locale/
-(cd tests/web && /usr/bin/python3 language_test.py "$isolating" ../../po/page "../../$axe")
-rm build/web/site/locale/page-qps.json  # and on any exit, with the servers
+# The test language beside the others, in a copy of the site: never in the site itself, which
+# the package's stage copies at the same time in CI.
+cp -r build/web/site "$logs/language-site"
+cp build/web/game/page/test-locale/page-qps.json "$logs/language-site/locale/"
+serve language scripts/web-serve.sh 0 "$logs/language-site"
+(cd tests/web && /usr/bin/python3 language_test.py "$url" ../../po/page "../../$axe")
 
 # Firefox has WebGL only with a display, and WebKitGTK's browser needs one.
 cleanup=stop_servers

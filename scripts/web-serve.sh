@@ -4,11 +4,12 @@
 # Cross-Origin-Embedder-Policy: require-corp; each file as its Brotli or gzip copy (FILE.br,
 # FILE.gz) where the browser accepts it, with Content-Encoding and Vary: Accept-Encoding; and 304
 # Not Modified for a file the browser has as it is. Stops on Ctrl+C.
-# Usage: scripts/web-serve.sh [port]   (8000 by default; 0 takes any free port)
+# Usage: scripts/web-serve.sh [port [site]]   (port 8000 by default, 0 takes any free port; the
+# site build/web/site by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 port=${1:-8000}
-site=build/web/site
+site=${2:-build/web/site}
 [ -f "$site/index.html" ] || { echo "No page in $site: build it with scripts/web-build.sh" >&2; exit 1; }
 
 exec /usr/bin/python3 -u - "$site" "$port" <<'PYTHON'
