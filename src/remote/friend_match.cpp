@@ -31,6 +31,10 @@ std::string endingText(const protocol::Ending& ending) {
         case protocol::EndReason::NO_REMOVAL:
             return "Draw: " + std::to_string(rules::NO_REMOVAL_RUN) +
                    " turns without a piece removed";
+        case protocol::EndReason::TIME:
+            return winner + ": " + loser + "'s time ran out";
+        case protocol::EndReason::ABORTED:
+            return "Aborted: a first turn was not made in time";
     }
     return winner;
 }

@@ -113,6 +113,9 @@ RemoteGame::Reply RemoteGame::receive(std::string_view text) {
         case ServerKind::REMATCH:
             takeRematch(m, reply);
             return reply;
+        case ServerKind::LOBBY:
+        case ServerKind::WATCHERS:
+            return reply;  // nothing a game between friends shows yet
     }
     reply.events.push_back(std::move(event));
     return reply;

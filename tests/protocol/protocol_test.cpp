@@ -204,17 +204,20 @@ TEST(ServerMessages, TheWireFormIsPinned) {
     turn.code = CODE;
     turn.number = 2;
     turn.turn = "d6";
-    EXPECT_EQ(writeServer(turn), R"({"code":"K4MXRT","kind":"turn","number":2,"turn":"d6"})");
+    EXPECT_EQ(writeServer(turn),
+              R"({"black_ms":0,"code":"K4MXRT","kind":"turn","number":2,"running":"none",)"
+              R"("turn":"d6","white_ms":0})");
     ServerMessage game;
     game.kind = ServerKind::GAME;
     game.code = CODE;
     game.turns = {"d2"};
     game.ending = Ending{Side::Black, EndReason::RESIGNED};
     EXPECT_EQ(writeServer(game),
-              R"({"blackPresent":false,"claimAfter":120,"code":"K4MXRT","ending":{"reason":)"
-              R"("resigned",)"
-              R"("winner":"black"},"kind":"game","started":false,"turns":[{"number":1,)"
-              R"("turn":"d2"}],"whitePresent":false})");
+              R"({"blackPresent":false,"black_ms":0,"black_name":"","claimAfter":120,)"
+              R"("clock":"none","code":"K4MXRT","ending":{"reason":"resigned",)"
+              R"("winner":"black"},"kind":"game","running":"none","started":false,)"
+              R"("turns":[{"number":1,"turn":"d2"}],"watchers":0,"whitePresent":false,)"
+              R"("white_ms":0,"white_name":""})");
     ServerMessage rematch;
     rematch.kind = ServerKind::REMATCH;
     rematch.code = CODE;
