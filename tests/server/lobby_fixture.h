@@ -24,6 +24,16 @@ inline protocol::ClockSetting clockOf(const char* text) {
     return protocol::readClock(text).clock.value();
 }
 
+// Turn `number` played as `text` by the holder of `seat`.
+inline protocol::ClientMessage turn(const protocol::ServerMessage& seat, int number,
+                                    const char* text) {
+    return {.kind = protocol::ClientKind::TURN,
+            .code = seat.code,
+            .token = seat.token,
+            .number = number,
+            .turn = text};
+}
+
 class TimedLobby : public ::testing::Test {
 protected:
     std::vector<Read> send(ConnectionId from, const protocol::ClientMessage& m, Instant at = T0) {
@@ -64,15 +74,6 @@ protected:
         EXPECT_TRUE(black);
         if (!black) return {};
         return {*white, *black};
-    }
-
-    static protocol::ClientMessage turn(const protocol::ServerMessage& seat, int number,
-                                        const char* text) {
-        return {.kind = protocol::ClientKind::TURN,
-                .code = seat.code,
-                .token = seat.token,
-                .number = number,
-                .turn = text};
     }
 
     // A lobby with nothing in it, for the next row of a table.

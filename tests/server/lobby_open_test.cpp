@@ -25,6 +25,7 @@ using lobby_testing::clockOf;
 using lobby_testing::find;
 using lobby_testing::Read;
 using lobby_testing::T0;
+using lobby_testing::turn;
 
 constexpr ConnectionId LISTENER = 1, ANN = 2, BO = 3, CY = 4, DI = 5, WATCHER = 6, WATCHER2 = 7;
 
