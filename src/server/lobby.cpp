@@ -249,9 +249,9 @@ std::vector<Delivery> Lobby::list(ConnectionId from, Instant now) {
     if (budget.allowance < 1)
         return {refusal(from, "the list is sent again as it changes; ask less often", "lobby")};
     budget.allowance -= 1;
-    // Everyone else sees the list as it is now before the new listener does.
+    // Everyone else sees the list as it is now before the asker does, who gets it once.
     std::vector<Delivery> out;
-    tellList(out);
+    tellList(out, from);
     out.push_back(to(from, listed_));
     return out;
 }
@@ -483,13 +483,13 @@ ServerMessage Lobby::listing() const {
     return m;
 }
 
-void Lobby::tellList(std::vector<Delivery>& out) {
+void Lobby::tellList(std::vector<Delivery>& out, std::optional<ConnectionId> except) {
     ServerMessage now = listing();
     if (now == listed_) return;
     listed_ = std::move(now);
     const std::string text = protocol::writeServer(listed_);
     for (const auto& [listener, budget] : listeners_)
-        out.push_back({listener, text});
+        if (listener != except) out.push_back({listener, text});
 }
 
 std::vector<Delivery> Lobby::rematch(ConnectionId from, Table& table, const ClientMessage& m,

@@ -145,8 +145,9 @@ private:
 
     // The list as it stands.
     protocol::ServerMessage listing() const;
-    // Sends the list to every connection that asked for it, when it changed since it was sent.
-    void tellList(std::vector<Delivery>& out);
+    // Sends the list to every connection that asked for it but `except`, when it changed since
+    // it was sent.
+    void tellList(std::vector<Delivery>& out, std::optional<ConnectionId> except = {});
 
     GameStore& store_;
     RandomSource& random_;

@@ -383,8 +383,7 @@ void Server::Impl::waitForDeadline() {
     deadline_.async_wait([this](beast::error_code ec) {
         if (ec) return;
         const Instant now = options_.clock();
-        if (handle([&](std::vector<Delivery>& out) { out = lobby_.tick(now); }))
-            waitForDeadline();
+        if (handle([&](std::vector<Delivery>& out) { out = lobby_.tick(now); })) waitForDeadline();
     });
 }
 

@@ -64,6 +64,7 @@ protected:
 
 TEST_F(OpenGames, ASoughtGameIsListedUntilJoinedThenListedAsPlayed) {
     const std::vector<Read> first = send(LISTENER, LIST);
+    ASSERT_EQ(all(first, LISTENER, ServerKind::LOBBY).size(), 1u);
     const ServerMessage* empty = find(first, LISTENER, ServerKind::LOBBY);
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty->open.empty());
