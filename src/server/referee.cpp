@@ -58,10 +58,14 @@ Outcome Referee::advance(Instant now) {
     now_ = std::max(now_, now);
     const std::optional<Instant> due = deadline();
     if (!due || now_ < *due) return {};
-    // The moment it ran out, not the moment it was seen, ends the side's time.
+    // The moment it ran out, not the moment it was seen, ends the side's time; should the store
+    // refuse the end, the clock runs on as before.
     const protocol::Ending ending = clock_.deadline()->ending;
+    const GameClock running = clock_;
     clock_.stop(*due);
-    return end(ending);
+    Outcome outcome = end(ending);
+    if (!outcome.refusal.empty()) clock_ = running;
+    return outcome;
 }
 
 std::optional<Instant> Referee::deadline() const {

@@ -114,6 +114,22 @@ TEST_F(Clocks, ATurnAfterTheTimeRanOutEndsTheGameAndIsRefused) {
     EXPECT_EQ(store().loadAll().at(0).turns.size(), 2u);
 }
 
+TEST_F(Clocks, AnEndTheStoreRefusesIsDecidedOnceItStoresAgain) {
+    const Seats seats = startGame(ANN, BO, "1+0");
+    send(ANN, turn(seats.white, 1, "d2"), T0 + 1s);
+    send(BO, turn(seats.black, 2, "d6"), T0 + 2s);
+    const Instant due = T0 + 2s + 60s;
+    ASSERT_EQ(lobby().nextDeadline(), due);
+    store().failWrites = true;
+    EXPECT_FALSE(find(tick(due), ANN, ServerKind::RESULT));
+    EXPECT_EQ(lobby().nextDeadline(), due);
+    store().failWrites = false;
+    const std::vector<Read> ended = tick(due + 5s);
+    const ServerMessage* result = find(ended, ANN, ServerKind::RESULT);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->ending, (Ending{Side::Black, EndReason::TIME}));
+}
+
 TEST_F(Clocks, AGameWithoutAClockHasNoDeadline) {
     const Seats seats = startGame(ANN, BO, "none");
     EXPECT_EQ(lobby().nextDeadline(), std::nullopt);
