@@ -104,5 +104,42 @@ TEST(LobbyOverLoopback, ThePairsGameEndsOnTimeByTheServersTimer) {
     }
 }
 
+// A server stopped mid-game and started again on the same database a quarter of an hour later:
+// the clock that ran takes up from the new start, as it stood after the last turn.
+TEST(LobbyOverLoopback, AServerStartedAgainChargesNobodyForTheTimeItWasDown) {
+    std::atomic<std::int64_t> now{1'800'000'000'000};
+    ServerOptions options;
+    options.clock = [&now] { return Instant(Millis(now.load())); };
+    Folder folder;
+    ServerMessage whiteSeat;
+    {
+        RunningServer server(folder, options);
+        Client first(server.port()), second(server.port());
+        first.send(named(ClientKind::PAIR, "Ann", "5+3"));
+        second.send(named(ClientKind::PAIR, "Bo", "5+3"));
+        const ServerMessage a = first.next(ServerKind::CREATED);
+        const ServerMessage b = second.next(ServerKind::JOINED);
+        Client& white = a.side == Side::White ? first : second;
+        Client& black = a.side == Side::White ? second : first;
+        whiteSeat = a.side == Side::White ? a : b;
+        const ServerMessage& blackSeat = a.side == Side::White ? b : a;
+        white.send(turn(whiteSeat, 1, "d2"));
+        EXPECT_EQ(black.next(ServerKind::TURN).number, 1);
+        EXPECT_EQ(white.next(ServerKind::TURN).number, 1);
+        now += 2'000;
+        black.send(turn(blackSeat, 2, "d6"));
+        EXPECT_EQ(white.next(ServerKind::TURN).blackMs, 5 * 60'000 - 2'000 + 3'000);
+    }
+    now += 15 * 60'000;
+    RunningServer server(folder, options);
+    Client white(server.port());
+    now += 4'000;
+    white.send(seatAction(ClientKind::RESUME, whiteSeat));
+    const ServerMessage game = white.next(ServerKind::GAME);
+    EXPECT_EQ(game.running, Side::White);
+    EXPECT_EQ(game.whiteMs, 5 * 60'000 + 3'000 - 4'000);
+    EXPECT_EQ(game.blackMs, 5 * 60'000 - 2'000 + 3'000);
+}
+
 }  // namespace
 }  // namespace Tolvane
