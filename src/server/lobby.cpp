@@ -55,8 +55,34 @@ void Lobby::load(Instant now) {
 
 Lobby::Table& Lobby::addTable(GameRecord record, Instant now) {
     const std::string code = record.code;
-    return games_.emplace(code, Table{Referee(std::move(record), store_, now, claimAfter_), {}, {}})
-        .first->second;
+    Table& table =
+        games_
+            .emplace(code, Table{Referee(std::move(record), store_, now, claimAfter_), {}, {}, {}})
+            .first->second;
+    reindex(table);
+    return table;
+}
+
+void Lobby::reindex(Table& table) {
+    const std::optional<Instant> due = table.referee.deadline();
+    if (due == table.due) return;
+    if (table.due) deadlines_.erase({*table.due, table.referee.code()});
+    table.due = due;
+    if (due) deadlines_.emplace(*due, table.referee.code());
+}
+
+void Lobby::addOpen(const std::string& code, OpenSeat seat) {
+    openSince_.emplace(seat.since, code);
+    openBy_.emplace(seat.by, code);
+    open_.emplace(code, seat);
+}
+
+void Lobby::removeOpen(const std::string& code) {
+    const auto it = open_.find(code);
+    if (it == open_.end()) return;
+    openSince_.erase({it->second.since, code});
+    openBy_.erase(it->second.by);
+    open_.erase(it);
 }
 
 bool Lobby::addGame(GameRecord& record) {
@@ -139,6 +165,8 @@ std::vector<Delivery> Lobby::handle(ConnectionId from, const ClientMessage& m, I
             break;
     }
     std::move(caused.begin(), caused.end(), std::back_inserter(out));
+    // The request may have started, played or ended the game, or dropped it.
+    if (const auto still = games_.find(m.code); still != games_.end()) reindex(still->second);
     return out;
 }
 
@@ -148,11 +176,18 @@ void Lobby::advance(Table& table, Instant now, std::vector<Delivery>& out) {
 
 std::vector<Delivery> Lobby::tick(Instant now) {
     std::vector<Delivery> out;
-    for (auto& [code, table] : games_)
+    std::vector<std::string> due;
+    for (auto it = deadlines_.begin(); it != deadlines_.end() && it->first <= now; ++it)
+        due.push_back(it->second);
+    for (const std::string& code : due) {
+        Table& table = games_.at(code);
         advance(table, now, out);
+        reindex(table);
+    }
     std::vector<std::string> expired;
-    for (const auto& [code, seat] : open_)
-        if (now >= seat.since + OPEN_LIFETIME) expired.push_back(code);
+    for (auto it = openSince_.begin(); it != openSince_.end() && now >= it->first + OPEN_LIFETIME;
+         ++it)
+        expired.push_back(it->second);
     for (const std::string& code : expired)
         dropOpen(code, out);
     if (!listeners_.empty()) tellList(out);
@@ -161,13 +196,11 @@ std::vector<Delivery> Lobby::tick(Instant now) {
 
 std::optional<Instant> Lobby::nextDeadline() const {
     std::optional<Instant> next;
-    const auto earliest = [&next](Instant at) {
-        if (!next || at < *next) next = at;
-    };
-    for (const auto& [code, table] : games_)
-        if (const std::optional<Instant> due = table.referee.deadline()) earliest(*due);
-    for (const auto& [code, seat] : open_)
-        earliest(seat.since + OPEN_LIFETIME);
+    if (!deadlines_.empty()) next = deadlines_.begin()->first;
+    if (!openSince_.empty()) {
+        const Instant old = openSince_.begin()->first + OPEN_LIFETIME;
+        if (!next || old < *next) next = old;
+    }
     return next;
 }
 
@@ -208,8 +241,7 @@ std::vector<Delivery> Lobby::seek(ConnectionId from, const ClientMessage& m, Ins
     std::string code;
     std::vector<Delivery> out = open(from, m, now, code);
     if (code.empty()) return out;
-    open_.emplace(code, OpenSeat{from, now, m.side});
-    openBy_.emplace(from, code);
+    addOpen(code, OpenSeat{from, now, m.side});
     return out;
 }
 
@@ -235,8 +267,8 @@ bool Lobby::dropOpen(const std::string& code, std::vector<Delivery>& out) {
     tellAll(node.mapped(), {over}, out);
     for (ConnectionId follower : node.mapped().followers)
         following_[follower].erase(code);
-    openBy_.erase(open_.at(code).by);
-    open_.erase(code);
+    // Never started, it had no deadline.
+    removeOpen(code);
     return true;
 }
 
@@ -319,10 +351,7 @@ std::vector<Delivery> Lobby::join(ConnectionId from, Table& table, const ClientM
     const Outcome outcome = table.referee.join(token, m.name.value_or(""));
     if (!outcome.refusal.empty())
         return {refusal(from, outcome.refusal, "join", table.referee.code())};
-    if (const auto it = open_.find(table.referee.code()); it != open_.end()) {
-        openBy_.erase(it->second.by);
-        open_.erase(it);
-    }
+    removeOpen(table.referee.code());
     std::vector<Delivery> out{
         to(from, seatMessage(ServerKind::JOINED, table.referee.code(), *side, token))};
     // Present before the game is told, so that everyone sees the new player there: the game
@@ -453,11 +482,7 @@ ServerMessage Lobby::snapshotOf(const Table& table) const {
 ServerMessage Lobby::listing() const {
     ServerMessage m;
     m.kind = ServerKind::LOBBY;
-    std::vector<std::pair<Instant, std::string>> open;
-    for (const auto& [code, seat] : open_)
-        open.emplace_back(seat.since, code);
-    std::sort(open.begin(), open.end());
-    for (const auto& [since, code] : open) {
+    for (const auto& [since, code] : openSince_) {
         if (m.open.size() == MOST_LISTED) break;
         const GameRecord& record = games_.at(code).referee.record();
         const OpenSeat& seat = open_.at(code);

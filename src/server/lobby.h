@@ -78,6 +78,7 @@ private:
         Referee referee;
         std::set<ConnectionId> followers;
         std::array<std::set<ConnectionId>, 2> seated;  // by side (indexOf)
+        std::optional<Instant> due;                    // as in `deadlines_`
     };
 
     // An open game's creator, for the list.
@@ -136,6 +137,11 @@ private:
     std::vector<Delivery> sit(ConnectionId from, Table& table, protocol::Seat seat, Instant now);
     // The time is `now` at the table: its clock may end the game.
     void advance(Table& table, Instant now, std::vector<Delivery>& out);
+    // Files the table under its referee's deadline as it is now, so that the next deadline is
+    // found without going through every game.
+    void reindex(Table& table);
+    void addOpen(const std::string& code, OpenSeat seat);
+    void removeOpen(const std::string& code);
     void tellAll(const Table& table, const std::vector<protocol::ServerMessage>& notices,
                  std::vector<Delivery>& out) const;
     protocol::ServerMessage snapshotOf(const Table& table) const;
@@ -154,11 +160,13 @@ private:
     Seconds claimAfter_;
     std::map<std::string, Table, std::less<>> games_;
     std::map<ConnectionId, std::set<std::string>> following_;
-    std::map<std::string, OpenSeat, std::less<>> open_;  // by code
-    std::map<ConnectionId, std::string> openBy_;         // each connection's open game
-    std::vector<Waiting> waiting_;                       // in the order they came
-    std::map<ConnectionId, ListBudget> listeners_;       // who asked for the list
-    protocol::ServerMessage listed_;                     // the list as last sent
+    std::map<std::string, OpenSeat, std::less<>> open_;    // by code
+    std::map<ConnectionId, std::string> openBy_;           // each connection's open game
+    std::set<std::pair<Instant, std::string>> openSince_;  // open games, the oldest first
+    std::set<std::pair<Instant, std::string>> deadlines_;  // the games' next deadlines
+    std::vector<Waiting> waiting_;                         // in the order they came
+    std::map<ConnectionId, ListBudget> listeners_;         // who asked for the list
+    protocol::ServerMessage listed_;                       // the list as last sent
 };
 
 }  // namespace Tolvane
