@@ -273,9 +273,9 @@ bool Lobby::dropOpen(const std::string& code, std::vector<Delivery>& out) {
 }
 
 std::vector<Delivery> Lobby::list(ConnectionId from, Instant now) {
-    const auto [it, first] = listeners_.try_emplace(from, ListBudget{now});
-    ListBudget& budget = it->second;
-    const double elapsed = std::chrono::duration<double>(now - budget.last).count();
+    ListBudget& budget = listeners_.try_emplace(from, ListBudget{now}).first->second;
+    // A clock set back gives no allowance and takes none.
+    const double elapsed = std::max(0.0, std::chrono::duration<double>(now - budget.last).count());
     budget.last = std::max(budget.last, now);
     budget.allowance = std::min(LIST_BURST, budget.allowance + elapsed * LISTS_PER_SECOND);
     if (budget.allowance < 1)
