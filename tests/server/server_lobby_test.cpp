@@ -24,6 +24,16 @@ ClientMessage named(ClientKind kind, const char* name, const char* clock) {
     return m;
 }
 
+// The client waits to be paired, for sure before anyone else asks: a connection's messages are
+// handled in order, so the list's answer comes once the wait has begun.
+void waitToBePaired(Client& client, const char* name, const char* clock) {
+    client.send(named(ClientKind::PAIR, name, clock));
+    ClientMessage list;
+    list.kind = ClientKind::LOBBY;
+    client.send(list);
+    client.next(ServerKind::LOBBY);
+}
+
 TEST(LobbyOverLoopback, ASoughtGameIsListedJoinedAndWatched) {
     Folder folder;
     RunningServer server(folder);
@@ -71,7 +81,7 @@ TEST(LobbyOverLoopback, ThePairsGameEndsOnTimeByTheServersTimer) {
     Folder folder;
     RunningServer server(folder, options);
     Client first(server.port()), second(server.port()), poker(server.port());
-    first.send(named(ClientKind::PAIR, "Ann", "1+0"));
+    waitToBePaired(first, "Ann", "1+0");
     second.send(named(ClientKind::PAIR, "Bo", "1+0"));
     const ServerMessage a = first.next(ServerKind::CREATED);
     const ServerMessage b = second.next(ServerKind::JOINED);
@@ -115,7 +125,7 @@ TEST(LobbyOverLoopback, AServerStartedAgainChargesNobodyForTheTimeItWasDown) {
     {
         RunningServer server(folder, options);
         Client first(server.port()), second(server.port());
-        first.send(named(ClientKind::PAIR, "Ann", "5+3"));
+        waitToBePaired(first, "Ann", "5+3");
         second.send(named(ClientKind::PAIR, "Bo", "5+3"));
         const ServerMessage a = first.next(ServerKind::CREATED);
         const ServerMessage b = second.next(ServerKind::JOINED);
