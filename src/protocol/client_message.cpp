@@ -21,21 +21,24 @@ enum Field : unsigned {
     NUMBER = 8,
     TURN = 16,
     ACCEPT = 32,
+    NAME = 64,
+    CLOCK = 128,
 };
 
-constexpr std::array<std::string_view, 6> FIELD_NAMES{"code",   "token", "side",
-                                                      "number", "turn",  "accept"};
+constexpr std::array<std::string_view, 8> FIELD_NAMES{"code", "token",  "side", "number",
+                                                      "turn", "accept", "name", "clock"};
 
 struct KindInfo {
     ClientKind kind;
     std::string_view name;
-    unsigned fields;  // every one required, no other allowed
+    unsigned fields;        // every one required
+    unsigned optional = 0;  // these allowed too, and no other
 };
 
 constexpr unsigned SEAT = CODE | TOKEN;
-constexpr std::array<KindInfo, 13> KINDS{{
-    {ClientKind::CREATE, "create", SIDE},
-    {ClientKind::JOIN, "join", CODE},
+constexpr std::array<KindInfo, 17> KINDS{{
+    {ClientKind::CREATE, "create", SIDE, NAME | CLOCK},
+    {ClientKind::JOIN, "join", CODE, NAME},
     {ClientKind::WATCH, "watch", CODE},
     {ClientKind::RESUME, "resume", SEAT},
     {ClientKind::TURN, "turn", SEAT | NUMBER | TURN},
@@ -47,6 +50,10 @@ constexpr std::array<KindInfo, 13> KINDS{{
     {ClientKind::CLAIM, "claim", SEAT},
     {ClientKind::REMATCH, "rematch", SEAT},
     {ClientKind::REMATCH_ANSWER, "rematch-answer", SEAT | ACCEPT},
+    {ClientKind::SEEK, "seek", SIDE | CLOCK, NAME},
+    {ClientKind::WITHDRAW, "withdraw", SEAT},
+    {ClientKind::LOBBY, "lobby", 0},
+    {ClientKind::PAIR, "pair", NAME | CLOCK},
 }};
 
 const KindInfo& infoOf(ClientKind kind) {
@@ -58,8 +65,6 @@ const KindInfo* infoOfName(std::string_view name) {
         if (info.name == name) return &info;
     return nullptr;
 }
-
-constexpr std::array<std::string_view, 3> SIDE_CHOICES{"white", "black", "either"};
 
 // Reads field `bit` from `value` into `message`; the reason when the value does not fit.
 std::string readField(unsigned bit, const Json& value, ClientMessage& message) {
@@ -75,13 +80,14 @@ std::string readField(unsigned bit, const Json& value, ClientMessage& message) {
                 return "token is no seat's token";
             message.token = value.get<std::string>();
             return {};
-        case SIDE:
-            for (std::size_t i = 0; i < SIDE_CHOICES.size(); ++i)
-                if (value.is_string() && value.get<std::string>() == SIDE_CHOICES[i]) {
-                    message.side = static_cast<SideChoice>(i);
-                    return {};
-                }
-            return "side is white, black or either";
+        case SIDE: {
+            const std::optional<SideChoice> side =
+                value.is_string() ? detail::sideChoiceOfName(value.get<std::string>())
+                                  : std::nullopt;
+            if (!side) return "side is white, black or either";
+            message.side = *side;
+            return {};
+        }
         case NUMBER:
             if (!value.is_number_integer() || value.get<std::int64_t>() < 1 ||
                 value.get<std::int64_t>() > MAX_TURN_NUMBER)
@@ -97,6 +103,18 @@ std::string readField(unsigned bit, const Json& value, ClientMessage& message) {
             if (!value.is_boolean()) return "accept is true or false";
             message.accept = value.get<bool>();
             return {};
+        case NAME:
+            // The server judges the name itself, with its reason.
+            if (!value.is_string()) return "name is not text";
+            message.name = value.get<std::string>();
+            return {};
+        case CLOCK: {
+            if (!value.is_string()) return "clock is not text";
+            ClockReading clock = readClock(value.get<std::string>());
+            if (!clock.clock) return std::move(clock.error);
+            message.clock = *clock.clock;
+            return {};
+        }
     }
     return "unknown field";
 }
@@ -114,14 +132,19 @@ std::string_view kindName(ClientKind kind) {
 }
 
 std::string writeClient(const ClientMessage& message) {
-    const unsigned fields = infoOf(message.kind).fields;
+    const KindInfo& info = infoOf(message.kind);
+    const unsigned fields = info.fields;
     Json object{{"kind", kindName(message.kind)}};
     if (fields & CODE) object["code"] = message.code;
     if (fields & TOKEN) object["token"] = message.token;
-    if (fields & SIDE) object["side"] = SIDE_CHOICES[static_cast<std::size_t>(message.side)];
+    if (fields & SIDE) object["side"] = detail::sideChoiceName(message.side);
     if (fields & NUMBER) object["number"] = message.number;
     if (fields & TURN) object["turn"] = message.turn;
     if (fields & ACCEPT) object["accept"] = message.accept;
+    if ((fields | info.optional) & NAME && message.name) object["name"] = *message.name;
+    // A clock of none is the default where it may be left out.
+    if (fields & CLOCK || (info.optional & CLOCK && message.clock != ClockSetting{}))
+        object["clock"] = writeClock(message.clock);
     return detail::writeObject(object);
 }
 
@@ -139,7 +162,7 @@ ClientReading readClient(std::string_view text) {
     for (const auto& [name, value] : object.items()) {
         if (name == "kind") continue;
         const unsigned bit = bitOfName(name);
-        if ((info->fields & bit) == 0)
+        if (((info->fields | info->optional) & bit) == 0)
             return {std::nullopt, std::string(info->name) + " has no field " + quotedText(name)};
         if (std::string error = readField(bit, value, message); !error.empty())
             return {std::nullopt, std::move(error)};

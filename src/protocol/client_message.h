@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "protocol/clock.h"
+#include "protocol/side_choice.h"
 #include "rules/draws.h"
 
 // What a client asks of the game server, one JSON object per message:
@@ -22,10 +24,8 @@ inline constexpr int MAX_TURN_NUMBER = rules::MOST_TURNS;
 // The longest text read as a turn ("b6-a7xd7" is 8 characters).
 inline constexpr std::size_t MAX_TURN_TEXT = 16;
 
-enum class SideChoice { WHITE, BLACK, EITHER };
-
 enum class ClientKind {
-    CREATE,  // a new game; `side` is the creator's
+    CREATE,  // a new game; `side` is the creator's, `clock` none unless given
     JOIN,    // the free seat of game `code`
     WATCH,   // follow game `code` without a seat
     RESUME,  // take one's seat again after a lost connection
@@ -39,6 +39,10 @@ enum class ClientKind {
     REMATCH,           // after the end, offer a new game with the colours swapped (or accept
                        // the opponent's offer, when it crossed this one)
     REMATCH_ANSWER,    // `accept` or decline the opponent's offer of a rematch
+    SEEK,              // a new game, `side` and `clock`, open to anyone in the lobby
+    WITHDRAW,          // the open game `code` leaves the lobby, asked by its seat's holder
+    LOBBY,             // the open games and those under way, then their changes
+    PAIR,              // a new game with the next connection that asks for the same `clock`
 };
 
 struct ClientMessage {
@@ -49,6 +53,9 @@ struct ClientMessage {
     int number = 0;                        // turn
     std::string turn{};                    // turn, in the notation of the record
     bool accept = false;                   // the answers
+    // create, join, seek (each optional) and pair: the player's name, as the client gave it
+    std::optional<std::string> name{};
+    ClockSetting clock{};  // create (optional), seek, pair
 
     friend bool operator==(const ClientMessage&, const ClientMessage&) = default;
 };

@@ -1,5 +1,7 @@
 #include "protocol/json_fields.h"
 
+#include <array>
+
 #include "protocol/client_message.h"
 
 namespace Tolvane::protocol::detail {
@@ -37,6 +39,20 @@ std::string_view sideName(Side side) {
 std::optional<Side> sideOfName(std::string_view name) {
     if (name == "white") return Side::White;
     if (name == "black") return Side::Black;
+    return std::nullopt;
+}
+
+namespace {
+constexpr std::array<std::string_view, 3> SIDE_CHOICES{"white", "black", "either"};
+}
+
+std::string_view sideChoiceName(SideChoice choice) {
+    return SIDE_CHOICES[static_cast<std::size_t>(choice)];
+}
+
+std::optional<SideChoice> sideChoiceOfName(std::string_view name) {
+    for (std::size_t i = 0; i < SIDE_CHOICES.size(); ++i)
+        if (SIDE_CHOICES[i] == name) return static_cast<SideChoice>(i);
     return std::nullopt;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "protocol/side_choice.h"
 #include "rules/side.h"
 
 // What reading and writing either direction's messages share: the bounded, non-throwing read of
@@ -31,5 +32,9 @@ std::string quotedText(std::string_view text);
 // "white" and "black" for the sides; any other name is no side.
 std::string_view sideName(Side side);
 std::optional<Side> sideOfName(std::string_view name);
+
+// "white", "black" and "either" for the choices of a side.
+std::string_view sideChoiceName(SideChoice choice);
+std::optional<SideChoice> sideChoiceOfName(std::string_view name);
 
 }  // namespace Tolvane::protocol::detail

@@ -18,10 +18,17 @@ namespace {
 // A day: longer than any time a client is told to wait.
 constexpr std::int64_t MAX_SECONDS = 24 * 3600;
 
-constexpr std::array<std::string_view, 9> KIND_NAMES{
-    "created", "joined", "game", "turn", "refused", "presence", "offer", "result", "rematch"};
-constexpr std::array<std::string_view, 7> END_NAMES{
-    "blocked", "two-pieces", "resigned", "agreed", "abandoned", "repetition", "no-removal"};
+// No clock shows more than this many milliseconds: a turn's fourteen days and more.
+constexpr std::int64_t MAX_MS = std::int64_t{366} * 24 * 3600 * 1000;
+// More watchers than any server holds connections.
+constexpr std::int64_t MAX_WATCHERS = 1'000'000'000;
+
+constexpr std::array<std::string_view, 11> KIND_NAMES{"created", "joined",   "game",    "turn",
+                                                      "refused", "presence", "offer",   "result",
+                                                      "rematch", "lobby",    "watchers"};
+constexpr std::array<std::string_view, 9> END_NAMES{"blocked",    "two-pieces", "resigned",
+                                                    "agreed",     "abandoned",  "repetition",
+                                                    "no-removal", "time",       "aborted"};
 constexpr std::array<std::string_view, 3> OFFER_NAMES{"take-back", "draw", "rematch"};
 constexpr std::array<std::string_view, 3> STATUS_NAMES{"open", "accepted", "declined"};
 
@@ -41,6 +48,31 @@ std::string_view nameOf(const std::array<std::string_view, N>& names, Enum value
 Json endingObject(const Ending& ending) {
     const std::string_view winner = ending.winner ? sideName(*ending.winner) : "none";
     return {{"winner", winner}, {"reason", nameOf(END_NAMES, ending.reason)}};
+}
+
+std::string_view runningName(std::optional<Side> running) {
+    return running ? sideName(*running) : "none";
+}
+
+void writeTimes(const ServerMessage& m, Json& object) {
+    object["white_ms"] = m.whiteMs;
+    object["black_ms"] = m.blackMs;
+    object["running"] = runningName(m.running);
+}
+
+Json openObject(const OpenGame& game) {
+    return {{"code", game.code},
+            {"name", game.name},
+            {"side", detail::sideChoiceName(game.side)},
+            {"clock", writeClock(game.clock)}};
+}
+
+Json playingObject(const PlayingGame& game) {
+    return {{"code", game.code},
+            {"white_name", game.whiteName},
+            {"black_name", game.blackName},
+            {"clock", writeClock(game.clock)},
+            {"watchers", game.watchers}};
 }
 
 Json offerObject(const OpenOffer& offer) {
@@ -81,6 +113,56 @@ public:
             return value->get<int>();
         fail(std::string(name) + " is no number of seconds");
         return 0;
+    }
+    std::int64_t count(std::string_view name, std::int64_t most) {
+        const Json* value = find(name);
+        if (value != nullptr && value->is_number_integer() && value->get<std::int64_t>() >= 0 &&
+            value->get<std::int64_t>() <= most)
+            return value->get<std::int64_t>();
+        fail(std::string(name) + " is no count from 0 to " + std::to_string(most));
+        return 0;
+    }
+    std::optional<Side> running(std::string_view name) {
+        const std::string text = this->text(name);
+        if (text == "none") return std::nullopt;
+        return side(name);
+    }
+    ClockSetting clock(std::string_view name) {
+        const ClockReading reading = readClock(text(name));
+        if (!reading.clock) fail(std::string(name) + ": " + reading.error);
+        return reading.clock.value_or(ClockSetting{});
+    }
+    // Every field of the clock's that is there: a server before clocks sends none of them.
+    void times(const Json& object, ServerMessage& m) {
+        if (object.contains("white_ms")) m.whiteMs = count("white_ms", MAX_MS);
+        if (object.contains("black_ms")) m.blackMs = count("black_ms", MAX_MS);
+        if (object.contains("running")) m.running = running("running");
+    }
+    std::vector<OpenGame> openGames(std::string_view name) {
+        std::vector<OpenGame> games;
+        for (const Json& item : list(name)) {
+            Fields inner(item);
+            OpenGame game{inner.code(), inner.text("name"), SideChoice::EITHER,
+                          inner.clock("clock")};
+            const std::optional<SideChoice> side = detail::sideChoiceOfName(inner.text("side"));
+            if (!side) inner.fail("side is white, black or either");
+            game.side = side.value_or(SideChoice::EITHER);
+            fail(inner.error());
+            games.push_back(std::move(game));
+        }
+        return games;
+    }
+    std::vector<PlayingGame> playingGames(std::string_view name) {
+        std::vector<PlayingGame> games;
+        for (const Json& item : list(name)) {
+            Fields inner(item);
+            PlayingGame game{inner.code(), inner.text("white_name"), inner.text("black_name"),
+                             inner.clock("clock"),
+                             static_cast<int>(inner.count("watchers", MAX_WATCHERS))};
+            fail(inner.error());
+            games.push_back(std::move(game));
+        }
+        return games;
     }
     bool flag(std::string_view name) {
         const Json* value = find(name);
@@ -143,9 +225,24 @@ public:
         return turns;
     }
 
-private:
     void fail(const std::string& error) {
         if (error_.empty()) error_ = error;
+    }
+
+private:
+    // The objects of list `name`; none once anything is wrong.
+    std::vector<Json> list(std::string_view name) {
+        const Json* value = find(name);
+        if (value == nullptr || !value->is_array())
+            return fail(std::string(name) + " is no list"), std::vector<Json>{};
+        std::vector<Json> items;
+        for (const Json& item : *value) {
+            if (!item.is_object())
+                return fail("an entry of " + std::string(name) + " is no object"),
+                       std::vector<Json>{};
+            items.push_back(item);
+        }
+        return items;
     }
 
     const Json& object_;
@@ -164,7 +261,7 @@ std::string_view endReasonName(EndReason reason) {
 
 std::string writeServer(const ServerMessage& m) {
     Json object{{"kind", kindName(m.kind)}};
-    if (m.kind != ServerKind::REFUSED) object["code"] = m.code;
+    if (m.kind != ServerKind::REFUSED && m.kind != ServerKind::LOBBY) object["code"] = m.code;
     switch (m.kind) {
         case ServerKind::CREATED:
         case ServerKind::JOINED:
@@ -182,11 +279,17 @@ std::string writeServer(const ServerMessage& m) {
             object["claimAfter"] = m.claimAfter;
             if (m.ending) object["ending"] = endingObject(*m.ending);
             if (m.offer) object["offer"] = offerObject(*m.offer);
+            object["white_name"] = m.whiteName;
+            object["black_name"] = m.blackName;
+            object["clock"] = writeClock(m.clock);
+            writeTimes(m, object);
+            object["watchers"] = m.watchers;
             break;
         }
         case ServerKind::TURN:
             object["number"] = m.number;
             object["turn"] = m.turn;
+            writeTimes(m, object);
             break;
         case ServerKind::REFUSED:
             object["reason"] = m.reason;
@@ -209,6 +312,19 @@ std::string writeServer(const ServerMessage& m) {
             object["token"] = m.token;
             object["previous"] = m.previous;
             break;
+        case ServerKind::LOBBY: {
+            Json open = Json::array(), playing = Json::array();
+            for (const OpenGame& game : m.open)
+                open.push_back(openObject(game));
+            for (const PlayingGame& game : m.playing)
+                playing.push_back(playingObject(game));
+            object["open"] = std::move(open);
+            object["playing"] = std::move(playing);
+            break;
+        }
+        case ServerKind::WATCHERS:
+            object["watchers"] = m.watchers;
+            break;
     }
     return detail::writeObject(object);
 }
@@ -224,7 +340,7 @@ ServerReading readServer(std::string_view text) {
     ServerMessage m;
     m.kind = *kind;
     Fields fields(object);
-    if (m.kind != ServerKind::REFUSED) m.code = fields.code();
+    if (m.kind != ServerKind::REFUSED && m.kind != ServerKind::LOBBY) m.code = fields.code();
     switch (m.kind) {
         case ServerKind::CREATED:
         case ServerKind::JOINED:
@@ -240,10 +356,17 @@ ServerReading readServer(std::string_view text) {
             if (object.contains("claimAfter")) m.claimAfter = fields.seconds("claimAfter");
             if (object.contains("ending")) m.ending = fields.ending("ending");
             if (object.contains("offer")) m.offer = fields.offer("offer");
+            if (object.contains("white_name")) m.whiteName = fields.text("white_name");
+            if (object.contains("black_name")) m.blackName = fields.text("black_name");
+            if (object.contains("clock")) m.clock = fields.clock("clock");
+            fields.times(object, m);
+            if (object.contains("watchers"))
+                m.watchers = static_cast<int>(fields.count("watchers", MAX_WATCHERS));
             break;
         case ServerKind::TURN:
             m.number = fields.number("number");
             m.turn = fields.text("turn");
+            fields.times(object, m);
             break;
         case ServerKind::REFUSED:
             m.reason = fields.text("reason");
@@ -267,6 +390,13 @@ ServerReading readServer(std::string_view text) {
             if (!isSeatToken(m.token)) return {std::nullopt, "token is no seat's token"};
             m.previous = fields.text("previous");
             if (!isGameCode(m.previous)) return {std::nullopt, "previous is no game code"};
+            break;
+        case ServerKind::LOBBY:
+            m.open = fields.openGames("open");
+            m.playing = fields.playingGames("playing");
+            break;
+        case ServerKind::WATCHERS:
+            m.watchers = static_cast<int>(fields.count("watchers", MAX_WATCHERS));
             break;
     }
     if (!fields.error().empty()) return {std::nullopt, fields.error()};

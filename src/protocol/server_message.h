@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "protocol/clock.h"
+#include "protocol/side_choice.h"
 #include "rules/side.h"
 
 // What the game server tells its clients, one JSON object per message:
@@ -22,6 +25,8 @@ enum class ServerKind {
     OFFER,     // `side` asks for a take-back, offers a draw or a rematch, or the answer
     RESULT,    // the game is over
     REMATCH,   // to each seat's holder alone: its seat in the rematch of game `previous`
+    LOBBY,     // the open games and those under way: `open`, `playing`; no code
+    WATCHERS,  // the number of `watchers` of the game changed
 };
 
 enum class Offer { TAKE_BACK, DRAW, REMATCH };
@@ -37,6 +42,29 @@ enum class EndReason {
     // Draws of a game between people (rules/draws.h); appended, as the store keeps the number.
     REPETITION,  // the same position for the third time
     NO_REMOVAL,  // rules::NO_REMOVAL_RUN turns of the moving phase without a piece removed
+    TIME,        // the loser's time ran out
+    ABORTED,     // a first turn not made in time: the game counts for nobody
+};
+
+// A game of the lobby's that waits for anyone to join it.
+struct OpenGame {
+    std::string code;
+    std::string name;                      // its creator's; empty for none given
+    SideChoice side = SideChoice::EITHER;  // the creator's
+    ClockSetting clock;
+
+    friend bool operator==(const OpenGame&, const OpenGame&) = default;
+};
+
+// A game under way, there to be watched.
+struct PlayingGame {
+    std::string code;
+    std::string whiteName;
+    std::string blackName;
+    ClockSetting clock;
+    int watchers = 0;
+
+    friend bool operator==(const PlayingGame&, const PlayingGame&) = default;
 };
 
 struct Ending {
@@ -74,6 +102,18 @@ struct ServerMessage {
     bool present = false;                    // presence
     std::string reason{};                    // refused
     std::string asked{};                     // refused: the kind of the request, when it was read
+    // game: the players' names, empty for none given
+    std::string whiteName{};
+    std::string blackName{};
+    ClockSetting clock{};  // game
+    // game, turn: each side's time left and whose runs; none in a game without a clock, so that
+    // a server that does not say it reads as one
+    std::int64_t whiteMs = 0;
+    std::int64_t blackMs = 0;
+    std::optional<Side> running{};
+    int watchers = 0;                    // game, watchers
+    std::vector<OpenGame> open{};        // lobby
+    std::vector<PlayingGame> playing{};  // lobby
 
     friend bool operator==(const ServerMessage&, const ServerMessage&) = default;
 };

@@ -24,6 +24,8 @@ std::string endingText(const protocol::Ending& ending) {
                                  "Draw: %d turns without a piece removed", n),
                        n);
     }
+    if (ending.reason == EndReason::ABORTED)
+        return tr("Aborted: a first turn was not made in time");
     if (!ending.winner) return "";
     const bool white = *ending.winner == Side::White;
     switch (ending.reason) {
@@ -38,6 +40,9 @@ std::string endingText(const protocol::Ending& ending) {
         case EndReason::ABANDONED:
             return white ? tr("White wins: Black left the game")
                          : tr("Black wins: White left the game");
+        case EndReason::TIME:
+            return white ? tr("White wins: Black's time ran out")
+                         : tr("Black wins: White's time ran out");
         default:
             return white ? tr("White wins") : tr("Black wins");
     }

@@ -113,6 +113,11 @@ RemoteGame::Reply RemoteGame::receive(std::string_view text) {
         case ServerKind::REMATCH:
             takeRematch(m, reply);
             return reply;
+        case ServerKind::WATCHERS:
+            table_.watchers = m.watchers;
+            return reply;
+        case ServerKind::LOBBY:
+            return reply;  // the list is no game's
     }
     reply.events.push_back(std::move(event));
     return reply;
@@ -141,6 +146,7 @@ bool RemoteGame::myTurn() const {
 void RemoteGame::takeGame(const ServerMessage& m, Reply& reply) {
     started_ = m.started;
     claimAfter_ = m.claimAfter;
+    table_ = {m.whiteName, m.blackName, m.clock, m.whiteMs, m.blackMs, m.running, m.watchers};
     offer_ = m.offer;
     if (side_) opponentPresent_ = side_ == Side::White ? m.blackPresent : m.whitePresent;
     // The server's turns read from the start, up to the first that does not read.
@@ -188,6 +194,9 @@ void RemoteGame::takeTurn(const ServerMessage& m, Reply& reply) {
     }
     offer_.reset();  // a turn ends any offer, as the server ends it
     stored_.push_back(*reading.turn);
+    table_.whiteMs = m.whiteMs;
+    table_.blackMs = m.blackMs;
+    table_.running = m.running;
     if (pending_ && *pending_ == *reading.turn) {
         pending_.reset();
         reply.events.push_back({Kind::ACKNOWLEDGED});

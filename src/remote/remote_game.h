@@ -89,6 +89,21 @@ public:
     // The code of the finished game this one is the rematch of; empty for a first game.
     const std::string& rematchOf() const { return rematchOf_; }
 
+    // What the server last said of the players, the clock and the watchers; a server that says
+    // none of it leaves a game without names and without a clock.
+    struct Table {
+        std::string whiteName;
+        std::string blackName;
+        protocol::ClockSetting clock;
+        std::int64_t whiteMs = 0;
+        std::int64_t blackMs = 0;
+        std::optional<Side> running;
+        int watchers = 0;
+
+        friend bool operator==(const Table&, const Table&) = default;
+    };
+    const Table& table() const { return table_; }
+
 private:
     RemoteGame() = default;
 
@@ -115,6 +130,7 @@ private:
     std::optional<protocol::OpenOffer> offer_;
     int claimAfter_ = 120;
     std::string rematchOf_;
+    Table table_;
 };
 
 }  // namespace Tolvane

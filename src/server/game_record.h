@@ -12,6 +12,16 @@ namespace Tolvane {
 // Seconds since the Unix epoch: the server's clock, passed in so that tests choose the time.
 using Seconds = std::int64_t;
 
+// When a turn was stored and each side's time left after it, the increment added, in
+// milliseconds; all zero in a game without a clock.
+struct TurnTime {
+    std::int64_t storedMs = 0;  // since the Unix epoch
+    std::int64_t whiteMs = 0;
+    std::int64_t blackMs = 0;
+
+    friend bool operator==(const TurnTime&, const TurnTime&) = default;
+};
+
 // One game as a store keeps it.
 struct GameRecord {
     std::string code;
@@ -20,6 +30,11 @@ struct GameRecord {
     std::string whiteHash;
     std::string blackHash;
     std::vector<std::string> turns;  // in the notation of the record; turn i + 1 at i
+    std::vector<TurnTime> times;     // beside `turns`: turn i + 1's at i
+    // The players' names, empty for none given, and the game's time control.
+    std::string whiteName;
+    std::string blackName;
+    protocol::ClockSetting clock;
     // How the game ended, when it ended otherwise than by the rules (resigned, agreed,
     // abandoned); an end by the rules follows from the turns.
     std::optional<protocol::Ending> ending;

@@ -16,14 +16,20 @@ class GameStore {
 public:
     virtual ~GameStore() = default;
 
-    // A new game, with its creator's seat; false also when the code is taken.
+    // A new game, with its creator's seat, names and clock (its turns are not written); false
+    // also when the code is taken.
     virtual bool addGame(const GameRecord& game) = 0;
-    virtual bool seat(std::string_view code, Side side, std::string_view hash) = 0;
-    // Turn `number` (from 1), which follows the turns stored before it.
-    virtual bool addTurn(std::string_view code, int number, std::string_view turn) = 0;
+    // The seat of `side`, by its token's hash, and its player's name.
+    virtual bool seat(std::string_view code, Side side, std::string_view hash,
+                      std::string_view name = {}) = 0;
+    // Turn `number` (from 1), which follows the turns stored before it, with its time.
+    virtual bool addTurn(std::string_view code, int number, std::string_view turn,
+                         const TurnTime& time = {}) = 0;
     // Drops turn `number` and every turn after it, as a take-back does.
     virtual bool dropTurns(std::string_view code, int number) = 0;
     virtual bool finish(std::string_view code, const protocol::Ending& ending) = 0;
+    // Drops the game and its turns, as an open game withdrawn before anyone joined it.
+    virtual bool dropGame(std::string_view code) = 0;
 
     // A group of writes; nothing written inside it may be acknowledged before endGroup returns
     // true. False means the group's writes may be lost: the caller's view of the games is no

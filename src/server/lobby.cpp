@@ -1,9 +1,11 @@
 #include "server/lobby.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "rules/global.h"
 #include "rules/words.h"
+#include "server/player_name.h"
 #include "server/seat_hash.h"
 
 namespace Tolvane {
@@ -29,6 +31,11 @@ Delivery refusal(ConnectionId connection, std::string reason, std::string_view a
     return to(connection, m);
 }
 
+// Why the request's name, when it has one, may not be shown.
+std::string nameRefusalOf(const ClientMessage& m) {
+    return m.name ? nameRefusal(*m.name) : std::string();
+}
+
 ServerMessage seatMessage(ServerKind kind, const std::string& code, Side side, std::string token) {
     ServerMessage m;
     m.kind = kind;
@@ -40,17 +47,43 @@ ServerMessage seatMessage(ServerKind kind, const std::string& code, Side side, s
 
 }  // namespace
 
-void Lobby::load(Seconds now) {
-    store_.expireUnjoined(now - UNJOINED_LIFETIME);
+void Lobby::load(Instant now) {
+    store_.expireUnjoined(secondsOf(now) - UNJOINED_LIFETIME);
     for (GameRecord& record : store_.loadAll()) {
         addTable(std::move(record), now);
     }
 }
 
-Lobby::Table& Lobby::addTable(GameRecord record, Seconds now) {
+Lobby::Table& Lobby::addTable(GameRecord record, Instant now) {
     const std::string code = record.code;
-    return games_.emplace(code, Table{Referee(std::move(record), store_, now, claimAfter_), {}, {}})
-        .first->second;
+    Table& table =
+        games_
+            .emplace(code, Table{Referee(std::move(record), store_, now, claimAfter_), {}, {}, {}})
+            .first->second;
+    reindex(table);
+    return table;
+}
+
+void Lobby::reindex(Table& table) {
+    const std::optional<Instant> due = table.referee.deadline();
+    if (due == table.due) return;
+    if (table.due) deadlines_.erase({*table.due, table.referee.code()});
+    table.due = due;
+    if (due) deadlines_.emplace(*due, table.referee.code());
+}
+
+void Lobby::addOpen(const std::string& code, OpenSeat seat) {
+    openSince_.emplace(seat.since, code);
+    openBy_.emplace(seat.by, code);
+    open_.emplace(code, seat);
+}
+
+void Lobby::removeOpen(const std::string& code) {
+    const auto it = open_.find(code);
+    if (it == open_.end()) return;
+    openSince_.erase({it->second.since, code});
+    openBy_.erase(it->second.by);
+    open_.erase(it);
 }
 
 bool Lobby::addGame(GameRecord& record) {
@@ -78,40 +111,109 @@ void Lobby::expire(Seconds now) {
 }
 
 void Lobby::tellAll(const Table& table, const std::vector<ServerMessage>& notices,
-                    std::vector<Delivery>& out) {
-    for (const ServerMessage& notice : notices) {
+                    std::vector<Delivery>& out) const {
+    for (ServerMessage notice : notices) {
+        if (notice.kind == ServerKind::GAME) notice.watchers = watcherCount(table);
         const std::string text = protocol::writeServer(notice);
         for (ConnectionId follower : table.followers)
             out.push_back({follower, text});
     }
 }
 
-std::vector<Delivery> Lobby::receive(ConnectionId from, std::string_view text, Seconds now) {
+std::vector<Delivery> Lobby::receive(ConnectionId from, std::string_view text, Instant now) {
     const protocol::ClientReading reading = protocol::readClient(text);
     if (!reading.message) return {refusal(from, reading.error)};
-    const ClientMessage& m = *reading.message;
-    if (m.kind == ClientKind::CREATE) return create(from, m, now);
+    std::vector<Delivery> out = handle(from, *reading.message, now);
+    if (!listeners_.empty()) tellList(out);
+    return out;
+}
+
+std::vector<Delivery> Lobby::handle(ConnectionId from, const ClientMessage& m, Instant now) {
+    switch (m.kind) {
+        case ClientKind::CREATE:
+            return create(from, m, now);
+        case ClientKind::SEEK:
+            return seek(from, m, now);
+        case ClientKind::LOBBY:
+            return list(from, now);
+        case ClientKind::PAIR:
+            return pair(from, m, now);
+        default:
+            break;
+    }
     const auto it = games_.find(m.code);
     if (it == games_.end())
         return {refusal(from, "no game has the code " + m.code, kindName(m.kind), m.code)};
     Table& table = it->second;
+    std::vector<Delivery> out;
+    advance(table, now, out);
+    std::vector<Delivery> caused;
     switch (m.kind) {
         case ClientKind::JOIN:
-            return join(from, table, now);
-        case ClientKind::WATCH: {
-            std::vector<Delivery> out = sit(from, table, protocol::WATCHING, now);
-            out.push_back(to(from, table.referee.snapshot()));
-            return out;
-        }
+            caused = join(from, table, m, now);
+            break;
+        case ClientKind::WATCH:
+            caused = watch(from, table, now);
+            break;
         case ClientKind::RESUME:
-            return resume(from, table, m.token, now);
+            caused = resume(from, table, m.token, now);
+            break;
+        case ClientKind::WITHDRAW:
+            caused = withdraw(from, m);
+            break;
         default:
+            caused = act(from, table, m, now);
             break;
     }
-    return act(from, table, m, now);
+    std::move(caused.begin(), caused.end(), std::back_inserter(out));
+    // The request may have started, played or ended the game, or dropped it.
+    if (const auto still = games_.find(m.code); still != games_.end()) reindex(still->second);
+    return out;
 }
 
-std::vector<Delivery> Lobby::create(ConnectionId from, const ClientMessage& m, Seconds now) {
+void Lobby::advance(Table& table, Instant now, std::vector<Delivery>& out) {
+    tellAll(table, table.referee.advance(now).notices, out);
+}
+
+std::vector<Delivery> Lobby::tick(Instant now) {
+    std::vector<Delivery> out;
+    std::vector<std::string> due;
+    for (auto it = deadlines_.begin(); it != deadlines_.end() && it->first <= now; ++it)
+        due.push_back(it->second);
+    for (const std::string& code : due) {
+        Table& table = games_.at(code);
+        advance(table, now, out);
+        reindex(table);
+    }
+    std::vector<std::string> expired;
+    for (auto it = openSince_.begin(); it != openSince_.end() && now >= it->first + OPEN_LIFETIME;
+         ++it)
+        expired.push_back(it->second);
+    for (const std::string& code : expired)
+        dropOpen(code, out);
+    if (!listeners_.empty()) tellList(out);
+    return out;
+}
+
+std::optional<Instant> Lobby::nextDeadline() const {
+    std::optional<Instant> next;
+    if (!deadlines_.empty()) next = deadlines_.begin()->first;
+    if (!openSince_.empty()) {
+        const Instant old = openSince_.begin()->first + OPEN_LIFETIME;
+        if (!next || old < *next) next = old;
+    }
+    return next;
+}
+
+std::vector<Delivery> Lobby::create(ConnectionId from, const ClientMessage& m, Instant now) {
+    std::string code;
+    return open(from, m, now, code);
+}
+
+std::vector<Delivery> Lobby::open(ConnectionId from, const ClientMessage& m, Instant now,
+                                  std::string& code) {
+    const std::string_view asked = kindName(m.kind);
+    if (std::string why = nameRefusalOf(m); !why.empty()) return {refusal(from, why, asked)};
     Side side = m.side == protocol::SideChoice::WHITE ? Side::White : Side::Black;
     if (m.side == protocol::SideChoice::EITHER) {
         std::uint8_t coin = 0;
@@ -120,25 +222,141 @@ std::vector<Delivery> Lobby::create(ConnectionId from, const ClientMessage& m, S
     }
     const std::string token = random_.seatToken();
     GameRecord record;
-    record.created = now;
+    record.created = secondsOf(now);
     (side == Side::White ? record.whiteHash : record.blackHash) = seatHash(token);
+    (side == Side::White ? record.whiteName : record.blackName) = m.name.value_or("");
+    record.clock = m.clock;
     if (!addGame(record))
-        return {refusal(from, ruleText("the server could not store the game"), "create")};
-    const std::string code = record.code;
+        return {refusal(from, ruleText("the server could not store the game"), asked)};
+    code = record.code;
     Table& table = addTable(std::move(record), now);
     std::vector<Delivery> out{to(from, seatMessage(ServerKind::CREATED, code, side, token))};
     for (Delivery& d : sit(from, table, side, now))
         out.push_back(std::move(d));
-    out.push_back(to(from, table.referee.snapshot()));
+    out.push_back(to(from, snapshotOf(table)));
     return out;
 }
 
-std::vector<Delivery> Lobby::join(ConnectionId from, Table& table, Seconds now) {
+std::vector<Delivery> Lobby::seek(ConnectionId from, const ClientMessage& m, Instant now) {
+    if (const auto it = openBy_.find(from); it != openBy_.end())
+        return {refusal(from, "you have an open game already: " + it->second, "seek", it->second)};
+    std::string code;
+    std::vector<Delivery> out = open(from, m, now, code);
+    if (code.empty()) return out;
+    addOpen(code, OpenSeat{from, now, m.side});
+    return out;
+}
+
+std::vector<Delivery> Lobby::withdraw(ConnectionId from, const ClientMessage& m) {
+    const auto it = open_.find(m.code);
+    if (it == open_.end())
+        return {refusal(from, ruleText("the game is not open in the lobby"), "withdraw", m.code)};
+    if (!games_.at(m.code).referee.seatOf(m.token))
+        return {
+            refusal(from, ruleText("the token holds no seat in this game"), "withdraw", m.code)};
+    std::vector<Delivery> out;
+    if (!dropOpen(m.code, out))
+        return {refusal(from, ruleText("the server could not store it; try again"), "withdraw",
+                        m.code)};
+    return out;
+}
+
+bool Lobby::dropOpen(const std::string& code, std::vector<Delivery>& out) {
+    if (!store_.dropGame(code)) return false;
+    const auto node = games_.extract(code);
+    ServerMessage over;
+    over.kind = ServerKind::RESULT;
+    over.code = code;
+    over.ending = protocol::Ending{std::nullopt, protocol::EndReason::ABORTED};
+    tellAll(node.mapped(), {over}, out);
+    for (ConnectionId follower : node.mapped().followers)
+        following_[follower].erase(code);
+    // Never started, it had no deadline.
+    removeOpen(code);
+    return true;
+}
+
+std::vector<Delivery> Lobby::list(ConnectionId from, Instant now) {
+    ListBudget& budget = listeners_.try_emplace(from, ListBudget{now}).first->second;
+    // A clock set back gives no allowance and takes none.
+    const double elapsed = std::max(0.0, std::chrono::duration<double>(now - budget.last).count());
+    budget.last = std::max(budget.last, now);
+    budget.allowance = std::min(LIST_BURST, budget.allowance + elapsed * LISTS_PER_SECOND);
+    if (budget.allowance < 1)
+        return {refusal(from, ruleText("the list is sent again as it changes; ask less often"),
+                        "lobby")};
+    budget.allowance -= 1;
+    // Everyone else sees the list as it is now before the asker does, who gets it once.
+    std::vector<Delivery> out;
+    tellList(out, from);
+    out.push_back(to(from, listed_));
+    return out;
+}
+
+std::vector<Delivery> Lobby::pair(ConnectionId from, const ClientMessage& m, Instant now) {
+    if (std::string why = nameRefusalOf(m); !why.empty()) return {refusal(from, why, "pair")};
+    for (const Waiting& w : waiting_)
+        if (w.from == from) return {refusal(from, ruleText("you wait for a game already"), "pair")};
+    const auto partner = std::find_if(waiting_.begin(), waiting_.end(),
+                                      [&](const Waiting& w) { return w.clock == m.clock; });
+    if (partner == waiting_.end()) {
+        waiting_.push_back({from, *m.name, m.clock});
+        return {};
+    }
+    const Waiting first = *partner;
+    waiting_.erase(partner);
+    std::uint8_t coin = 0;
+    random_.fill({&coin, 1});
+    // By side: who sits there, with which token and name.
+    const std::array<ConnectionId, 2> players =
+        coin & 1 ? std::array{first.from, from} : std::array{from, first.from};
+    const std::array<std::string, 2> names =
+        coin & 1 ? std::array{first.name, *m.name} : std::array{*m.name, first.name};
+    const std::array<std::string, 2> tokens{random_.seatToken(), random_.seatToken()};
+    GameRecord record;
+    record.created = secondsOf(now);
+    record.whiteHash = seatHash(tokens[indexOf(Side::White)]);
+    record.blackHash = seatHash(tokens[indexOf(Side::Black)]);
+    record.whiteName = names[indexOf(Side::White)];
+    record.blackName = names[indexOf(Side::Black)];
+    record.clock = m.clock;
+    if (!addGame(record)) {
+        waiting_.insert(waiting_.begin(), first);
+        return {refusal(from, ruleText("the server could not store the game"), "pair")};
+    }
+    const std::string code = record.code;
+    Table& table = addTable(std::move(record), now);
+    std::vector<Delivery> out;
+    for (const Side side : {Side::White, Side::Black}) {
+        const ConnectionId player = players[indexOf(side)];
+        // The one who waited made the game, as a creator; the other took the second seat.
+        const ServerKind kind = player == first.from ? ServerKind::CREATED : ServerKind::JOINED;
+        out.push_back(to(player, seatMessage(kind, code, side, tokens[indexOf(side)])));
+        for (Delivery& d : sit(player, table, side, now))
+            out.push_back(std::move(d));
+    }
+    tellAll(table, {table.referee.snapshot()}, out);
+    return out;
+}
+
+std::vector<Delivery> Lobby::watch(ConnectionId from, Table& table, Instant now) {
+    const int before = watcherCount(table);
+    std::vector<Delivery> out = sit(from, table, protocol::WATCHING, now);
+    out.push_back(to(from, snapshotOf(table)));
+    tellWatchers(table, before, out);
+    return out;
+}
+
+std::vector<Delivery> Lobby::join(ConnectionId from, Table& table, const ClientMessage& m,
+                                  Instant now) {
+    if (std::string why = nameRefusalOf(m); !why.empty())
+        return {refusal(from, why, "join", table.referee.code())};
     const protocol::Seat side = table.referee.freeSide();
     const std::string token = random_.seatToken();
-    const Outcome outcome = table.referee.join(token);
+    const Outcome outcome = table.referee.join(token, m.name.value_or(""));
     if (!outcome.refusal.empty())
         return {refusal(from, outcome.refusal, "join", table.referee.code())};
+    removeOpen(table.referee.code());
     std::vector<Delivery> out{
         to(from, seatMessage(ServerKind::JOINED, table.referee.code(), *side, token))};
     // Present before the game is told, so that everyone sees the new player there: the game
@@ -150,7 +368,7 @@ std::vector<Delivery> Lobby::join(ConnectionId from, Table& table, Seconds now) 
 }
 
 std::vector<Delivery> Lobby::resume(ConnectionId from, Table& table, const std::string& token,
-                                    Seconds now) {
+                                    Instant now) {
     const protocol::Seat side = table.referee.seatOf(token);
     if (!side)
         return {refusal(from, ruleText("the token holds no seat in this game"), "resume",
@@ -159,12 +377,12 @@ std::vector<Delivery> Lobby::resume(ConnectionId from, Table& table, const std::
         to(from, seatMessage(ServerKind::JOINED, table.referee.code(), *side, token))};
     for (Delivery& d : sit(from, table, side, now))
         out.push_back(std::move(d));
-    out.push_back(to(from, table.referee.snapshot()));
+    out.push_back(to(from, snapshotOf(table)));
     return out;
 }
 
 std::vector<Delivery> Lobby::act(ConnectionId from, Table& table, const ClientMessage& m,
-                                 Seconds now) {
+                                 Instant now) {
     Referee& referee = table.referee;
     Outcome outcome;
     switch (m.kind) {
@@ -187,7 +405,7 @@ std::vector<Delivery> Lobby::act(ConnectionId from, Table& table, const ClientMe
             outcome = referee.answerDraw(m.token, m.accept);
             break;
         case ClientKind::CLAIM:
-            outcome = referee.claim(m.token, now);
+            outcome = referee.claim(m.token, secondsOf(now));
             break;
         case ClientKind::REMATCH:
             // Offers that cross agree: the friend's was open, this one accepts it.
@@ -209,35 +427,103 @@ std::vector<Delivery> Lobby::act(ConnectionId from, Table& table, const ClientMe
 }
 
 std::vector<Delivery> Lobby::sit(ConnectionId from, Table& table, protocol::Seat seat,
-                                 Seconds now) {
+                                 Instant now) {
     table.followers.insert(from);
     following_[from].insert(table.referee.code());
     std::vector<Delivery> out;
     if (seat == protocol::WATCHING) return out;
     table.seated[indexOf(*seat)].insert(from);
-    tellAll(table, table.referee.presence(*seat, true, now).notices, out);
+    tellAll(table, table.referee.presence(*seat, true, secondsOf(now)).notices, out);
     return out;
 }
 
-std::vector<Delivery> Lobby::leave(ConnectionId from, Seconds now) {
+std::vector<Delivery> Lobby::leave(ConnectionId from, Instant now) {
     std::vector<Delivery> out;
+    listeners_.erase(from);
+    std::erase_if(waiting_, [from](const Waiting& w) { return w.from == from; });
+    if (const auto it = openBy_.find(from); it != openBy_.end()) {
+        // Should the store refuse, the game stays until it is too old.
+        if (!dropOpen(std::string(it->second), out)) openBy_.erase(it);
+    }
     const auto node = following_.extract(from);
-    if (node.empty()) return out;
-    for (const std::string& code : node.mapped()) {
+    for (const std::string& code : node.empty() ? std::set<std::string>{} : node.mapped()) {
         const auto it = games_.find(code);
         if (it == games_.end()) continue;
         Table& table = it->second;
+        const int before = watcherCount(table);
         table.followers.erase(from);
         for (const Side side : {Side::White, Side::Black})
             if (std::set<ConnectionId>& seated = table.seated[indexOf(side)];
                 seated.erase(from) > 0 && seated.empty())
-                tellAll(table, table.referee.presence(side, false, now).notices, out);
+                tellAll(table, table.referee.presence(side, false, secondsOf(now)).notices, out);
+        tellWatchers(table, before, out);
     }
+    if (!listeners_.empty()) tellList(out);
     return out;
 }
 
+int Lobby::watcherCount(const Table& table) {
+    int watchers = 0;
+    for (ConnectionId follower : table.followers)
+        if (!table.seated[0].contains(follower) && !table.seated[1].contains(follower)) ++watchers;
+    return watchers;
+}
+
+void Lobby::tellWatchers(const Table& table, int before, std::vector<Delivery>& out) const {
+    if (watcherCount(table) == before) return;
+    ServerMessage m;
+    m.kind = ServerKind::WATCHERS;
+    m.code = table.referee.code();
+    m.watchers = watcherCount(table);
+    tellAll(table, {m}, out);
+}
+
+ServerMessage Lobby::snapshotOf(const Table& table) const {
+    ServerMessage m = table.referee.snapshot();
+    m.watchers = watcherCount(table);
+    return m;
+}
+
+ServerMessage Lobby::listing() const {
+    ServerMessage m;
+    m.kind = ServerKind::LOBBY;
+    for (const auto& [since, code] : openSince_) {
+        if (m.open.size() == MOST_LISTED) break;
+        const GameRecord& record = games_.at(code).referee.record();
+        const OpenSeat& seat = open_.at(code);
+        const bool white = !record.whiteHash.empty();
+        m.open.push_back(
+            {code, white ? record.whiteName : record.blackName, seat.side, record.clock});
+    }
+    std::vector<std::pair<Seconds, const Table*>> playing;
+    for (const auto& [code, table] : games_)
+        if (table.referee.started() && !table.referee.over())
+            playing.emplace_back(table.referee.record().created, &table);
+    // The newest first; games made in the same second by their codes.
+    std::sort(playing.begin(), playing.end(), [](const auto& a, const auto& b) {
+        if (a.first != b.first) return a.first > b.first;
+        return a.second->referee.code() < b.second->referee.code();
+    });
+    for (const auto& [created, table] : playing) {
+        if (m.playing.size() == MOST_LISTED) break;
+        const GameRecord& record = table->referee.record();
+        m.playing.push_back(
+            {record.code, record.whiteName, record.blackName, record.clock, watcherCount(*table)});
+    }
+    return m;
+}
+
+void Lobby::tellList(std::vector<Delivery>& out, std::optional<ConnectionId> except) {
+    ServerMessage now = listing();
+    if (now == listed_) return;
+    listed_ = std::move(now);
+    const std::string text = protocol::writeServer(listed_);
+    for (const auto& [listener, budget] : listeners_)
+        if (listener != except) out.push_back({listener, text});
+}
+
 std::vector<Delivery> Lobby::rematch(ConnectionId from, Table& table, const ClientMessage& m,
-                                     Seconds now) {
+                                     Instant now) {
     Referee& finished = table.referee;
     const std::string previous = finished.code();
     if (std::string why = finished.rematchRefusal(m.token); !why.empty())
@@ -245,9 +531,13 @@ std::vector<Delivery> Lobby::rematch(ConnectionId from, Table& table, const Clie
     // By the side each seat takes in the new game: White's token goes to the old Black.
     const std::array<std::string, 2> tokens{random_.seatToken(), random_.seatToken()};
     GameRecord record;
-    record.created = now;
+    record.created = secondsOf(now);
     record.whiteHash = seatHash(tokens[indexOf(Side::White)]);
     record.blackHash = seatHash(tokens[indexOf(Side::Black)]);
+    // The players keep their names and the clock; the colours swap.
+    record.whiteName = finished.record().blackName;
+    record.blackName = finished.record().whiteName;
+    record.clock = finished.record().clock;
     if (!addGame(record))
         return {refusal(from, ruleText("the server could not store the game"), kindName(m.kind),
                         previous)};
@@ -274,8 +564,8 @@ std::vector<Delivery> Lobby::rematch(ConnectionId from, Table& table, const Clie
     }
     // Whoever still watches the finished game sees its players leave it.
     for (const Side side : {Side::White, Side::Black})
-        tellAll(table, finished.presence(side, false, now).notices, out);
-    const std::string snapshot = protocol::writeServer(next.referee.snapshot());
+        tellAll(table, finished.presence(side, false, secondsOf(now)).notices, out);
+    const std::string snapshot = protocol::writeServer(snapshotOf(next));
     for (ConnectionId connection : moved)
         out.push_back({connection, snapshot});
     return out;

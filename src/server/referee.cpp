@@ -28,10 +28,53 @@ constexpr std::string_view NOT_STORED = ruleText("the server could not store it;
 
 }  // namespace
 
-Referee::Referee(GameRecord record, GameStore& store, Seconds now, Seconds claimAfter)
-    : record_(std::move(record)), store_(store), claimAfter_(claimAfter) {
-    awaySince_.fill(now);
+Referee::Referee(GameRecord record, GameStore& store, Instant now, Seconds claimAfter)
+    : record_(std::move(record)),
+      store_(store),
+      claimAfter_(claimAfter),
+      clock_(record_.clock),
+      now_(now) {
+    awaySince_.fill(std::chrono::floor<std::chrono::seconds>(now).time_since_epoch().count());
+    record_.times.resize(record_.turns.size());
     replay();
+    resumeClock();
+}
+
+void Referee::resumeClock() {
+    if (!started() || over()) return;
+    Millis white = clock_.initial(), black = clock_.initial();
+    if (!record_.times.empty()) {
+        white = Millis(record_.times.back().whiteMs);
+        black = Millis(record_.times.back().blackMs);
+    }
+    clock_.resume(white, black, state().getTurn(), static_cast<int>(record_.turns.size()), now_);
+}
+
+void Referee::tellTimes(ServerMessage& m) const {
+    m.whiteMs = clock_.remaining(Side::White, now_).count();
+    m.blackMs = clock_.remaining(Side::Black, now_).count();
+    m.running = clock_.running();
+}
+
+Outcome Referee::advance(Instant now) {
+    now_ = std::max(now_, now);
+    const std::optional<Instant> due = deadline();
+    if (!due || now_ < *due) return {};
+    // The moment it ran out, not the moment it was seen, ends the side's time; should the store
+    // refuse the end, the clock runs on as before.
+    const protocol::Ending ending = clock_.deadline()->ending;
+    const GameClock running = clock_;
+    clock_.stop(*due);
+    Outcome outcome = end(ending);
+    if (!outcome.refusal.empty()) clock_ = running;
+    return outcome;
+}
+
+std::optional<Instant> Referee::deadline() const {
+    if (!started() || over()) return std::nullopt;
+    const std::optional<ClockDeadline> due = clock_.deadline();
+    if (!due) return std::nullopt;
+    return due->at;
 }
 
 void Referee::replay() {
@@ -104,6 +147,10 @@ ServerMessage Referee::snapshot() const {
     m.claimAfter = static_cast<int>(claimAfter_);
     m.ending = record_.ending;
     m.offer = offer_;
+    m.whiteName = record_.whiteName;
+    m.blackName = record_.blackName;
+    m.clock = record_.clock;
+    tellTimes(m);
     return m;
 }
 
@@ -127,12 +174,14 @@ std::string Referee::finishedSeatRefusal(std::string_view token, Side& side) con
     return {};
 }
 
-Outcome Referee::join(std::string_view token) {
+Outcome Referee::join(std::string_view token, std::string_view name) {
     const protocol::Seat side = freeSide();
     if (!side) return refused(ruleText("both seats are taken; watch instead"));
     const std::string hash = seatHash(token);
-    if (!store_.seat(record_.code, *side, hash)) return refused(std::string(NOT_STORED));
+    if (!store_.seat(record_.code, *side, hash, name)) return refused(std::string(NOT_STORED));
     (side == Side::White ? record_.whiteHash : record_.blackHash) = hash;
+    (side == Side::White ? record_.whiteName : record_.blackName) = name;
+    if (started()) clock_.begin(now_);
     return {{}, {snapshot()}};
 }
 
@@ -152,16 +201,25 @@ Outcome Referee::turn(std::string_view token, int number, std::string_view text)
     if (!reading.turn) return refused(reading.error);
     // Stored as the notation writes it, whatever the case and spaces it came in.
     const std::string written = writeTurn(*reading.turn);
-    if (!store_.addTurn(record_.code, number, written)) return refused(std::string(NOT_STORED));
+    GameClock clock = clock_;
+    clock.turnStored(side, now_);
+    const TurnTime time{now_.time_since_epoch().count(), clock.remaining(Side::White, now_).count(),
+                        clock.remaining(Side::Black, now_).count()};
+    if (!store_.addTurn(record_.code, number, written, time))
+        return refused(std::string(NOT_STORED));
 
+    clock_ = clock;
     record_.turns.push_back(written);
+    record_.times.push_back(time);
     rules::playOn(played_, *reading.turn);
     offer_.reset();
     ServerMessage done = notice(ServerKind::TURN);
     done.number = number;
     done.turn = written;
-    Outcome outcome{{}, {done}};
     settleEnd();
+    if (over()) clock_.stop(now_);
+    tellTimes(done);
+    Outcome outcome{{}, {done}};
     // A draw is stored with its reason for whoever reads the store; should that write fail, the
     // turns stored still give it when the game is loaded again.
     if (over() && !record_.ending->winner) store_.finish(record_.code, *record_.ending);
@@ -177,6 +235,7 @@ Outcome Referee::end(const Ending& ending) {
     if (!store_.finish(record_.code, ending)) return refused(std::string(NOT_STORED));
     record_.ending = ending;
     offer_.reset();
+    clock_.stop(now_);
     ServerMessage result = notice(ServerKind::RESULT);
     result.ending = ending;
     return {{}, {result}};
@@ -215,8 +274,13 @@ Outcome Referee::answerTakeBack(std::string_view token, bool accept) {
     if (!store_.dropTurns(record_.code, kept + 1)) return refused(std::string(NOT_STORED));
     Outcome outcome{{}, {offerNotice(OfferStatus::ACCEPTED)}};
     offer_.reset();
+    // Each side keeps the time it has: a take-back gives none back.
+    const Millis white = clock_.remaining(Side::White, now_);
+    const Millis black = clock_.remaining(Side::Black, now_);
     record_.turns.resize(kept);
+    record_.times.resize(kept);
     replay();
+    if (!over()) clock_.resume(white, black, state().getTurn(), kept, now_);
     outcome.notices.push_back(snapshot());
     return outcome;
 }

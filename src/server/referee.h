@@ -10,6 +10,7 @@
 #include "protocol/server_message.h"
 #include "rules/replay.h"
 #include "rules/state.h"
+#include "server/game_clock.h"
 #include "server/game_record.h"
 #include "server/game_store.h"
 
@@ -33,7 +34,11 @@ public:
     // A game from its record, new or loaded; its seats start away at `now`. Stored turns are
     // played again by the rules, and the end by the rules follows from them. A player away for
     // `claimAfter` seconds loses the game to the opponent's claim.
-    Referee(GameRecord record, GameStore& store, Seconds now, Seconds claimAfter = CLAIM_AFTER);
+    // A game with a clock whose time runs has it run from `now`, whatever time passed since its
+    // last turn was stored.
+    Referee(GameRecord record, GameStore& store, Instant now, Seconds claimAfter = CLAIM_AFTER);
+    Referee(GameRecord record, GameStore& store, Seconds now, Seconds claimAfter = CLAIM_AFTER)
+        : Referee(std::move(record), store, Instant(std::chrono::seconds(now)), claimAfter) {}
 
     const std::string& code() const { return record_.code; }
     const GameRecord& record() const { return record_; }
@@ -48,7 +53,16 @@ public:
     // The game as it stands, as sent to whoever joins, watches or resumes.
     protocol::ServerMessage snapshot() const;
 
-    Outcome join(std::string_view token);
+    // The time is now `now`, never earlier than before: the game ends when its clock's deadline
+    // has come (clock.h). Every request is judged at the time last given.
+    Outcome advance(Instant now);
+    // When the clock ends the game unless a turn comes first; none for a game without one, not
+    // started or over.
+    std::optional<Instant> deadline() const;
+    const GameClock& clock() const { return clock_; }
+
+    // The joining player's seat, with its name; a game with a clock starts it.
+    Outcome join(std::string_view token, std::string_view name = {});
     Outcome turn(std::string_view token, int number, std::string_view text);
     Outcome resign(std::string_view token);
     Outcome askTakeBack(std::string_view token);
@@ -87,6 +101,10 @@ private:
     std::optional<protocol::Ending> endByRules() const;
     // Ends the game when its last turn ended it.
     void settleEnd();
+    // The clock of the turns as they stand, running from now_.
+    void resumeClock();
+    // Each side's time and whose runs, as every message that carries them says it.
+    void tellTimes(protocol::ServerMessage& m) const;
 
     GameRecord record_;
     GameStore& store_;
@@ -96,6 +114,8 @@ private:
     std::string rematch_;
     std::array<bool, 2> present_{};       // by side (indexOf)
     std::array<Seconds, 2> awaySince_{};  // by side (indexOf)
+    GameClock clock_;
+    Instant now_;
 };
 
 }  // namespace Tolvane

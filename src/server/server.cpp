@@ -40,10 +40,12 @@ constexpr std::size_t MAX_QUEUED = 512;
 constexpr std::size_t MAX_HEADER_BYTES = 8192;
 constexpr auto EXPIRY_PERIOD = std::chrono::hours(1);
 
-Seconds wallClock() {
-    return std::chrono::duration_cast<std::chrono::seconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
+Instant systemTime() {
+    return std::chrono::floor<Millis>(std::chrono::system_clock::now());
+}
+
+Seconds secondsOf(Instant now) {
+    return std::chrono::floor<std::chrono::seconds>(now).time_since_epoch().count();
 }
 
 // Beast's own string_view (Boost 1.74) and the standard's, either way.
@@ -72,7 +74,9 @@ struct Inbound {
 
 struct Server::Impl {
     Impl(ServerOptions options, GameStore& store, RandomSource& random)
-        : options_(std::move(options)), store_(store), lobby_(store, random, options_.claimAfter) {}
+        : options_(std::move(options)), store_(store), lobby_(store, random, options_.claimAfter) {
+        if (!options_.clock) options_.clock = systemTime;
+    }
 
     // One io_context thread: everything below runs on it.
     net::io_context ioc_{1};
@@ -85,6 +89,7 @@ struct Server::Impl {
     std::optional<ssl::context> tls_;
     tcp::acceptor acceptor_{ioc_};
     net::steady_timer expiry_{ioc_};
+    net::steady_timer deadline_{ioc_};  // the lobby's next deadline
     net::steady_timer acceptPause_{ioc_};
     net::signal_set signals_{ioc_};
     std::unordered_map<ConnectionId, std::weak_ptr<Connection>> connections_;
@@ -100,6 +105,11 @@ struct Server::Impl {
         if (inbox_.size() == 1) net::post(ioc_, [this] { handleInbox(); });
     }
     void handleInbox();
+    // Stores and sends what `work` causes, in one group; false when the store failed.
+    template <class Work>
+    bool handle(Work work);
+    // Wakes the lobby at its next deadline, should nothing come in before.
+    void waitForDeadline();
     void deliver(const std::vector<Delivery>& deliveries) {
         for (const Delivery& d : deliveries)
             if (const auto it = connections_.find(d.to); it != connections_.end())
@@ -331,31 +341,57 @@ void Server::Impl::accept() {
 // once, and only then is anything of them sent, so that no answer or turn goes out before what
 // it tells is durable. A group that cannot be made durable stops the server, which, started
 // again, serves the games as the store holds them.
-void Server::Impl::handleInbox() {
-    std::vector<Inbound> batch;
-    batch.swap(inbox_);
+template <class Work>
+bool Server::Impl::handle(Work work) {
     std::vector<Delivery> out;
-    const Seconds now = wallClock();
     store_.beginGroup();
-    for (const Inbound& in : batch) {
-        std::vector<Delivery> caused =
-            in.left ? lobby_.leave(in.from, now) : lobby_.receive(in.from, in.text, now);
-        std::move(caused.begin(), caused.end(), std::back_inserter(out));
-    }
+    work(out);
     if (!store_.endGroup()) {
         std::cerr << "ninemen-server: the games could not be stored; stopping" << std::endl;
         storeFailed_ = true;
         ioc_.stop();
-        return;
+        return false;
     }
     deliver(out);
+    return true;
+}
+
+void Server::Impl::handleInbox() {
+    std::vector<Inbound> batch;
+    batch.swap(inbox_);
+    const Instant now = options_.clock();
+    const bool stored = handle([&](std::vector<Delivery>& out) {
+        for (const Inbound& in : batch) {
+            std::vector<Delivery> caused =
+                in.left ? lobby_.leave(in.from, now) : lobby_.receive(in.from, in.text, now);
+            std::move(caused.begin(), caused.end(), std::back_inserter(out));
+        }
+    });
+    if (stored) waitForDeadline();
+}
+
+void Server::Impl::waitForDeadline() {
+    const std::optional<Instant> due = lobby_.nextDeadline();
+    if (!due) {
+        deadline_.cancel();
+        return;
+    }
+    // The lobby's time may be a test's own: the wait is its distance from now, on the
+    // steady clock, and at least a millisecond, so that a deadline a refusing store keeps in
+    // the past does not spin the loop.
+    deadline_.expires_after(std::max(Millis(1), *due - options_.clock()));
+    deadline_.async_wait([this](beast::error_code ec) {
+        if (ec) return;
+        const Instant now = options_.clock();
+        if (handle([&](std::vector<Delivery>& out) { out = lobby_.tick(now); })) waitForDeadline();
+    });
 }
 
 void Server::Impl::expireLater() {
     expiry_.expires_after(EXPIRY_PERIOD);
     expiry_.async_wait([this](beast::error_code ec) {
         if (ec) return;
-        lobby_.expire(wallClock());
+        lobby_.expire(secondsOf(options_.clock()));
         expireLater();
     });
 }
@@ -386,9 +422,10 @@ bool Server::start(std::string& error) {
         error = e.what();
         return false;
     }
-    s.lobby_.load(wallClock());
+    s.lobby_.load(s.options_.clock());
     s.accept();
     s.expireLater();
+    s.waitForDeadline();
     if (s.options_.stopOnSignals) {
         s.signals_.add(SIGINT);
         s.signals_.add(SIGTERM);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,8 @@ struct ServerOptions {
     bool stopOnSignals = false;  // SIGINT and SIGTERM end run()
     // Seconds a player must be away before the opponent may claim the game.
     Seconds claimAfter = Referee::CLAIM_AFTER;
+    // The time of the games' clocks; the system's unless a test gives its own.
+    std::function<Instant()> clock;
 };
 
 // HTTP and WebSocket on one port: the page's site, and the games' messages at WEBSOCKET_PATH.

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <array>
 #include <map>
 #include <optional>
 #include <variant>
@@ -24,15 +25,31 @@ CREATE TABLE IF NOT EXISTS games (
     white_hash TEXT,
     black_hash TEXT,
     winner INTEGER,
-    reason INTEGER
+    reason INTEGER,
+    white_name TEXT NOT NULL DEFAULT '',
+    black_name TEXT NOT NULL DEFAULT '',
+    clock TEXT NOT NULL DEFAULT 'none'
 );
 CREATE TABLE IF NOT EXISTS turns (
     code TEXT NOT NULL REFERENCES games (code) ON DELETE CASCADE,
     number INTEGER NOT NULL,
     turn TEXT NOT NULL,
+    stored_ms INTEGER NOT NULL DEFAULT 0,
+    white_ms INTEGER NOT NULL DEFAULT 0,
+    black_ms INTEGER NOT NULL DEFAULT 0,
     PRIMARY KEY (code, number)
 ) WITHOUT ROWID;
 )";
+
+// The columns a file made before names and clocks lacks, added to it when it opens.
+constexpr std::array<std::array<const char*, 3>, 6> LATER_COLUMNS{{
+    {"games", "white_name", "TEXT NOT NULL DEFAULT ''"},
+    {"games", "black_name", "TEXT NOT NULL DEFAULT ''"},
+    {"games", "clock", "TEXT NOT NULL DEFAULT 'none'"},
+    {"turns", "stored_ms", "INTEGER NOT NULL DEFAULT 0"},
+    {"turns", "white_ms", "INTEGER NOT NULL DEFAULT 0"},
+    {"turns", "black_ms", "INTEGER NOT NULL DEFAULT 0"},
+}};
 
 using Value = std::variant<std::int64_t, std::string_view, std::nullptr_t>;
 
@@ -54,7 +71,8 @@ public:
             if (const auto* number = std::get_if<std::int64_t>(&value))
                 rc = sqlite3_bind_int64(statement_, index, *number);
             else if (const auto* text = std::get_if<std::string_view>(&value))
-                rc = sqlite3_bind_text(statement_, index, text->data(),
+                // An empty view may point nowhere, which SQLite would bind as NULL.
+                rc = sqlite3_bind_text(statement_, index, text->empty() ? "" : text->data(),
                                        static_cast<int>(text->size()), SQLITE_TRANSIENT);
             else
                 rc = sqlite3_bind_null(statement_, index);
@@ -84,6 +102,18 @@ std::optional<Side> winnerOf(std::int64_t kept) {
     return std::nullopt;
 }
 
+bool addLaterColumns(sqlite3* db) {
+    for (const auto& [table, column, type] : LATER_COLUMNS) {
+        Statement has(db, "SELECT 1 FROM pragma_table_info(?) WHERE name = ?");
+        if (!has.bind({std::string_view(table), std::string_view(column)})) return false;
+        if (has.step() == SQLITE_ROW) continue;
+        const std::string alter =
+            std::string("ALTER TABLE ") + table + " ADD COLUMN " + column + " " + type;
+        if (sqlite3_exec(db, alter.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    }
+    return true;
+}
+
 // Runs one change; true when it is committed and changed at least one row.
 bool change(sqlite3* db, const char* sql, std::initializer_list<Value> values) {
     Statement statement(db, sql);
@@ -108,6 +138,11 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, std::str
         sqlite3_close(db);
         return nullptr;
     }
+    if (!addLaterColumns(db)) {
+        error = sqlite3_errmsg(db);
+        sqlite3_close(db);
+        return nullptr;
+    }
     return std::unique_ptr<SqliteStore>(new SqliteStore(db));
 }
 
@@ -120,22 +155,35 @@ bool SqliteStore::addGame(const GameRecord& game) {
         if (h.empty()) return nullptr;
         return std::string_view(h);
     };
-    return change(
-        db_, "INSERT INTO games (code, created, white_hash, black_hash) VALUES (?,?,?,?)",
-        {std::string_view(game.code), game.created, hash(game.whiteHash), hash(game.blackHash)});
-}
-
-bool SqliteStore::seat(std::string_view code, Side side, std::string_view hash) {
+    const std::string clock = protocol::writeClock(game.clock);
     return change(db_,
-                  side == Side::White
-                      ? "UPDATE games SET white_hash = ? WHERE code = ? AND white_hash IS NULL"
-                      : "UPDATE games SET black_hash = ? WHERE code = ? AND black_hash IS NULL",
-                  {hash, code});
+                  "INSERT INTO games (code, created, white_hash, black_hash, white_name, "
+                  "black_name, clock) VALUES (?,?,?,?,?,?,?)",
+                  {std::string_view(game.code), game.created, hash(game.whiteHash),
+                   hash(game.blackHash), std::string_view(game.whiteName),
+                   std::string_view(game.blackName), std::string_view(clock)});
 }
 
-bool SqliteStore::addTurn(std::string_view code, int number, std::string_view turn) {
-    return change(db_, "INSERT INTO turns (code, number, turn) VALUES (?,?,?)",
-                  {code, std::int64_t{number}, turn});
+bool SqliteStore::seat(std::string_view code, Side side, std::string_view hash,
+                       std::string_view name) {
+    return change(db_,
+                  side == Side::White ? "UPDATE games SET white_hash = ?, white_name = ? "
+                                        "WHERE code = ? AND white_hash IS NULL"
+                                      : "UPDATE games SET black_hash = ?, black_name = ? "
+                                        "WHERE code = ? AND black_hash IS NULL",
+                  {hash, name, code});
+}
+
+bool SqliteStore::addTurn(std::string_view code, int number, std::string_view turn,
+                          const TurnTime& time) {
+    return change(db_,
+                  "INSERT INTO turns (code, number, turn, stored_ms, white_ms, black_ms) "
+                  "VALUES (?,?,?,?,?,?)",
+                  {code, std::int64_t{number}, turn, time.storedMs, time.whiteMs, time.blackMs});
+}
+
+bool SqliteStore::dropGame(std::string_view code) {
+    return change(db_, "DELETE FROM games WHERE code = ?", {code});
 }
 
 bool SqliteStore::dropTurns(std::string_view code, int number) {
@@ -166,7 +214,9 @@ bool SqliteStore::endGroup() {
 
 std::vector<GameRecord> SqliteStore::loadAll() {
     std::map<std::string, GameRecord> games;
-    Statement game(db_, "SELECT code, created, white_hash, black_hash, winner, reason FROM games");
+    Statement game(db_,
+                   "SELECT code, created, white_hash, black_hash, winner, reason, white_name, "
+                   "black_name, clock FROM games");
     while (game.step() == SQLITE_ROW) {
         GameRecord record;
         record.code = game.text(0);
@@ -176,15 +226,22 @@ std::vector<GameRecord> SqliteStore::loadAll() {
         if (!game.isNull(4))
             record.ending = protocol::Ending{winnerOf(game.number(4)),
                                              static_cast<protocol::EndReason>(game.number(5))};
+        record.whiteName = game.text(6);
+        record.blackName = game.text(7);
+        // A clock this server cannot read is played as none rather than lose the game.
+        record.clock = protocol::readClock(game.text(8)).clock.value_or(protocol::ClockSetting{});
         games.emplace(record.code, std::move(record));
     }
-    Statement turn(db_, "SELECT code, number, turn FROM turns ORDER BY code, number");
+    Statement turn(db_,
+                   "SELECT code, number, turn, stored_ms, white_ms, black_ms FROM turns "
+                   "ORDER BY code, number");
     while (turn.step() == SQLITE_ROW) {
         const auto it = games.find(turn.text(0));
         // A gap in the numbers would be a lost turn: the game keeps the turns before it.
         if (it == games.end() || turn.number(1) != static_cast<int>(it->second.turns.size()) + 1)
             continue;
         it->second.turns.push_back(turn.text(2));
+        it->second.times.push_back({turn.number(3), turn.number(4), turn.number(5)});
     }
     std::vector<GameRecord> all;
     for (auto& [code, record] : games)

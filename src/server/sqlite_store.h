@@ -22,10 +22,13 @@ public:
     SqliteStore& operator=(const SqliteStore&) = delete;
 
     bool addGame(const GameRecord& game) override;
-    bool seat(std::string_view code, Side side, std::string_view hash) override;
-    bool addTurn(std::string_view code, int number, std::string_view turn) override;
+    bool seat(std::string_view code, Side side, std::string_view hash,
+              std::string_view name = {}) override;
+    bool addTurn(std::string_view code, int number, std::string_view turn,
+                 const TurnTime& time = {}) override;
     bool dropTurns(std::string_view code, int number) override;
     bool finish(std::string_view code, const protocol::Ending& ending) override;
+    bool dropGame(std::string_view code) override;
     // One transaction, committed (and synced) once.
     void beginGroup() override;
     bool endGroup() override;

@@ -21,7 +21,9 @@ const std::string CODE = "K4MXRT";
 ClientMessage client(ClientKind kind) {
     ClientMessage m;
     m.kind = kind;
-    if (kind != ClientKind::CREATE) m.code = CODE;
+    if (kind != ClientKind::CREATE && kind != ClientKind::SEEK && kind != ClientKind::LOBBY &&
+        kind != ClientKind::PAIR)
+        m.code = CODE;
     return m;
 }
 
@@ -41,7 +43,27 @@ std::vector<ClientMessage> everyClientKind() {
     takeBackAnswer.accept = true;
     ClientMessage rematchAnswer = seat(ClientKind::REMATCH_ANSWER);
     rematchAnswer.accept = true;
+    ClientMessage namedCreate = client(ClientKind::CREATE);
+    namedCreate.name = "Łucja";
+    namedCreate.clock = {.kind = ClockKind::DAILY, .days = 3};
+    ClientMessage namedJoin = client(ClientKind::JOIN);
+    namedJoin.name = "Jürgen";
+    ClientMessage seek = client(ClientKind::SEEK);
+    seek.side = SideChoice::WHITE;
+    seek.clock = {.kind = ClockKind::INCREMENT, .minutes = 5, .increment = 3};
+    ClientMessage namedSeek = seek;
+    namedSeek.name = "Ann";
+    ClientMessage pair = client(ClientKind::PAIR);
+    pair.name = "Bo";
+    pair.clock = {.kind = ClockKind::INCREMENT, .minutes = 180, .increment = 0};
     return {create,
+            namedCreate,
+            namedJoin,
+            seek,
+            namedSeek,
+            seat(ClientKind::WITHDRAW),
+            client(ClientKind::LOBBY),
+            pair,
             client(ClientKind::JOIN),
             client(ClientKind::WATCH),
             seat(ClientKind::RESUME),
@@ -128,6 +150,26 @@ TEST(ClientMessages, AnythingMalformedIsRefusedWithItsReason) {
         {"accept not boolean",
          R"({"kind":"draw-answer","code":"K4MXRT","accept":"yes","token":")" + TOKEN + "\"}",
          "accept is true or false"},
+        {"name not text", R"({"kind":"join","code":"K4MXRT","name":7})", "name is not text"},
+        {"seek without a clock", R"({"kind":"seek","side":"white"})", "seek needs clock"},
+        {"seek without a side", R"({"kind":"seek","clock":"5+3"})", "seek needs side"},
+        {"seek with a code", R"({"kind":"seek","side":"white","clock":"none","code":"K4MXRT"})",
+         "seek has no field \"code\""},
+        {"pair without a name", R"({"kind":"pair","clock":"5+3"})", "pair needs name"},
+        {"pair without a clock", R"({"kind":"pair","name":"Ann"})", "pair needs clock"},
+        {"pair with a side", R"({"kind":"pair","name":"Ann","clock":"5+3","side":"white"})",
+         "pair has no field \"side\""},
+        {"clock of no form", R"({"kind":"pair","name":"Ann","clock":"blitz"})",
+         "clock is none, M+S or Nd"},
+        {"clock not text", R"({"kind":"create","side":"white","clock":5})", "clock is not text"},
+        {"clock too long", R"({"kind":"create","side":"white","clock":"181+0"})",
+         "minutes are 1 to 180"},
+        {"join with a clock", R"({"kind":"join","code":"K4MXRT","clock":"5+3"})",
+         "join has no field \"clock\""},
+        {"withdraw without a token", R"({"kind":"withdraw","code":"K4MXRT"})",
+         "withdraw needs token"},
+        {"lobby with a field", R"({"kind":"lobby","code":"K4MXRT"})",
+         "lobby has no field \"code\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -157,6 +199,30 @@ std::vector<ServerMessage> everyServerKind() {
     game.blackPresent = true;
     game.offer = OpenOffer{Offer::TAKE_BACK, Side::White};
     game.claimAfter = 5;
+    ServerMessage& timed = add(ServerKind::GAME);
+    timed.started = true;
+    timed.whiteName = "Jürgen";
+    timed.blackName = "Ann-2_b";
+    timed.clock = {.kind = ClockKind::INCREMENT, .minutes = 5, .increment = 3};
+    timed.whiteMs = 299'875;
+    timed.blackMs = 1;
+    timed.running = Side::Black;
+    timed.watchers = 7;
+    ServerMessage& timedTurn = add(ServerKind::TURN);
+    timedTurn.number = 9;
+    timedTurn.turn = "a7";
+    timedTurn.whiteMs = 14LL * 24 * 3600 * 1000;
+    timedTurn.blackMs = 86'400'000;
+    timedTurn.running = Side::White;
+    ServerMessage& watchers = add(ServerKind::WATCHERS);
+    watchers.watchers = 2;
+    ServerMessage& lobby = add(ServerKind::LOBBY);
+    lobby.code.clear();
+    lobby.open = {{"MN4PXR", "Łucja", SideChoice::EITHER, {.kind = ClockKind::DAILY, .days = 2}},
+                  {"K4MXRT", "", SideChoice::BLACK, {}}};
+    lobby.playing = {{CODE, "Ann", "Bo", {.kind = ClockKind::INCREMENT, .minutes = 1}, 3}};
+    ServerMessage& emptyLobby = add(ServerKind::LOBBY);
+    emptyLobby.code.clear();
     ServerMessage& over = add(ServerKind::GAME);
     over.ending = Ending{std::nullopt, EndReason::AGREED};
     ServerMessage& turn = add(ServerKind::TURN);
@@ -180,8 +246,9 @@ std::vector<ServerMessage> everyServerKind() {
     rematch.side = Side::Black;
     rematch.token = TOKEN;
     rematch.previous = "MN4PXR";
-    for (EndReason reason : {EndReason::BLOCKED, EndReason::TWO_PIECES, EndReason::RESIGNED,
-                             EndReason::ABANDONED, EndReason::REPETITION, EndReason::NO_REMOVAL}) {
+    for (EndReason reason :
+         {EndReason::BLOCKED, EndReason::TWO_PIECES, EndReason::RESIGNED, EndReason::ABANDONED,
+          EndReason::REPETITION, EndReason::NO_REMOVAL, EndReason::TIME, EndReason::ABORTED}) {
         ServerMessage& result = add(ServerKind::RESULT);
         result.ending = Ending{Side::White, reason};
     }
@@ -204,17 +271,20 @@ TEST(ServerMessages, TheWireFormIsPinned) {
     turn.code = CODE;
     turn.number = 2;
     turn.turn = "d6";
-    EXPECT_EQ(writeServer(turn), R"({"code":"K4MXRT","kind":"turn","number":2,"turn":"d6"})");
+    EXPECT_EQ(writeServer(turn),
+              R"({"black_ms":0,"code":"K4MXRT","kind":"turn","number":2,"running":"none",)"
+              R"("turn":"d6","white_ms":0})");
     ServerMessage game;
     game.kind = ServerKind::GAME;
     game.code = CODE;
     game.turns = {"d2"};
     game.ending = Ending{Side::Black, EndReason::RESIGNED};
     EXPECT_EQ(writeServer(game),
-              R"({"blackPresent":false,"claimAfter":120,"code":"K4MXRT","ending":{"reason":)"
-              R"("resigned",)"
-              R"("winner":"black"},"kind":"game","started":false,"turns":[{"number":1,)"
-              R"("turn":"d2"}],"whitePresent":false})");
+              R"({"blackPresent":false,"black_ms":0,"black_name":"","claimAfter":120,)"
+              R"("clock":"none","code":"K4MXRT","ending":{"reason":"resigned",)"
+              R"("winner":"black"},"kind":"game","running":"none","started":false,)"
+              R"("turns":[{"number":1,"turn":"d2"}],"watchers":0,"whitePresent":false,)"
+              R"("white_ms":0,"white_name":""})");
     ServerMessage rematch;
     rematch.kind = ServerKind::REMATCH;
     rematch.code = CODE;
@@ -230,6 +300,38 @@ TEST(ServerMessages, TheWireFormIsPinned) {
     repetition.ending = Ending{std::nullopt, EndReason::NO_REMOVAL};
     EXPECT_EQ(writeServer(repetition), R"({"code":"K4MXRT","ending":{"reason":"no-removal",)"
                                        R"("winner":"none"},"kind":"result"})");
+    ServerMessage lobby;
+    lobby.kind = ServerKind::LOBBY;
+    lobby.open = {{CODE, "Ann", SideChoice::EITHER, {.kind = ClockKind::DAILY, .days = 1}}};
+    lobby.playing = {{"MN4PXR", "Bo", "Cy", {}, 2}};
+    EXPECT_EQ(writeServer(lobby),
+              R"({"kind":"lobby","open":[{"clock":"1d","code":"K4MXRT","name":"Ann",)"
+              R"("side":"either"}],"playing":[{"black_name":"Cy","clock":"none",)"
+              R"("code":"MN4PXR","watchers":2,"white_name":"Bo"}]})");
+    ServerMessage watchers;
+    watchers.kind = ServerKind::WATCHERS;
+    watchers.code = CODE;
+    watchers.watchers = 3;
+    EXPECT_EQ(writeServer(watchers), R"({"code":"K4MXRT","kind":"watchers","watchers":3})");
+}
+
+// A server from before names and clocks sends none of their fields: its games read as games
+// without a clock, and its turns as turns of one.
+TEST(ServerMessages, AGameWithoutTheClocksFieldsReadsAsOneWithoutAClock) {
+    const ServerReading game =
+        readServer(R"({"kind":"game","code":"K4MXRT","started":true,"whitePresent":true,)"
+                   R"("blackPresent":false,"turns":[{"number":1,"turn":"d2"}]})");
+    ASSERT_TRUE(game.message) << game.error;
+    EXPECT_EQ(game.message->clock, ClockSetting{});
+    EXPECT_EQ(game.message->running, std::nullopt);
+    EXPECT_EQ(game.message->whiteMs, 0);
+    EXPECT_EQ(game.message->whiteName, "");
+    EXPECT_EQ(game.message->watchers, 0);
+    const ServerReading turn =
+        readServer(R"({"kind":"turn","code":"K4MXRT","number":2,"turn":"d6"})");
+    ASSERT_TRUE(turn.message) << turn.error;
+    EXPECT_EQ(turn.message->running, std::nullopt);
+    EXPECT_EQ(turn.message->turn, "d6");
 }
 
 TEST(ServerMessages, MalformedAreRefused) {
@@ -250,6 +352,35 @@ TEST(ServerMessages, MalformedAreRefused) {
          "winner is no side"},
         {"bad token", R"({"kind":"joined","code":"K4MXRT","side":"white","token":"x"})",
          "token is no seat's token"},
+        {"negative time",
+         R"({"kind":"turn","code":"K4MXRT","number":1,"turn":"d2",)"
+         R"("white_ms":-1})",
+         "white_ms is no count"},
+        {"time as text",
+         R"({"kind":"turn","code":"K4MXRT","number":1,"turn":"d2",)"
+         R"("black_ms":"5"})",
+         "black_ms is no count"},
+        {"a running clock of no side",
+         R"({"kind":"turn","code":"K4MXRT","number":1,)"
+         R"("turn":"d2","running":"grey"})",
+         "running is no side"},
+        {"a game's clock of no form",
+         R"({"kind":"game","code":"K4MXRT","started":true,"whitePresent":true,)"
+         R"("blackPresent":true,"turns":[],"clock":"5"})",
+         "clock: clock is none, M+S or Nd"},
+        {"lobby without playing", R"({"kind":"lobby","open":[]})", "playing is missing"},
+        {"an open game of no code",
+         R"({"kind":"lobby","open":[{"code":"x","name":"A","side":"white","clock":"none"}],)"
+         R"("playing":[]})",
+         "code is no game code"},
+        {"an open game of no side",
+         R"({"kind":"lobby","open":[{"code":"K4MXRT","name":"A","side":"red","clock":"none"}],)"
+         R"("playing":[]})",
+         "side is white, black or either"},
+        {"an entry no object", R"({"kind":"lobby","open":[3],"playing":[]})",
+         "an entry of open is no object"},
+        {"watchers negative", R"({"kind":"watchers","code":"K4MXRT","watchers":-2})",
+         "watchers is no count"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

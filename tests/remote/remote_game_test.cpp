@@ -313,5 +313,63 @@ TEST_F(RemoteGameTest, ARematchMovesBothEndsToItsNewGameAndTheOldGamesNewsIsIgno
     EXPECT_EQ(white_.game.stored(), (std::vector{placement(3)}));
 }
 
+// The names, the clock, the times and the watchers as the server tells them, each message
+// keeping what it carries; a game from a server that tells none of it is one without a clock.
+TEST(RemoteGameTable, KeepsWhatTheServerLastToldOfThePlayersAndTheClock) {
+    RemoteGame game = RemoteGame::creating(SideChoice::WHITE);
+    protocol::ServerMessage m;
+    m.kind = protocol::ServerKind::CREATED;
+    m.code = "K4MXRT";
+    m.side = Side::White;
+    m.token = std::string(64, 'a');
+    game.receive(protocol::writeServer(m));
+    EXPECT_EQ(game.table(), RemoteGame::Table{});
+
+    protocol::ServerMessage state;
+    state.kind = protocol::ServerKind::GAME;
+    state.code = "K4MXRT";
+    state.started = true;
+    state.whiteName = "Jürgen";
+    state.blackName = "Łucja";
+    state.clock = protocol::readClock("5+3").clock.value();
+    state.whiteMs = 300'000;
+    state.blackMs = 300'000;
+    state.watchers = 2;
+    game.receive(protocol::writeServer(state));
+    const RemoteGame::Table started{"Jürgen",     "Łucja", state.clock, 300'000, 300'000,
+                                    std::nullopt, 2};
+    EXPECT_EQ(game.table(), started);
+
+    const std::string text = game.playLocal(placement(3));
+    ASSERT_FALSE(text.empty());
+    protocol::ServerMessage turn;
+    turn.kind = protocol::ServerKind::TURN;
+    turn.code = "K4MXRT";
+    turn.number = 1;
+    turn.turn = writeTurn(placement(3));
+    turn.whiteMs = 303'000;
+    turn.blackMs = 300'000;
+    turn.running = Side::Black;
+    game.receive(protocol::writeServer(turn));
+    RemoteGame::Table played = started;
+    played.whiteMs = 303'000;
+    played.running = Side::Black;
+    EXPECT_EQ(game.table(), played);
+
+    protocol::ServerMessage watchers;
+    watchers.kind = protocol::ServerKind::WATCHERS;
+    watchers.code = "K4MXRT";
+    watchers.watchers = 5;
+    game.receive(protocol::writeServer(watchers));
+    played.watchers = 5;
+    EXPECT_EQ(game.table(), played);
+
+    game.receive(R"({"kind":"game","code":"K4MXRT","started":true,"whitePresent":true,)"
+                 R"("blackPresent":true,"turns":[{"number":1,"turn":")" +
+                 writeTurn(placement(3)) + R"("}]})");
+    EXPECT_EQ(game.table(), RemoteGame::Table{});
+    EXPECT_EQ(game.stored(), std::vector{placement(3)});
+}
+
 }  // namespace
 }  // namespace Tolvane

@@ -139,6 +139,7 @@ TEST_F(StoreTest, AGroupIsStoredWhole) {
 
     GameRecord played = game("AAAAAA", 1, "w", "b");
     played.turns = {"d2"};
+    played.times = {TurnTime{}};
     EXPECT_EQ(reader->loadAll(), (std::vector<GameRecord>{played, game("CCCCCC", 2, "w")}));
     // Outside a group each write is stored at once again.
     EXPECT_TRUE(writer->addTurn("AAAAAA", 2, "d6"));

@@ -183,6 +183,8 @@ private:
         if (field == "side") return pick(random_, SIDES);
         if (field == "number") return number(target);
         if (field == "turn") return turn(target);
+        if (field == "name") return pick(random_, NAMES);
+        if (field == "clock") return pick(random_, CLOCKS);
         return random_() % 4 == 0 ? Json(nullptr) : Json(random_() % 2 == 0);
     }
 
@@ -336,12 +338,21 @@ private:
         {"draw", {"code", "token"}},
         {"draw-answer", {"code", "token", "accept"}},
         {"claim", {"code", "token"}},
+        {"seek", {"side", "clock", "name"}},
+        {"withdraw", {"code", "token"}},
+        {"lobby", {}},
+        {"pair", {"name", "clock"}},
         {"teleport", {"code"}},
     };
-    static inline const std::vector<std::string> FIELDS{"code",   "token", "side",
-                                                        "number", "turn",  "accept"};
-    static inline const std::vector<std::string> FIELD_NAMES{
-        "kind", "code", "token", "side", "number", "turn", "accept", "", "__proto__"};
+    static inline const std::vector<std::string> FIELDS{"code", "token",  "side", "number",
+                                                        "turn", "accept", "name", "clock"};
+    static inline const std::vector<std::string> FIELD_NAMES{"kind",   "code", "token",    "side",
+                                                             "number", "turn", "accept",   "name",
+                                                             "clock",  "",     "__proto__"};
+    static inline const std::vector<std::string> NAMES{
+        "Ann", "Łucja", " Ann", "A\"nn", "", std::string(21, 'a'), "\xff"};
+    static inline const std::vector<std::string> CLOCKS{"none", "5+3", "3d", "0+1", "181+0",
+                                                        "15d",  "5+",  "+3", "1+60"};
     static inline const std::vector<std::string> SIDES{"white", "black", "either", "grey"};
 
     static inline const std::vector<std::string> OPENING = writtenSuccessorTurns(State());
@@ -402,7 +413,9 @@ public:
             for (const Delivery& d : lobby_.receive(
                      OBSERVER, protocol::writeClient({.kind = ClientKind::WATCH, .code = g.code}),
                      NOW))
-                v.snapshots.push_back(readOne(d));
+                // The game as it stands; the number of watchers it tells its followers aside.
+                if (const ServerMessage m = readOne(d); m.kind == ServerKind::GAME)
+                    v.snapshots.push_back(m);
         return v;
     }
 
@@ -432,7 +445,7 @@ public:
         }
         for (ConnectionId a = FIRST_ATTACKER; a < FIRST_ATTACKER + ATTACKERS; ++a)
             for (const Delivery& d : lobby_.leave(a, NOW + count))
-                ASSERT_GE(d.to, FIRST_ATTACKER) << d.text;
+                ASSERT_TRUE(toAttacker(d)) << d.text;
     }
 
     // The players play on: the game just begun gets its first turn, the draw offered is accepted,
@@ -496,11 +509,16 @@ private:
         }
     }
 
-    // An answer to the storm goes to an attacker alone and carries no player's token; of the
-    // players' games the attackers hear refusals and what a watcher sees, and they are seated
-    // only in games of their own making.
+    // A watcher's coming and going is told to the game's players, storm or not.
+    static bool toAttacker(const Delivery& d) {
+        return d.to >= FIRST_ATTACKER || d.text.find(R"("kind":"watchers")") != std::string::npos;
+    }
+
+    // An answer to the storm goes to an attacker alone, but for the number of watchers, and
+    // carries no player's token; of the players' games the attackers hear refusals and what a
+    // watcher sees, and they are seated only in games of their own making.
     bool check(const Delivery& d, Attacker& attacker) {
-        EXPECT_GE(d.to, FIRST_ATTACKER) << "a player heard of the storm: " << d.text;
+        EXPECT_TRUE(toAttacker(d)) << "a player heard of the storm: " << d.text;
         for (const Game& g : games_) {
             EXPECT_EQ(d.text.find(g.whiteToken), std::string::npos) << d.text;
             EXPECT_EQ(d.text.find(g.blackToken), std::string::npos) << d.text;
@@ -512,11 +530,12 @@ private:
             return d.text.find(g.code) != std::string::npos;
         });
         if (!named && d.text.find("\"token\"") == std::string::npos)
-            return d.to >= FIRST_ATTACKER && !::testing::Test::HasFailure();
+            return toAttacker(d) && !::testing::Test::HasFailure();
         const ServerMessage m = readOne(d);
         const bool players = std::any_of(games_.begin(), games_.end(),
                                          [&](const Game& g) { return g.code == m.code; });
-        EXPECT_TRUE(!players || m.kind == ServerKind::REFUSED || m.kind == ServerKind::GAME)
+        EXPECT_TRUE(!players || m.kind == ServerKind::REFUSED || m.kind == ServerKind::GAME ||
+                    m.kind == ServerKind::WATCHERS || m.kind == ServerKind::LOBBY)
             << d.text;
         if (m.kind == ServerKind::CREATED || m.kind == ServerKind::JOINED) {
             for (const Game& g : games_)
@@ -525,7 +544,7 @@ private:
             attacker.learn(m.code, m.token);
             ++attackerTokens_;
         }
-        return d.to >= FIRST_ATTACKER && !::testing::Test::HasFailure();
+        return toAttacker(d) && !::testing::Test::HasFailure();
     }
 
     GameStore& store_;
