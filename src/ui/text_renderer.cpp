@@ -61,6 +61,7 @@ void scaleFont(double scale) {
 }  // namespace
 
 void TextRenderer::print(int x, int y, std::string text, double scale, int color) {
+    if (observer_) observer_(x, y, text, scale);
     glPushMatrix();
     // The layout frame whatever the caller's, then (x, y) as the origin.
     Viewport::loadLayoutFrame();

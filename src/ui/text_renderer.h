@@ -18,6 +18,13 @@ public:
     // The width in layout pixels that print gives text at scale: the glyphs' advances. Makes no
     // GL call.
     static double textWidth(std::string text, double scale);
+    // For tests: calls `observer` with each text print draws from now on, its baseline's start
+    // and its scale (nullptr for none).
+    using Observer = void (*)(int x, int y, const std::string& text, double scale);
+    static void observe(Observer observer) { observer_ = observer; }
+
+private:
+    static inline Observer observer_ = nullptr;
 };
 
 }  // namespace Tolvane
