@@ -50,6 +50,23 @@ function(ninemen_windows_program target)
     set_property(SOURCE "${CMAKE_CURRENT_BINARY_DIR}/ninemen.rc" APPEND PROPERTY
                  OBJECT_DEPENDS "${NINEMEN_ICON}")
 
+    # The text's font beside the program, in the build folder as in the zip (src/ui/font_file.cpp),
+    # with its licence: Debian's DejaVu Sans, which Windows lacks.
+    set(NINEMEN_FONT_FILE /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf CACHE FILEPATH
+        "DejaVuSans.ttf, which the zip carries")
+    set(NINEMEN_FONT_LICENSE /usr/share/doc/fonts-dejavu-core/copyright CACHE FILEPATH
+        "DejaVu's licence, which the zip carries")
+    foreach(file IN ITEMS "${NINEMEN_FONT_FILE}" "${NINEMEN_FONT_LICENSE}")
+        if(NOT EXISTS "${file}")
+            message(FATAL_ERROR "The Windows zip carries DejaVu Sans: ${file} is missing "
+                                "(fonts-dejavu-core)")
+        endif()
+    endforeach()
+    add_custom_command(TARGET ${target} POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different "${NINEMEN_FONT_FILE}"
+                "$<TARGET_FILE_DIR:${target}>/DejaVuSans.ttf"
+        VERBATIM)
+
     set(guide "${CMAKE_BINARY_DIR}/guide/README.txt")
     ninemen_players_guide("${guide}" windows)
     set(name "ninemen-${PROJECT_VERSION}-windows-x86_64")
@@ -62,9 +79,11 @@ function(ninemen_windows_program target)
         COMMAND ${CMAKE_COMMAND} -E copy "$<TARGET_FILE:${target}>" "${stage}/ninemen.exe"
         COMMAND ${CMAKE_COMMAND} -E copy "${guide}" "${stage}/README.txt"
         COMMAND ${CMAKE_COMMAND} -E copy "${PROJECT_SOURCE_DIR}/LICENSE" "${stage}/LICENSE.txt"
+        COMMAND ${CMAKE_COMMAND} -E copy "${NINEMEN_FONT_FILE}" "${stage}/DejaVuSans.ttf"
+        COMMAND ${CMAKE_COMMAND} -E copy "${NINEMEN_FONT_LICENSE}" "${stage}/DejaVuSans-LICENSE.txt"
         COMMAND ${CMAKE_COMMAND} -E chdir "${CMAKE_BINARY_DIR}/zip"
                 ${CMAKE_COMMAND} -E tar cf "${zip}" --format=zip "${name}"
-        DEPENDS ${target} "${guide}" "${PROJECT_SOURCE_DIR}/LICENSE"
+        DEPENDS ${target} "${guide}" "${PROJECT_SOURCE_DIR}/LICENSE" "${NINEMEN_FONT_FILE}"
         COMMENT "Packing ${name}.zip"
         VERBATIM)
     add_custom_target(windows_zip DEPENDS "${zip}")

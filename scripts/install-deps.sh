@@ -18,6 +18,7 @@ packages=(
     nlohmann-json3-dev                 # the server's messages as JSON
     libsqlite3-dev libssl-dev          # the server's database; HTTPS and secure WebSockets
     libqrencode-dev                    # the QR code of a game's link
+    libstb-dev fonts-dejavu-core       # the text: stb_truetype reads DejaVu Sans
     libzbar-dev zbar-tools             # the tests that read that QR code back
     gettext                            # the catalogues of the player's language (po/)
     "$@"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds the game for 64-bit Windows on Debian with MinGW-w64, and packs
 # build/windows/ninemen-<version>-windows-x86_64.zip: ninemen.exe (static: it needs no DLL beside
-# Windows' own), README.txt (the player's guide, packaging/guide) and LICENSE.txt.
+# Windows' own), README.txt (the player's guide, packaging/guide), LICENSE.txt, and the text's
+# font DejaVuSans.ttf with its licence (Debian's fonts-dejavu-core).
 # freeglut is built from Debian's source of it and GoogleTest from Debian's googletest source,
 # once each, into build/windows/deps; later runs reuse them. Nothing is kept outside build/.
 # Usage: scripts/windows-build.sh   (as root it installs what is missing and adds a deb-src entry)
@@ -17,7 +18,7 @@ source scripts/steps.sh
 step "packages"
 # The posix-thread cross compilers, Wine to run the tests (scripts/windows-check.sh), dpkg-dev
 # to unpack freeglut's source, and GoogleTest's source.
-scripts/install-deps.sh g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev googletest
+scripts/install-deps.sh g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev googletest fonts-dejavu-core
 
 if [ ! -f "$deps/freeglut.stamp" ]; then
     step "freeglut: source"

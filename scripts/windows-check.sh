@@ -29,7 +29,7 @@ rm -rf "$unpacked"
 mkdir -p "$unpacked"
 (cd "$unpacked" && cmake -E tar xf "${zips[0]}")
 exe=$unpacked/ninemen-$version-windows-x86_64/ninemen.exe
-for file in ninemen.exe README.txt LICENSE.txt; do
+for file in ninemen.exe README.txt LICENSE.txt DejaVuSans.ttf DejaVuSans-LICENSE.txt; do
     [ -f "${exe%/*}/$file" ] || { echo "The zip lacks $file" >&2; exit 1; }
 done
 # The README is the player's guide for Windows, not the developers' README.

@@ -141,10 +141,14 @@ protected:
         const Frame line = Frame::capture();
         const Box square{0, 0, BOARD_WIDTH - 1, BOARD_HEIGHT - 1};
         ASSERT_GT(line.inkCount(square), 0);
+        // The line's smoothed edges, partly covered, blend with what lies under them: on the
+        // veiled board they may pass for ink where on white they do not, or the other way.
         int mismatched = 0;
         for (int y = square.y0; y <= square.y1; ++y)
-            for (int x = square.x0; x <= square.x1; ++x)
-                mismatched += frame.isInk(x, y) != line.isInk(x, y) ? 1 : 0;
+            for (int x = square.x0; x <= square.x1; ++x) {
+                const bool edge = !line.isInk(x, y) && !line.near(x, y, 0xFFFFFF);
+                mismatched += !edge && frame.isInk(x, y) != line.isInk(x, y) ? 1 : 0;
+            }
         EXPECT_EQ(mismatched, 0);
         const std::optional<Box> ink = frame.inkBounds(square);
         ASSERT_TRUE(ink.has_value());

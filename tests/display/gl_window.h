@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "ui/text_renderer.h"
+
 namespace Tolvane::DisplayTest {
 
 inline constexpr int WIDTH = 700;
@@ -63,6 +65,16 @@ int markShapeAround(const Frame& frame, int cx, int cy, double size, int colour)
 // than the allowed ones.
 bool onlyColoursBetween(const Frame& frame, int cx, int cy, double inner, double outer,
                         const std::vector<int>& allowed);
+
+// While it lives, text comes from the stroke font, as where no outline font can be read; then
+// from the platform's font again.
+class StrokeFontInUse {
+public:
+    StrokeFontInUse() { TextRenderer::useFont(nullptr); }
+    ~StrokeFontInUse() { TextRenderer::useFont(openPlatformFont()); }
+    StrokeFontInUse(const StrokeFontInUse&) = delete;
+    StrokeFontInUse& operator=(const StrokeFontInUse&) = delete;
+};
 
 // One 700 by 500 window for the whole test program, created on first use. Every test starts
 // from a white window, the identity matrix and the default drawing state.

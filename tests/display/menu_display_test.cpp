@@ -70,7 +70,7 @@ TEST_F(MenuDisplayTest, EveryLineIsWhereTheMenuPutsIt) {
         ASSERT_TRUE(shown.has_value());
         // The glyphs' left bearing is a few pixels at most.
         EXPECT_GE(shown->x0, x);
-        EXPECT_LE(shown->x0, x + 4);
+        EXPECT_LE(shown->x0, x + 3 * c.scale + 1);
     }
     EXPECT_TRUE(screen.near(10, 10, 0xFFFFFF, 0)) << "the screen is cleared to white";
     EXPECT_TRUE(screen.near(690, 490, 0xFFFFFF, 0));

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,7 +71,10 @@ TEST_F(TextRendererTest, PrintIgnoresTheCallersTransform) {
     EXPECT_EQ(moved.differences(plain, WHOLE), 0);
 }
 
-TEST_F(TextRendererTest, WidthIsTheSumOfAdvancesAndScalesLinearly) {
+TEST_F(TextRendererTest, WithoutAFontFileTheStrokeFontsAdvancesMeasure) {
+    // The stroke font stands in for a font file that cannot be read.
+    TextRenderer::useFont(openFontFile("/nonexistent/DejaVuSans.ttf"));
+    const StrokeFontInUse restored;
     const std::vector<std::string> texts{
         "H", "i", "Nine Men's Morris", "Black Won!", "W: Play white against computer", "White: 7"};
     for (const std::string& text : texts) {
@@ -213,6 +218,99 @@ TEST_F(TextRendererTest, PrintCenterLeavesTheMatrix) {
     const std::array<float, 16> before = modelview();
     TextRenderer::printCenter(250, 250, "White Won!", 3.0);
     EXPECT_EQ(modelview(), before);
+}
+
+}  // namespace
+}  // namespace Tolvane::DisplayTest
+
+namespace Tolvane::DisplayTest {
+namespace {
+
+// Text beyond ASCII, drawn by the outline font.
+class UnicodeTextTest : public TextRendererTest {
+protected:
+    static constexpr int X = 100;
+    static constexpr int Y = 300;
+    static constexpr double SCALE = 2.0;
+
+    // The pixels where the two frames differ, as a box; none when they are the same.
+    static std::optional<Box> differing(const Frame& a, const Frame& b) {
+        std::optional<Box> box;
+        for (int y = 0; y < HEIGHT; ++y)
+            for (int x = 0; x < WIDTH; ++x) {
+                if (a.differences(b, {x, y, x, y}) == 0) continue;
+                if (!box) box = Box{x, y, x, y};
+                box->x0 = std::min(box->x0, x);
+                box->x1 = std::max(box->x1, x);
+                box->y0 = std::min(box->y0, y);
+                box->y1 = std::max(box->y1, y);
+            }
+        return box;
+    }
+};
+
+TEST_F(UnicodeTextTest, InkLiesInTheMeasuredBoxOnTheBaseline) {
+    const std::vector<std::string> texts{"M\xC3\xBChle Wei\xC3\x9F", "Noirs \xC3\xA0 jouer",
+                                         "\xC5\x81\xC3\xB3"
+                                         "d\xC5\xBA"};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        const std::optional<Box> ink = printed(X, Y, text, SCALE).inkBounds(WHOLE);
+        ASSERT_TRUE(ink.has_value());
+        const double width = TextRenderer::textWidth(text, SCALE);
+        EXPECT_GE(ink->x0, X);
+        EXPECT_LE(ink->x1, X + width);
+        EXPECT_GT(ink->x1, X + width - 10 * SCALE) << "the last glyph drawn short of the width";
+        // Accents rise a little above the capitals; "j" descends below the baseline.
+        EXPECT_GE(ink->y0, Y - 25 * SCALE);
+        EXPECT_LE(ink->y1, Y + 6 * SCALE);
+    }
+}
+
+TEST_F(UnicodeTextTest, TheUmlautsDotsStandOverItsLetter) {
+    const Frame umlaut = printed(X, Y, "M\xC3\xBChle Wei\xC3\x9F", SCALE);
+    const Frame plain = printed(X, Y, "Muhle Wei\xC3\x9F", SCALE);
+    const std::optional<Box> dots = differing(umlaut, plain);
+    ASSERT_TRUE(dots.has_value()) << "no dots";
+    EXPECT_GT(umlaut.inkCount(*dots), 0) << "dots too pale to see";
+    // Over the u, which starts where "M" ends, and above its x-height (15 pixels a unit of
+    // scale, three quarters of the capitals').
+    const double u = X + TextRenderer::textWidth("M", SCALE);
+    EXPECT_GE(dots->x0, u);
+    EXPECT_LE(dots->x1, X + TextRenderer::textWidth("M\xC3\xBC", SCALE));
+    EXPECT_LT(dots->y1, Y - 15 * SCALE);
+    EXPECT_GT(dots->y0, Y - 25 * SCALE);
+}
+
+TEST_F(UnicodeTextTest, EveryCharacterInksItsOwnSpan) {
+    // Each character after a prefix: between the prefix's width and the width with it.
+    struct Case {
+        const char* name;
+        std::string prefix;
+        std::string character;
+    };
+    const std::vector<Case> cases{
+        {"sharp s", "Wei", "\xC3\x9F"},
+        {"umlaut", "M", "\xC3\xBC"},
+        {"Polish L with stroke", "", "\xC5\x81"},
+        {"z with acute",
+         "\xC5\x81\xC3\xB3"
+         "d",
+         "\xC5\xBA"},
+        {"a grave", "Noirs ", "\xC3\xA0"},
+        {"missing character, its stand-in", "a", "\xE4\xB8\x80"},
+        {"broken UTF-8, its stand-in", "a", "\xC3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = c.prefix + c.character + "H";
+        const Frame frame = printed(X, Y, text, SCALE);
+        const int x0 = static_cast<int>(std::lround(X + TextRenderer::textWidth(c.prefix, SCALE)));
+        const int x1 = static_cast<int>(
+            std::lround(X + TextRenderer::textWidth(c.prefix + c.character, SCALE)));
+        ASSERT_GT(x1, x0 + 2);
+        EXPECT_GT(frame.inkCount({x0 + 1, static_cast<int>(Y - 25 * SCALE), x1 - 1, Y}), 0);
+    }
 }
 
 }  // namespace

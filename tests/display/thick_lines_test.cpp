@@ -91,6 +91,7 @@ TEST_F(ThickLinesTest, RingsAreHollowAndAsWideAsAsked) {
 
 TEST_F(ThickLinesTest, TextStrokesAreOnePointFivePixelsWidePerUnitOfScale) {
     // The capital I is one upright stroke; count its ink across half-way up.
+    const StrokeFontInUse strokes;
     for (double scale : {1.0, 2.0, 4.0, 6.0}) {
         SCOPED_TRACE("scale " + std::to_string(scale));
         clearWhite();
@@ -137,6 +138,7 @@ protected:
 TEST_F(SmallWindowTest, TheNarrowestTextAndRingsStayWholeAtAnyWindowSize) {
     // The legend's text (scale 0.6) has strokes of 0.9 layout pixels: below a pixel when the
     // window is smaller than the layout, where they would fall between the pixels' centres.
+    const StrokeFontInUse strokes;
     for (double scale : {0.4, 0.5, 0.75}) {
         SCOPED_TRACE("window scale " + std::to_string(scale));
         const int width = static_cast<int>(WIDTH * scale),
@@ -159,6 +161,37 @@ TEST_F(SmallWindowTest, TheNarrowestTextAndRingsStayWholeAtAnyWindowSize) {
         Board{}.drawCircle(350, 100, 40, Global::CIRCLE_HOLLOW);
         frame = Frame::capture();
         EXPECT_TRUE(closedRing(frame, 350 * scale, top + 100 * scale, 40 * scale));
+    }
+}
+
+}  // namespace
+}  // namespace Tolvane::DisplayTest
+
+namespace Tolvane::DisplayTest {
+namespace {
+
+TEST_F(SmallWindowTest, TheOutlineFontsSmallestTextStaysDark) {
+    // The legend's I at the window sizes above: its stem is under a window pixel wide, which
+    // smoothing alone would leave pale; every row of it keeps a dark pixel.
+    for (double scale : {0.4, 0.5, 0.75}) {
+        SCOPED_TRACE("window scale " + std::to_string(scale));
+        const int width = static_cast<int>(WIDTH * scale),
+                  height = static_cast<int>(HEIGHT * scale);
+        Viewport(width, height).apply();
+        const int top = HEIGHT - height;
+        glLoadIdentity();
+        TextRenderer::print(300, 300, "I", 0.6);
+        const Frame frame = Frame::capture();
+        const int baseline = top + static_cast<int>(300 * scale);
+        const int stem = static_cast<int>(12 * scale);
+        int darkRows = 0;
+        for (int y = baseline - stem + 1; y < baseline; ++y) {
+            int darkest = 255;
+            for (int x = 0; x < width; ++x)
+                darkest = std::min(darkest, frame.at(x, y).r);
+            darkRows += darkest <= 100 ? 1 : 0;
+        }
+        EXPECT_EQ(darkRows, stem - 1) << "rows of the stem left pale";
     }
 }
 

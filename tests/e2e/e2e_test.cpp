@@ -312,12 +312,13 @@ TEST_F(AppWindow, BoardFollowsTheWindowsSizeAndClicksLandOnItsPoints) {
     }
 }
 
-// Black pixels, the side panel's text, in the window's rectangle [x0, x1) by [y0, y1).
+// Black pixels and the darkest greys of their smoothed edges, the side panel's text, in the
+// window's rectangle [x0, x1) by [y0, y1).
 int blackPixels(const Frame& frame, int x0, int y0, int x1, int y1) {
     int n = 0;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x)
-            n += frame.at(x, y) == BLACK_PIXEL ? 1 : 0;
+            n += isTextInk(frame.at(x, y)) ? 1 : 0;
     return n;
 }
 

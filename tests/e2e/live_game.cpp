@@ -124,11 +124,17 @@ std::vector<std::string> gameCommand() {
     return words;
 }
 
-bool isBlackOrWhite(int rgb) {
-    return rgb == WHITE_PIXEL || rgb == BLACK_PIXEL;
+// Black, white or a grey between them, as the smoothed edges of black text on white are.
+bool isNeutral(int rgb) {
+    const int r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+    return r == g && g == b;
 }
 
 }  // namespace
+
+bool isTextInk(int rgb) {
+    return rgb >= 0 && isNeutral(rgb) && (rgb & 0xFF) <= 0x40;
+}
 
 Mapping Mapping::forWindow(int width, int height) {
     Mapping mapping;
@@ -231,7 +237,7 @@ bool looksLikeMenu(const Frame& frame) {
         for (int x = 0; x < WINDOW_WIDTH; ++x) {
             const int rgb = frame.at(x, y);
             if (rgb == -1) continue;  // off the screen
-            if (!isBlackOrWhite(rgb)) return false;
+            if (!isNeutral(rgb)) return false;
             const bool inTitleBand = y >= 55 && y <= 105;
             // Above the heading and between the subtitle and the instructions there is no text.
             const bool blank = y <= 50 || (y >= 140 && y <= 220);
@@ -257,7 +263,8 @@ bool showsEmptyMatchScreen(const Frame& frame) {
         for (int x = 0; x < WINDOW_WIDTH; ++x) {
             const int rgb = frame.at(x, y);
             if (rgb == -1 || rgb == WHITE_PIXEL) continue;
-            if (rgb != BLACK_PIXEL || !inHint(x, y)) return false;
+            if (!isNeutral(rgb) || !inHint(x, y)) return false;
+            if (!isTextInk(rgb)) continue;
             hintLeft = std::min(hintLeft, x);
             ++ink;
         }

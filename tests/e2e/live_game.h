@@ -117,6 +117,10 @@ bool showsDecidedMatch(const Frame& frame);
 // The window's title as a window manager would show it: _NET_WM_NAME, else WM_NAME.
 std::string windowTitle(Display* display, Window window);
 
+// True for the window's pixel `rgb` (or -1 off the screen) where text is: black, or the darkest
+// grey of its smoothed edges.
+bool isTextInk(int rgb);
+
 // True when the frame shows the main menu: black text on white, with the heading centred on the
 // window's middle column in its band around y 100.
 bool looksLikeMenu(const Frame& frame);

@@ -232,5 +232,14 @@ TEST_F(LayoutInEveryLanguage, TheTallPanelLiesBelowTheBoardInTwoColumns) {
     }
 }
 
+TEST(Layout, TheTallTitleReadsAsOneLine) {
+    // "Morris" stands where "Nine Men's " ends, a space after it, in the font the text is drawn in.
+    const Layout& l = TALL_LAYOUT;
+    ASSERT_EQ(l.titleFirst.y, l.titleSecond.y);
+    ASSERT_EQ(l.titleFirst.scale, l.titleSecond.scale);
+    const double end = l.titleFirst.x + TextRenderer::textWidth("Nine Men's ", l.titleFirst.scale);
+    EXPECT_NEAR(l.titleSecond.x, end, 1);
+}
+
 }  // namespace
 }  // namespace Tolvane
