@@ -186,8 +186,19 @@ function(ninemen_web_program target)
     endif()
     # The build without threads is kept once a page has fetched it: a browser that isolates
     # the page never does, and need not fetch it for its copy.
+    # The catalogues, locale/<code>.mo, which the page hands the game (ninemen_use_catalogue).
+    set(catalogue_files)
+    set(catalogue_commands)
+    set(catalogues)
+    foreach(code IN LISTS NINEMEN_LANGUAGES)
+        set(mo "${NINEMEN_LOCALE_BUILD_DIR}/${code}/LC_MESSAGES/ninemen.mo")
+        list(APPEND catalogue_files "locale/${code}.mo")
+        list(APPEND catalogue_commands
+             COMMAND ${CMAKE_COMMAND} -E copy "${mo}" "${CMAKE_BINARY_DIR}/site/locale/${code}.mo")
+        list(APPEND catalogues "${mo}")
+    endforeach()
     set(site_files index.html index.js index.wasm index.worker.js manifest.webmanifest icon.svg
-                   icon-192.png icon-512.png README.txt LICENSE.txt)
+                   icon-192.png icon-512.png README.txt LICENSE.txt ${catalogue_files})
     list(JOIN site_files "', '" NINEMEN_SITE_FILES)
     set(NINEMEN_SITE_FILES "'${NINEMEN_SITE_FILES}'")
     list(JOIN single_files "', '" NINEMEN_SINGLE_FILES)
@@ -202,7 +213,8 @@ function(ninemen_web_program target)
     # one (scripts/web-serve.sh does; docs/web.md tells other hosts how). The PNG icons are
     # compressed already.
     set(compressed_files index.html index.js index.wasm index.worker.js ${single_files}
-                         service-worker.js manifest.webmanifest icon.svg README.txt LICENSE.txt)
+                         service-worker.js manifest.webmanifest icon.svg README.txt LICENSE.txt
+                         ${catalogue_files})
     set(compress_commands)
     foreach(file IN LISTS compressed_files)
         list(APPEND compress_commands
@@ -225,13 +237,15 @@ function(ninemen_web_program target)
                 "${web}/manifest.webmanifest" ${icon_files} "${guide}" "${site}"
         COMMAND ${CMAKE_COMMAND} -E copy "${PROJECT_SOURCE_DIR}/LICENSE" "${site}/LICENSE.txt"
         COMMAND ${CMAKE_COMMAND} -E copy "${svg}" "${site}/icon.svg"
+        COMMAND ${CMAKE_COMMAND} -E make_directory "${site}/locale"
+        ${catalogue_commands}
         ${compress_commands}
         COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/zip"
         COMMAND ${CMAKE_COMMAND} -E copy_directory "${site}" "${CMAKE_BINARY_DIR}/zip/${name}"
         COMMAND ${CMAKE_COMMAND} -E chdir "${CMAKE_BINARY_DIR}/zip"
                 ${CMAKE_COMMAND} -E tar cf "${zip}" --format=zip "${name}"
         DEPENDS ${target} ${single_copy} "${service_worker}" "${web}/manifest.webmanifest"
-                ${icon_files}
+                ${icon_files} ${catalogues}
                 "${guide}" "${PROJECT_SOURCE_DIR}/LICENSE" "${svg}"
         COMMENT "Gathering site/ and packing ${name}.zip"
         VERBATIM)

@@ -72,10 +72,21 @@ function(ninemen_windows_program target)
     set(name "ninemen-${PROJECT_VERSION}-windows-x86_64")
     set(stage "${CMAKE_BINARY_DIR}/zip/${name}")
     set(zip "${CMAKE_BINARY_DIR}/${name}.zip")
+    # The catalogues beside the program, where it looks for them: locale\<code>\LC_MESSAGES.
+    set(catalogue_commands)
+    set(catalogues)
+    foreach(code IN LISTS NINEMEN_LANGUAGES)
+        set(mo "${NINEMEN_LOCALE_BUILD_DIR}/${code}/LC_MESSAGES/ninemen.mo")
+        list(APPEND catalogue_commands
+             COMMAND ${CMAKE_COMMAND} -E make_directory "${stage}/locale/${code}/LC_MESSAGES"
+             COMMAND ${CMAKE_COMMAND} -E copy "${mo}" "${stage}/locale/${code}/LC_MESSAGES/")
+        list(APPEND catalogues "${mo}")
+    endforeach()
     add_custom_command(
         OUTPUT "${zip}"
         COMMAND ${CMAKE_COMMAND} -E rm -rf "${stage}" "${zip}"
         COMMAND ${CMAKE_COMMAND} -E make_directory "${stage}"
+        ${catalogue_commands}
         COMMAND ${CMAKE_COMMAND} -E copy "$<TARGET_FILE:${target}>" "${stage}/ninemen.exe"
         COMMAND ${CMAKE_COMMAND} -E copy "${guide}" "${stage}/README.txt"
         COMMAND ${CMAKE_COMMAND} -E copy "${PROJECT_SOURCE_DIR}/LICENSE" "${stage}/LICENSE.txt"
@@ -84,6 +95,7 @@ function(ninemen_windows_program target)
         COMMAND ${CMAKE_COMMAND} -E chdir "${CMAKE_BINARY_DIR}/zip"
                 ${CMAKE_COMMAND} -E tar cf "${zip}" --format=zip "${name}"
         DEPENDS ${target} "${guide}" "${PROJECT_SOURCE_DIR}/LICENSE" "${NINEMEN_FONT_FILE}"
+                ${catalogues}
         COMMENT "Packing ${name}.zip"
         VERBATIM)
     add_custom_target(windows_zip DEPENDS "${zip}")

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the game as a user builds, installs and packages it, in a temporary folder:
 # - a plain Release build without the presets, and 'cmake --install' into a prefix of one's own
-#   (bin/ninemen, the desktop entry, the icon, the metainfo, the manual page);
+#   (bin/ninemen, the catalogues of po/LINGUAS, the desktop entry, the icon, the metainfo, the
+#   manual page);
 # - the Debian package from cpack in the Debian layout (NINEMEN_DEBIAN_LAYOUT=ON): its files, the
 #   page's site among them (from build/web/site, which scripts/web-build.sh makes first if it is
 #   missing; a web build under way, as CI's web stage, is waited for), its dependencies on
@@ -61,8 +62,13 @@ echo "Project version: $version"
 echo "=== install into a prefix ==="
 cmake --install "$build" --prefix "$prefix"
 metainfo=$(cd "$prefix" && echo share/metainfo/*.metainfo.xml)
+catalogues=()
+for code in $(grep -v '^#' po/LINGUAS); do
+    catalogues+=("share/locale/$code/LC_MESSAGES/ninemen.mo")
+done
 for file in bin/ninemen share/applications/ninemen.desktop \
-            share/icons/hicolor/scalable/apps/ninemen.svg share/man/man6/ninemen.6 "$metainfo"; do
+            share/icons/hicolor/scalable/apps/ninemen.svg share/man/man6/ninemen.6 "$metainfo" \
+            "${catalogues[@]}"; do
     [ -f "$prefix/$file" ] || fail "Not installed: $file"
 done
 [ -x "$prefix/bin/ninemen" ] || fail "bin/ninemen is not executable"
@@ -106,7 +112,7 @@ contents=$(dpkg-deb -c "$deb")
 for file in ./usr/games/ninemen ./usr/share/applications/ninemen.desktop \
             ./usr/share/icons/hicolor/scalable/apps/ninemen.svg "./usr/$metainfo" \
             ./usr/share/man/man6/ninemen.6.gz ./usr/share/doc/ninemen/copyright \
-            ./usr/share/doc/ninemen/changelog.gz; do
+            ./usr/share/doc/ninemen/changelog.gz "${catalogues[@]/#/./usr/}"; do
     grep -q " $file\$" <<<"$contents" || fail "Not packaged: $file"
 done
 # The page's site, every file of it, where the installed game's hosting looks for it.

@@ -14,7 +14,7 @@ out=$tmp/ninemen.pot
 version=$(sed -n 's/^project(NineMenMorris VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 # Sorted by name, with the file but not the line of each text, so that the template changes only
 # when a text does. The creation date is left out for the same reason.
-git ls-files 'src/*.cpp' 'src/*.h' | LC_ALL=C sort >"$tmp/sources"
+git ls-files --cached --others --exclude-standard 'src/*.cpp' 'src/*.h' | LC_ALL=C sort >"$tmp/sources"
 xgettext --files-from="$tmp/sources" --from-code=UTF-8 --language=C++ \
     --keyword= --keyword=tr --keyword=trIn:1c,2 --keyword=trCounted:1,2 --keyword=trMark \
     --keyword=ruleText --add-comments=TRANSLATORS: --add-location=file \

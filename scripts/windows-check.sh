@@ -29,7 +29,12 @@ rm -rf "$unpacked"
 mkdir -p "$unpacked"
 (cd "$unpacked" && cmake -E tar xf "${zips[0]}")
 exe=$unpacked/ninemen-$version-windows-x86_64/ninemen.exe
-for file in ninemen.exe README.txt LICENSE.txt DejaVuSans.ttf DejaVuSans-LICENSE.txt; do
+catalogues=()
+for code in $(grep -v '^#' "$root/po/LINGUAS"); do
+    catalogues+=("locale/$code/LC_MESSAGES/ninemen.mo")
+done
+for file in ninemen.exe README.txt LICENSE.txt DejaVuSans.ttf DejaVuSans-LICENSE.txt \
+            "${catalogues[@]}"; do
     [ -f "${exe%/*}/$file" ] || { echo "The zip lacks $file" >&2; exit 1; }
 done
 # The README is the player's guide for Windows, not the developers' README.

@@ -17,7 +17,11 @@
 #endif
 
 #ifdef NINEMEN_DESKTOP_LANGUAGE
+#include <cstdio>
+#include <string_view>
+
 #include "app/desktop_language.h"
+#include "app/usage.h"
 #endif
 
 #ifdef __EMSCRIPTEN__
@@ -191,6 +195,15 @@ EM_JS(void, ninemen_status, (const char* words), {
 
 int main(int argc, char** argv) {
     using namespace Tolvane::Global;
+#ifdef NINEMEN_DESKTOP_LANGUAGE
+    // The language before anything is said, --help included.
+    Tolvane::LanguageService languages = Tolvane::desktopLanguageService();
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view(argv[i]) == "--help") {
+            std::fputs(Tolvane::usage().c_str(), stdout);
+            return 0;
+        }
+#endif
 #ifdef _WIN32
     FreeConsole();  // the console build would otherwise keep an empty console window open
 #endif
@@ -220,7 +233,7 @@ int main(int argc, char** argv) {
     nineMen->setFriendService(Tolvane::desktopFriendService());
 #endif
 #ifdef NINEMEN_DESKTOP_LANGUAGE
-    nineMen->setLanguageService(Tolvane::desktopLanguageService());
+    nineMen->setLanguageService(std::move(languages));
 #endif
     glutTimerFunc(REDRAW_TICK, display2, 2);
     glutMainLoop();

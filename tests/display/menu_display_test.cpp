@@ -29,7 +29,7 @@ TEST_F(MenuDisplayTest, EveryLineIsWhereTheMenuPutsIt) {
     };
     const std::vector<Case> cases{
         {"title", "Nine Men's Morris", true, 100, 2.0, {0, 40, 699, 106}},
-        {"subtitle", "A project by Kelmoran", true, 134, 0.9, {0, 111, 699, 164}},
+        {"subtitle", "A project by Kelmoran", true, 132, 0.9, {0, 109, 699, 162}},
         {"instruction",
          "Use the keyboard to select one of following options:",
          false,

@@ -239,8 +239,10 @@ bool looksLikeMenu(const Frame& frame) {
             if (rgb == -1) continue;  // off the screen
             if (!isNeutral(rgb)) return false;
             const bool inTitleBand = y >= 55 && y <= 105;
-            // Above the heading and between the subtitle and the instructions there is no text.
-            const bool blank = y <= 50 || (y >= 140 && y <= 220);
+            // Above the heading, but for the language's line in the top left corner, and between
+            // the subtitle and the instructions there is no text.
+            const bool languageLine = x < WINDOW_WIDTH / 2 && y >= 10 && y <= 40;
+            const bool blank = (y <= 50 && !languageLine) || (y >= 140 && y <= 220);
             if (blank && rgb != WHITE_PIXEL) return false;
             if (inTitleBand && rgb == BLACK_PIXEL) {
                 titleLeft = std::min(titleLeft, x);
