@@ -270,31 +270,32 @@ protected:
             if (text.x == at.x && text.y == at.y) return true;
         return false;
     }
-    static bool drew(const std::string& words, const Layout::Text& at) {
-        for (const Drawn& text : drawn)
-            if (text.x == at.x && text.y == at.y && text.text == words) return true;
-        return false;
+
+    // The whole turns in the match's record: its words but the move numbers ("12.", "1...").
+    int turnsPlayed() const {
+        std::istringstream words(app_.record());
+        int turns = 0;
+        for (std::string word; words >> word;)
+            turns += word.back() == '.' ? 0 : 1;
+        return turns;
     }
 
-    // Waits until the match has played the turn given after `before` was its record: the
-    // next turn's words are read in the position the match shows.
-    void waitForRecordAfter(const std::string& before) {
-        const auto deadline = std::chrono::steady_clock::now() + 30s;
-        while (app_.record() == before) {
-            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the turn was lost";
-            std::this_thread::sleep_for(1ms);
-        }
+    // Draws the screen until the match has played `turns` whole turns, as the window's ticks
+    // would (the computer plays once the screen has shown the turn before): the next turn's
+    // words are read in the position it shows then.
+    void waitForTurns(int turns) {
+        ASSERT_TRUE(
+            drawUntil("turn " + std::to_string(turns), [&] { return turnsPlayed() >= turns; }));
     }
 
-    // White's next turn against the computer, once the computer has played: the first empty
-    // point where a piece closes no mill; back once the match has played it.
-    void playWhite() {
+    // White's turn `turn` (from 0) against the computer, once the computer has played: the
+    // first empty point where a piece closes no mill; back once the match has played it.
+    void playWhite(int turn) {
         const std::string computersTurn = tr("Wait: it is the computer's turn.");
         const auto deadline = std::chrono::steady_clock::now() + 30s;
-        const std::string before = app_.record();
         for (int point = 0; point < 24;) {
             const std::string refused = app_.playWritten(std::string(pointName(point)));
-            if (refused.empty()) return waitForRecordAfter(before);
+            if (refused.empty()) return waitForTurns(2 * turn + 1);
             if (refused != computersTurn) {
                 ++point;
                 continue;
@@ -309,10 +310,9 @@ protected:
         shoot("menu", Kind::Menu);
         type("W");
         for (int turn = 0; turn < 3; ++turn)
-            ASSERT_NO_FATAL_FAILURE(playWhite());
-        ASSERT_TRUE(drawUntil("the computer's third reply",
-                              [] { return drew(tr("White's turn"), Viewport::current().turn); }));
-        type("a");  // half a point's name
+            ASSERT_NO_FATAL_FAILURE(playWhite(turn));
+        ASSERT_NO_FATAL_FAILURE(waitForTurns(6));  // the computer's third reply
+        type("a");                                 // half a point's name
         app_.hint();
         ASSERT_TRUE(drawUntil("the hint", [] { return drewAt(Viewport::current().hint); }));
         shoot("placing", Kind::Match, legendRings);
@@ -334,10 +334,8 @@ protected:
                 for (const Turn& turn : legal)
                     if (clicksOf(turn) == std::vector<int>(move.begin(), move.end())) chosen = turn;
             }
-            const std::string before = app_.record();
             ASSERT_EQ(app_.playWritten(writeTurn(chosen)), "") << writeTurn(chosen);
-            waitForRecordAfter(before);
-            if (HasFatalFailure()) return;
+            ASSERT_NO_FATAL_FAILURE(waitForTurns(turns + 1));
             position = rules::apply(position, chosen);
             if (!chosen.isPlacement() && ++moved == 2) shoot("moving", Kind::Match, legendRings);
         }
