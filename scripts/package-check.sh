@@ -106,7 +106,8 @@ sources=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//' | sed '/^$/d' |
           xargs dpkg-query -W -f='${source:Package}\n')
 grep -qx freeglut <<<"$sources" || fail "The package depends on no package built from freeglut"
 grep -qx qrencode <<<"$sources" || fail "The package depends on no package built from qrencode"
-grep -qx fonts-dejavu-core <<<"$sources" || fail "The package does not depend on its font, fonts-dejavu-core"
+tr ',' '\n' <<<"$depends" | grep -qx ' *fonts-dejavu-core' ||
+    fail "The package does not depend on its font, fonts-dejavu-core"
 
 contents=$(dpkg-deb -c "$deb")
 for file in ./usr/games/ninemen ./usr/share/applications/ninemen.desktop \

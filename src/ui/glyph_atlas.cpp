@@ -33,11 +33,13 @@ unsigned GlyphAtlas::texture() {
     return texture_;
 }
 
-const GlyphAtlas::Entry* GlyphAtlas::glyph(char32_t c, int size,
-                                           const std::function<GlyphBitmap()>& rasterise) {
+const GlyphAtlas::Entry* GlyphAtlas::find(char32_t c, int size) const {
+    const auto found = entries_.find(keyOf(c, size));
+    return found != entries_.end() ? &found->second : nullptr;
+}
+
+const GlyphAtlas::Entry* GlyphAtlas::add(char32_t c, int size, const GlyphBitmap& bitmap) {
     const std::uint64_t key = keyOf(c, size);
-    if (auto found = entries_.find(key); found != entries_.end()) return &found->second;
-    const GlyphBitmap bitmap = rasterise();
     Entry entry{};
     if (!place(bitmap, entry)) {
         clear();

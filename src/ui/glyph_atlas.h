@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <unordered_map>
 
 #include "ui/outline_font.h"
@@ -23,9 +22,11 @@ public:
         int width, height, left, top;
     };
 
-    // The glyph of code point c at size key `size`, made by `rasterise` on first use; none when
-    // it cannot fit even an empty texture. May drop every entry found before: see generation().
-    const Entry* glyph(char32_t c, int size, const std::function<GlyphBitmap()>& rasterise);
+    // The glyph of code point c at size key `size`, if kept.
+    const Entry* find(char32_t c, int size) const;
+    // Keeps `bitmap` as that glyph; none when it cannot fit even an empty texture. May drop every
+    // entry found before: see generation().
+    const Entry* add(char32_t c, int size, const GlyphBitmap& bitmap);
     // Changes whenever entries are dropped, which makes every Entry pointer held stale.
     int generation() const { return generation_; }
     // The texture's name, made on first call.

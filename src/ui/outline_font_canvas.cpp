@@ -88,14 +88,14 @@ public:
     double unitsPerEm() const override { return UNITS_PER_EM; }
 
     double advance(char32_t c) const override {
-        auto [at, added] = advances_.try_emplace(c, 0.0);
+        // Kept as the pair of no character and c (no code point is 0x1FFFFF).
+        auto [at, added] = measures_.try_emplace(keyOf(NONE, c), 0.0);
         if (added) at->second = width(utf8Of(c));
         return at->second;
     }
 
     double kerning(char32_t left, char32_t right) const override {
-        const std::uint64_t key = (static_cast<std::uint64_t>(left) << 32) | right;
-        auto [at, added] = kernings_.try_emplace(key, 0.0);
+        auto [at, added] = measures_.try_emplace(keyOf(left, right), 0.0);
         if (added)
             at->second = width(utf8Of(left) + utf8Of(right)) - advance(left) - advance(right);
         return at->second;
@@ -115,6 +115,12 @@ public:
     }
 
 private:
+    static constexpr char32_t NONE = 0x1FFFFF;
+
+    static std::uint64_t keyOf(char32_t left, char32_t right) {
+        return (static_cast<std::uint64_t>(left) << 32) | right;
+    }
+
     static double width(const std::string& text) {
         return ninemen_font_width(text.c_str(), UNITS_PER_EM);
     }
@@ -145,8 +151,8 @@ private:
     }
 
     double capHeight_;
-    mutable std::unordered_map<char32_t, double> advances_;
-    mutable std::unordered_map<std::uint64_t, double> kernings_;
+    // Advances and kernings as they are measured.
+    mutable std::unordered_map<std::uint64_t, double> measures_;
 };
 
 }  // namespace

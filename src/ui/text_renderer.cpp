@@ -113,12 +113,13 @@ std::optional<std::vector<PlacedGlyph>> placeGlyphs(const OutlineFont& font, Gly
     std::vector<PlacedGlyph> placed;
     for (std::size_t i = 0; i < run.points.size(); ++i) {
         const char32_t c = run.points[i];
-        const GlyphAtlas::Entry* entry = atlas.glyph(c, size, [&] {
+        const GlyphAtlas::Entry* entry = atlas.find(c, size);
+        if (!entry) {
             const double em = static_cast<double>(size) / SIZE_STEPS;
             GlyphBitmap bitmap = font.rasterise(c, em);
             darken(bitmap, em);
-            return bitmap;
-        });
+            entry = atlas.add(c, size, bitmap);
+        }
         if (atlas.generation() != generation) return std::nullopt;
         if (entry && entry->width > 0) placed.push_back({entry, run.starts[i] * unit});
     }
