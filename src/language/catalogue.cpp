@@ -1,7 +1,6 @@
 #include "language/catalogue.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 
 namespace Tolvane {

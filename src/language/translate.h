@@ -14,7 +14,7 @@
 // is written in English inside one of these markers, from which xgettext collects
 // po/ninemen.pot (scripts/update-pot.sh):
 //   tr("Placing Phase")                      looked up now
-//   trIn("menu", "Sound")                    the same, where one English text needs two
+//   trIn("title", "Morris")                  the same, where one English text needs two
 //   trCounted("%d piece", "%d pieces", n)    the form for n, by the catalogue's rule
 //   trMark("Last played to")                 only marked, looked up later by tr()
 // A text with parts that change is one whole sentence with placeholders, filled by compose(), so
