@@ -20,6 +20,7 @@ packages=(
     libqrencode-dev                    # the QR code of a game's link
     libstb-dev fonts-dejavu-core       # the text: stb_truetype reads DejaVu Sans
     libzbar-dev zbar-tools             # the tests that read that QR code back
+    tesseract-ocr tesseract-ocr-deu    # the test that reads the German menu back
     gettext python3                    # the catalogues of the player's language (po/), made and checked
     "$@"
 )

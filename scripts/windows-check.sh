@@ -34,7 +34,7 @@ for code in $(grep -v '^#' "$root/po/LINGUAS"); do
     catalogues+=("locale/$code/LC_MESSAGES/ninemen.mo")
 done
 for file in ninemen.exe README.txt LICENSE.txt DejaVuSans.ttf DejaVuSans-LICENSE.txt \
-    "${catalogues[@]}"; do
+            "${catalogues[@]}"; do
     [ -f "${exe%/*}/$file" ] || { echo "The zip lacks $file" >&2; exit 1; }
 done
 # The README is the player's guide for Windows, not the developers' README.

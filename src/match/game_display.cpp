@@ -12,6 +12,20 @@ namespace Tolvane {
 
 using namespace Global;
 
+namespace {
+
+// The winner's line: three times the panel's size where it fits between the board's
+// coordinates, 45 pixels in from either side, and as much smaller as a language's words need.
+constexpr double WINNER_SCALE = 3.0;
+constexpr double WINNER_WIDTH = BOARD_WIDTH - 2 * 45.0;
+
+double winnerScale(const std::string& text) {
+    const double width = TextRenderer::textWidth(text, 1.0);
+    return width > 0 ? std::min(WINNER_SCALE, WINNER_WIDTH / width) : WINNER_SCALE;
+}
+
+}  // namespace
+
 void Game::drawLearning(const MatchView& match) {
     const Layout& layout = Viewport::current();
     // The latest turns, as many lines as the panel has room for.
@@ -96,7 +110,7 @@ void Game::display(std::chrono::steady_clock::time_point now) {
         glVertex2f(0, BOARD_HEIGHT);
         glEnd();
         const std::string text = *match.winner == Side::White ? tr("White Won!") : tr("Black Won!");
-        TextRenderer::printCenter(BOARD_WIDTH / 2, 250, text, 3.0);
+        TextRenderer::printCenter(BOARD_WIDTH / 2, 250, text, winnerScale(text));
     }
     glFlush();
     // A frame of a motion under way asks for the next one, up to the frame that shows its end.

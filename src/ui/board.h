@@ -7,6 +7,7 @@
 
 #include "language/translate.h"
 #include "rules/state.h"
+#include "ui/layout.h"
 #include "ui/motion.h"
 
 namespace Tolvane {
@@ -50,6 +51,10 @@ public:
                 false};
     }
     void setKeys(PanelKeys keys) { keys_ = std::move(keys); }
+    // Where the title's second part (`first` being its first, as drawn) starts: a space after
+    // the first where the layout puts both on one line, whatever the language's words; where the
+    // layout says on a line of its own.
+    static Layout::Text titleSecondAt(const Layout& layout, const std::string& first);
     // The board square, its lines, and the points' column letters under it and row numbers
     // beside it.
     void drawBoard() const;

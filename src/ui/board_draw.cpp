@@ -254,8 +254,9 @@ void Board::draw(std::shared_ptr<State> state, const Highlight& highlight,
         // TRANSLATORS: the game's name in two parts, the second drawn after the first (on the
         // next line, or on the same one in the tall window). A name of one word fills the
         // first and leaves a single space in the second.
-        print(layout.titleFirst, trIn("title", "Nine Men's"));
-        print(layout.titleSecond, trIn("title", "Morris"));
+        const std::string first = trIn("title", "Nine Men's");
+        print(layout.titleFirst, first);
+        print(titleSecondAt(layout, first), trIn("title", "Morris"));
     }
     print(layout.turn, state->getTurn() == Side::White ? tr("White's turn") : tr("Black's turn"));
     print(layout.phase, state->isMovingPhase() ? tr("Moving Phase") : tr("Placing Phase"));
@@ -276,6 +277,15 @@ void Board::draw(std::shared_ptr<State> state, const Highlight& highlight,
     print(layout.soundKey, tr("S: Sound"));
 
     glTranslatef(static_cast<float>(-offsetX_), static_cast<float>(-offsetY_), 0);
+}
+
+Layout::Text Board::titleSecondAt(const Layout& layout, const std::string& first) {
+    Layout::Text second = layout.titleSecond;
+    if (second.y == layout.titleFirst.y)
+        second.x =
+            layout.titleFirst.x +
+            static_cast<int>(std::lround(TextRenderer::textWidth(first + " ", second.scale)));
+    return second;
 }
 
 }  // namespace Tolvane

@@ -237,7 +237,7 @@ double strokeWidth(const std::string& text, double scale) {
 }  // namespace
 
 void TextRenderer::print(int x, int y, std::string text, double scale, int color) {
-    if (observer_) observer_(text);
+    if (observer_) observer_(x, y, text, scale);
     glPushMatrix();
     // The layout frame whatever the caller's.
     Viewport::loadLayoutFrame();

@@ -24,14 +24,17 @@ public:
     // The width in layout pixels that print gives text at scale: the glyphs' advances and the
     // font's kerning between them. Makes no GL call.
     static double textWidth(std::string text, double scale);
+
     // Makes `font` the one text comes from; none makes it the stroke font, which is said once on
     // stderr. Before any call the platform's font is opened on first use.
     static void useFont(std::unique_ptr<OutlineFont> font);
-    // For tests: calls `observer` with each text print draws from now on (nullptr for none).
-    static void observe(void (*observer)(const std::string& text)) { observer_ = observer; }
+    // For tests: calls `observer` with each text print draws from now on, its baseline's start
+    // and its scale (nullptr for none).
+    using Observer = void (*)(int x, int y, const std::string& text, double scale);
+    static void observe(Observer observer) { observer_ = observer; }
 
 private:
-    static inline void (*observer_)(const std::string&) = nullptr;
+    static inline Observer observer_ = nullptr;
 };
 
 }  // namespace Tolvane

@@ -217,8 +217,8 @@ TEST_F(BoardDrawTest, SidePanelShowsItsTextsWhereTheyBelong) {
     const std::vector<Case> cases{
         {"title", &fresh, "Nine Men's", 515, 50, 1.0, {478, 0, 699, 55}},
         {"title, second line", &fresh, "Morris", 550, 80, 1.0, {478, 56, 699, 110}},
-        {"White to move", &fresh, "White's turn", 515, 150, 1.0, {478, 111, 699, 170}},
-        {"Black to move", &late, "Black's turn", 515, 150, 1.0, {478, 111, 699, 170}},
+        {"White to move", &fresh, "White's turn", 515, 150, 0.9, {478, 111, 699, 170}},
+        {"Black to move", &late, "Black's turn", 515, 150, 0.9, {478, 111, 699, 170}},
         {"placing phase", &fresh, "Placing Phase", 515, 200, 0.9, {478, 171, 699, 207}},
         {"moving phase", &late, "Moving Phase", 515, 200, 0.9, {478, 171, 699, 207}},
         {"no white pieces", &fresh, "White: 0", 515, 230, 1.0, {478, 208, 699, 236}},
@@ -228,12 +228,12 @@ TEST_F(BoardDrawTest, SidePanelShowsItsTextsWhereTheyBelong) {
         {"legend, played to", &fresh, "Last played to", 535, 292, 0.5, {534, 278, 699, 302}},
         {"legend, played from", &fresh, "Last played from", 535, 317, 0.5, {534, 303, 699, 327}},
         {"legend, removed", &fresh, "Last removed piece", 535, 342, 0.5, {534, 328, 699, 352}},
-        {"menu key", &fresh, "M: Main Menu", 515, 446, 0.5, {478, 432, 612, 453}},
-        {"restart key", &fresh, "R: Restart", 620, 446, 0.5, {614, 432, 699, 453}},
-        {"take-back key", &fresh, "U: Undo", 515, 466, 0.5, {478, 454, 612, 473}},
-        {"hint key", &fresh, "H: Hint", 620, 466, 0.5, {614, 454, 699, 473}},
-        {"redo key", &fresh, "Ctrl+Y: Redo", 515, 486, 0.5, {478, 474, 612, 499}},
-        {"sound key", &fresh, "S: Sound", 620, 486, 0.5, {614, 474, 699, 499}},
+        {"menu key", &fresh, "M: Main Menu", 515, 446, 0.45, {478, 432, 612, 453}},
+        {"restart key", &fresh, "R: Restart", 620, 446, 0.45, {614, 432, 699, 453}},
+        {"take-back key", &fresh, "U: Undo", 515, 466, 0.45, {478, 454, 612, 473}},
+        {"hint key", &fresh, "H: Hint", 620, 466, 0.45, {614, 454, 699, 473}},
+        {"redo key", &fresh, "Ctrl+Y: Redo", 515, 486, 0.45, {478, 474, 612, 499}},
+        {"sound key", &fresh, "S: Sound", 620, 486, 0.45, {614, 474, 699, 499}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -120,7 +120,8 @@ protected:
         ASSERT_TRUE(catalogue) << "the build makes qps.mo (po/CMakeLists.txt)";
         useCatalogue(std::move(catalogue));
         drawn.clear();
-        TextRenderer::observe([](const std::string& text) { drawn.push_back(text); });
+        TextRenderer::observe(
+            [](int, int, const std::string& text, double) { drawn.push_back(text); });
         app_.setVoice({[this](const std::string& words) { said_.push_back(words); },
                        [this](const std::string& words) { said_.push_back(words); }});
         app_.setLanguageService({{}, "", [](const std::string&) { return true; }});

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -133,11 +135,14 @@ protected:
                 boardOnly(final, {}, recordLines(view.played, view.firstSide, view.marks)), PANEL),
             0);
 
-        // Inside the board square the only black left is the winner line, centred on x 250.
-        const int start = static_cast<int>(250 - TextRenderer::textWidth(text, 3.0) / 2);
+        // Inside the board square the only black left is the winner line, centred on x 250, as
+        // large as fits 410 pixels between the board's coordinates and three times the panel's
+        // size at most.
+        const double scale = std::min(3.0, 410 / TextRenderer::textWidth(text, 1.0));
+        const int start = static_cast<int>(250 - TextRenderer::textWidth(text, scale) / 2);
         clearWhite();
         glLoadIdentity();
-        TextRenderer::print(start, 250, text, 3.0);
+        TextRenderer::print(start, 250, text, scale);
         const Frame line = Frame::capture();
         const Box square{0, 0, BOARD_WIDTH - 1, BOARD_HEIGHT - 1};
         ASSERT_GT(line.inkCount(square), 0);

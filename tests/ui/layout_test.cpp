@@ -43,7 +43,8 @@ using text_boxes::textBox;
 std::vector<Box> matchScreen(const Layout& l) {
     std::vector<Box> boxes{
         textBox("title", l.titleFirst, trIn("title", "Nine Men's")),
-        textBox("title, second word", l.titleSecond, trIn("title", "Morris")),
+        textBox("title, second word", Board::titleSecondAt(l, trIn("title", "Nine Men's")),
+                trIn("title", "Morris")),
         textBox("strength", l.strength, compose(tr("Strength: %d"), 5)),
         textBox("White's count", l.whiteCount, compose(tr("White: %d"), 9)),
         textBox("Black's count", l.blackCount, compose(tr("Black: %d"), 9)),

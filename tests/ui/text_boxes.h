@@ -18,18 +18,9 @@ struct Box {
     double x0, y0, x1, y1;
 };
 
-// The width `text` takes at `scale`, each letter beyond ASCII counted as a W: the stroke font
-// has no glyph for them, and no letter of the outline font that replaces it is wider.
+// The width `text` takes at `scale`, as the window draws it: every letter from the outline font.
 inline double textWidth(const std::string& text, double scale) {
-    std::string measured;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x80)
-            measured += c;
-        else if (byte >= 0xc0)  // the first byte of a letter's UTF-8, not a continuing one
-            measured += 'W';
-    }
-    return TextRenderer::textWidth(measured, scale);
+    return TextRenderer::textWidth(text, scale);
 }
 
 // The space a text takes: from its start to its advance, from the top of its capitals to the
@@ -43,8 +34,7 @@ inline Box textBox(const std::string& name, const Layout::Text& at, const std::s
     return {name, x0, at.y - 20 * at.scale, x0 + width, at.y + (descends ? 6.6 * at.scale : 0)};
 }
 
-// The same for a line that wrapText made, measured as the wrap measured it: until the window
-// draws every letter, a letter without a glyph takes no room on the screen, nor in the wrap.
+// The same for a line that wrapText made, measured as the wrap measured it.
 inline Box wrappedLineBox(const std::string& name, const Layout::Text& at,
                           const std::string& text) {
     const double width = TextRenderer::textWidth(text, at.scale);
