@@ -4,8 +4,8 @@ catalogues checked, and each made into the data the page reads.
 
   page-catalogue.py extract HTML POT        writes the template: the title, every element
                                             marked data-i18n (its own texts, aria-label, title
-                                            and alt), and every t('...') and
-                                            tn('...', '...', n) of the script
+                                            and alt), and every translate('...') and
+                                            translateCount('...', '...', n) of the script
   page-catalogue.py check HTML POT PO...    the template is HTML's, and each catalogue complete:
                                             msgfmt --check passes, every message translated,
                                             none fuzzy, each {name} of a message in its
@@ -31,8 +31,8 @@ LABELS = ("aria-label", "title", "alt")
 # A literal of the script in single quotes, possibly joined by + to more.
 LITERAL = r"'(?:[^'\\\n]|\\.)*'"
 JOINED = rf"{LITERAL}(?:\s*\+\s*{LITERAL})*"
-CALL_T = re.compile(rf"\bt\(\s*({JOINED})")
-CALL_TN = re.compile(rf"\btn\(\s*({JOINED})\s*,\s*({JOINED})")
+CALL_T = re.compile(rf"\btranslate\(\s*({JOINED})")
+CALL_TN = re.compile(rf"\btranslateCount\(\s*({JOINED})\s*,\s*({JOINED})")
 PLACEHOLDER = re.compile(r"\{(\w+)\}")
 
 

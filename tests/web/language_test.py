@@ -259,7 +259,7 @@ class PseudoLanguageTest(LanguagePage):
             with self.subTest(state=state):
                 self.assertRegex(self.read(page, f"describeFriendGame({state})"),
                                  self.SENTENCES)
-        for script in ["fileFailed('index.wasm', t('no answer from the host'))",
+        for script in ["fileFailed('index.wasm', translate('no answer from the host'))",
                        "document.getElementById('sound').lastChild.data"]:
             with self.subTest(script=script):
                 self.assertRegex(self.read(page, script), re.compile(r"^⟦.*⟧$", re.S))
@@ -328,7 +328,7 @@ class PluralTest(LanguagePage):
             for n in [0, 1, 2, 4, 5, 12, 21, 22, 25, 101, 112, 122]:
                 with self.subTest(language=code, n=n):
                     self.assertEqual(
-                        self.read(page, f"tn({one!r}, {many!r}, {n})"),
+                        self.read(page, f"translateCount({one!r}, {many!r}, {n})"),
                         catalogue(code).ngettext(one, many, n).replace("{n}", str(n)))
             page.close()
 

@@ -7,10 +7,10 @@
 // The page's catalogue: { plural(n): the form's index, messages: {English: text or [forms]} },
 // none for English.
 let catalogue = null;
-t = (text, values = {}) =>
+translate = (text, values = {}) =>
   fill((catalogue && typeof catalogue.messages[text] === 'string' && catalogue.messages[text]) ||
        text, values);
-tn = (one, many, n, values = {}) => {
+translateCount = (one, many, n, values = {}) => {
   const forms = catalogue && catalogue.messages[one];
   return fill((Array.isArray(forms) && forms[catalogue.plural(n)]) || (n === 1 ? one : many),
               { ...values, n });
@@ -87,11 +87,11 @@ const marked = [...document.querySelectorAll('[data-i18n]')].map((element) => ({
 function translatePage() {
   for (const { element, texts, labels } of marked) {
     const nodes = ownTexts(element);
-    texts.forEach((text, i) => { if (nodes[i]) nodes[i].data = t(text); });
-    for (const [name, text] of labels) element.setAttribute(name, t(text));
+    texts.forEach((text, i) => { if (nodes[i]) nodes[i].data = translate(text); });
+    for (const [name, text] of labels) element.setAttribute(name, translate(text));
   }
   document.documentElement.lang = language;
-  document.title = t(title);
+  document.title = translate(title);
   showSound();
   if (friend.shown) showFriendControls(friend);
   if (friendLink.href) labelQrCode(friendLink.href);
