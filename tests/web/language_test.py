@@ -124,10 +124,11 @@ class BrowserLanguageTest(LanguagePage):
                 self.assertEqual(self.read(page, "document.documentElement.lang"), code)
                 self.assertEqual(self.read(page, "document.getElementById('language').value"),
                                  code)
-                # Only the language's own catalogue and its script come; English needs none.
+                # Only the language's own catalogues (the page's and the game's) and the script
+                # that reads them come; English needs none.
                 fetched = [name.rsplit("/", 1)[1] for name in self.fetched(page)]
-                self.assertEqual(sorted(fetched),
-                                 [] if code == "en" else [f"page-{code}.json", "page.js"])
+                self.assertEqual(sorted(fetched), [] if code == "en" else
+                                 [f"{code}.mo", f"page-{code}.json", "page.js"])
                 self.assert_console_clean(page)
                 page.close()
 
