@@ -56,15 +56,7 @@ std::vector<std::filesystem::path> catalogueFolders() {
 }
 
 std::vector<std::string> languages() {
-    std::vector<std::string> codes;
-    const std::string list = NINEMEN_LANGUAGES;
-    for (std::size_t start = 0; start < list.size();) {
-        std::size_t end = list.find(':', start);
-        if (end == std::string::npos) end = list.size();
-        if (end > start) codes.push_back(list.substr(start, end - start));
-        start = end + 1;
-    }
-    return codes;
+    return languageList(NINEMEN_LANGUAGES);
 }
 
 std::filesystem::path configuration() {

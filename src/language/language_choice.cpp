@@ -34,15 +34,19 @@ std::optional<std::string> catalogueFor(std::string_view entry,
 
 }  // namespace
 
-std::string chooseLanguage(const LocaleVariables& locale, std::span<const std::string> available) {
-    std::string_view list = locale.language;
+std::vector<std::string> languageList(std::string_view list) {
+    std::vector<std::string> entries;
     while (!list.empty()) {
         const std::size_t colon = list.find(':');
-        const std::string_view entry = list.substr(0, colon);
-        if (!entry.empty())
-            if (auto found = catalogueFor(entry, available)) return *found;
+        if (colon != 0) entries.emplace_back(list.substr(0, colon));
         list = colon == std::string_view::npos ? std::string_view() : list.substr(colon + 1);
     }
+    return entries;
+}
+
+std::string chooseLanguage(const LocaleVariables& locale, std::span<const std::string> available) {
+    for (const std::string& entry : languageList(locale.language))
+        if (auto found = catalogueFor(entry, available)) return *found;
     // The locale: the first of these that is set, as the C library reads it.
     for (const std::string* variable : {&locale.lcAll, &locale.lcMessages, &locale.lang})
         if (!variable->empty()) return catalogueFor(*variable, available).value_or("");

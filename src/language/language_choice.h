@@ -3,6 +3,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Which language the player gets: the locale's variables as gettext reads them, the languages
 // in turn for the menu's key, and each by its own name.
@@ -15,6 +16,10 @@ struct LocaleVariables {
     std::string lcMessages;  // LC_MESSAGES
     std::string lang;        // LANG
 };
+
+// The entries of a colon-separated list ("de:fr", as LANGUAGE and the build's list of
+// catalogues are written), in order, empty ones left out.
+std::vector<std::string> languageList(std::string_view list);
 
 // The code among `available` to use, "" for English. LANGUAGE's entries are tried in order,
 // each as given ("pt_BR") and by its language alone ("pt"), past those with no catalogue; then

@@ -52,6 +52,25 @@ TEST(LanguageChoice, TheLocaleNamesTheLanguage) {
     }
 }
 
+TEST(LanguageChoice, AColonListGivesItsEntriesInOrder) {
+    struct Case {
+        const char* list;
+        std::vector<std::string> entries;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"de", {"de"}},
+        {"de:fr:nl", {"de", "fr", "nl"}},
+        {"pt_BR:pt", {"pt_BR", "pt"}},
+        {":de::fr:", {"de", "fr"}},
+        {":", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        EXPECT_EQ(languageList(c.list), c.entries);
+    }
+}
+
 TEST(LanguageChoice, TheMenuKeyGoesRoundEveryLanguageOnce) {
     const std::vector<std::string> codes{"de", "fr", "nl", "pl", "it", "es"};
     std::vector<std::string> seen;

@@ -17,14 +17,8 @@ namespace Tolvane::languages {
 
 // "" for English first, then po/LINGUAS in order.
 inline std::vector<std::string> all() {
-    std::vector<std::string> codes{""};
-    const std::string list = NINEMEN_LANGUAGES;
-    for (std::size_t start = 0; start < list.size();) {
-        std::size_t end = list.find(':', start);
-        if (end == std::string::npos) end = list.size();
-        if (end > start) codes.push_back(list.substr(start, end - start));
-        start = end + 1;
-    }
+    std::vector<std::string> codes = languageList(NINEMEN_LANGUAGES);
+    codes.insert(codes.begin(), "");
     return codes;
 }
 
