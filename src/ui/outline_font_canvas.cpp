@@ -8,26 +8,24 @@
 
 // The browser's own 2D canvas measures and draws the glyphs, in DejaVu Sans where the browser
 // has it and in its sans serif otherwise, so that the page downloads no font. One offscreen
-// canvas serves every call; its context is kept on Module.
+// canvas serves every call; its context is kept on Module, made by ninemen_font_open.
+
+EM_JS(void, ninemen_font_open, (), {
+    Module.ninemenFont = (typeof OffscreenCanvas != 'undefined' ? new OffscreenCanvas(1, 1)
+                                                                : document.createElement('canvas'))
+                             .getContext('2d', {willReadFrequently : true});
+});
 
 // The width of text (UTF-8) in pixels at an em of `em`.
 EM_JS(double, ninemen_font_width, (const char* text, double em), {
-    const c = Module.ninemenFont ||
-              (Module.ninemenFont =
-                   (typeof OffscreenCanvas != 'undefined' ? new OffscreenCanvas(1, 1)
-                                                          : document.createElement('canvas'))
-                       .getContext('2d', {willReadFrequently : true}));
+    const c = Module.ninemenFont;
     c.font = em + 'px "DejaVu Sans", sans-serif';
     return c.measureText(UTF8ToString(text)).width;
 });
 
 // How far the capitals stand above the baseline, in pixels at an em of `em`.
 EM_JS(double, ninemen_font_cap_height, (double em), {
-    const c = Module.ninemenFont ||
-              (Module.ninemenFont =
-                   (typeof OffscreenCanvas != 'undefined' ? new OffscreenCanvas(1, 1)
-                                                          : document.createElement('canvas'))
-                       .getContext('2d', {willReadFrequently : true}));
+    const c = Module.ninemenFont;
     c.font = em + 'px "DejaVu Sans", sans-serif';
     return c.measureText('H').actualBoundingBoxAscent;
 });
@@ -36,11 +34,7 @@ EM_JS(double, ninemen_font_cap_height, (double em), {
 // `height`, whose coverage goes to `out`, a byte a pixel, rows downwards.
 EM_JS(void, ninemen_font_draw,
       (int code, double em, int width, int height, int x, int y, unsigned char* out), {
-          const c = Module.ninemenFont ||
-                    (Module.ninemenFont =
-                         (typeof OffscreenCanvas != 'undefined' ? new OffscreenCanvas(1, 1)
-                                                                : document.createElement('canvas'))
-                             .getContext('2d', {willReadFrequently : true}));
+          const c = Module.ninemenFont;
           c.canvas.width = width;  // which also clears it and resets the context
           c.canvas.height = height;
           c.font = em + 'px "DejaVu Sans", sans-serif';
@@ -82,7 +76,7 @@ std::string utf8Of(char32_t c) {
 // kept once measured.
 class CanvasFont final : public OutlineFont {
 public:
-    CanvasFont() : capHeight_(ninemen_font_cap_height(UNITS_PER_EM)) {}
+    CanvasFont() : capHeight_(openedCapHeight()) {}
 
     double capHeight() const override { return capHeight_; }
     double unitsPerEm() const override { return UNITS_PER_EM; }
@@ -119,6 +113,12 @@ private:
 
     static std::uint64_t keyOf(char32_t left, char32_t right) {
         return (static_cast<std::uint64_t>(left) << 32) | right;
+    }
+
+    // Opens the canvas that every later call uses, and measures the capitals on it.
+    static double openedCapHeight() {
+        ninemen_font_open();
+        return ninemen_font_cap_height(UNITS_PER_EM);
     }
 
     static double width(const std::string& text) {

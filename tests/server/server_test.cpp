@@ -33,18 +33,9 @@
 namespace Tolvane {
 namespace {
 
+// The loopback helpers bring the names of Beast, Asio and the protocol used here.
 using namespace loopback;
-
-namespace beast = boost::beast;
-namespace http = beast::http;
-namespace websocket = beast::websocket;
-namespace net = boost::asio;
 namespace ssl = net::ssl;
-using tcp = net::ip::tcp;
-using protocol::ClientKind;
-using protocol::ClientMessage;
-using protocol::ServerKind;
-using protocol::ServerMessage;
 
 TEST(ServerOverLoopback, TheSiteIsServedIsolatedAndPrecompressed) {
     Folder folder;
