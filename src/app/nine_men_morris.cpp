@@ -10,6 +10,7 @@
 #include "language/translate.h"
 #include "match/game.h"
 #include "match/typed_turn.h"
+#include "protocol/refusals.h"
 #include "remote/friend_match.h"
 #include "ui/friend_screen.h"
 #include "ui/gl.h"
@@ -25,6 +26,14 @@ using Global::GAME_SCREEN;
 using Global::MENU_SCREEN;
 
 namespace {
+
+// The server's answer in the player's language: a refusal in set words as the catalogue has it,
+// one with a number or a code read back into its pattern first.
+std::string translatedRefusal(const std::string& english) {
+    if (auto words = protocol::refusals::readBack(english))
+        return trFilled(words->pattern, words->parts);
+    return tr(english.c_str());
+}
 
 constexpr unsigned char ESCAPE = 27;
 constexpr unsigned char CTRL_Z = 0x1A;  // the character the window reports for Ctrl+Z
@@ -364,10 +373,9 @@ std::string NineMenMorris::friendLine() const {
             compose(offer->offer == protocol::Offer::REMATCH ? tr("%s: P or Y accepts, N declines")
                                                              : tr("%s: Y accepts, N declines"),
                     line);
-    // The server's refusals in words: those it gives in set words are in the catalogue.
     // TRANSLATORS: the status, then the server's answer to the last request.
     if (!friend_->news().empty())
-        line = compose(tr("%1$s. %2$s"), line, tr(friend_->news().c_str()));
+        line = compose(tr("%1$s. %2$s"), line, translatedRefusal(friend_->news()));
     return line;
 }
 

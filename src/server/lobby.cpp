@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "protocol/refusals.h"
 #include "rules/global.h"
 #include "rules/words.h"
 #include "server/player_name.h"
@@ -143,7 +144,8 @@ std::vector<Delivery> Lobby::handle(ConnectionId from, const ClientMessage& m, I
     }
     const auto it = games_.find(m.code);
     if (it == games_.end())
-        return {refusal(from, "no game has the code " + m.code, kindName(m.kind), m.code)};
+        return {refusal(from, protocol::refusals::english(protocol::refusals::NO_SUCH_GAME, m.code),
+                        kindName(m.kind), m.code)};
     Table& table = it->second;
     std::vector<Delivery> out;
     advance(table, now, out);
@@ -239,7 +241,9 @@ std::vector<Delivery> Lobby::open(ConnectionId from, const ClientMessage& m, Ins
 
 std::vector<Delivery> Lobby::seek(ConnectionId from, const ClientMessage& m, Instant now) {
     if (const auto it = openBy_.find(from); it != openBy_.end())
-        return {refusal(from, "you have an open game already: " + it->second, "seek", it->second)};
+        return {refusal(
+            from, protocol::refusals::english(protocol::refusals::OPEN_GAME_ALREADY, it->second),
+            "seek", it->second)};
     std::string code;
     std::vector<Delivery> out = open(from, m, now, code);
     if (code.empty()) return out;

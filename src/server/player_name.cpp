@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "protocol/refusals.h"
 #include "rules/words.h"
 
 namespace Tolvane {
@@ -60,7 +61,8 @@ std::string nameRefusal(std::string_view name) {
     if (!points) return ruleText("a name is UTF-8 text");
     if (points->empty()) return ruleText("a name has at least one character");
     if (points->size() > LONGEST_NAME)
-        return "a name has at most " + std::to_string(LONGEST_NAME) + " characters";
+        return protocol::refusals::english(protocol::refusals::NAME_TOO_LONG,
+                                           std::to_string(LONGEST_NAME));
     if (points->front() == ' ' || points->back() == ' ')
         return ruleText("a name neither starts nor ends with a space");
     for (const char32_t point : *points)

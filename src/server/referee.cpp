@@ -1,5 +1,6 @@
 #include "server/referee.h"
 
+#include "protocol/refusals.h"
 #include "protocol/take_back.h"
 #include "rules/draws.h"
 #include "rules/notation.h"
@@ -15,6 +16,7 @@ using protocol::Offer;
 using protocol::OfferStatus;
 using protocol::ServerKind;
 using protocol::ServerMessage;
+namespace refusals = protocol::refusals;
 
 namespace {
 
@@ -170,7 +172,7 @@ std::string Referee::finishedSeatRefusal(std::string_view token, Side& side) con
     if (!seat) return ruleText("the token holds no seat in this game");
     side = *seat;
     if (!over()) return ruleText("the game is not over");
-    if (!rematch_.empty()) return "the rematch is agreed already: game " + rematch_;
+    if (!rematch_.empty()) return refusals::english(refusals::REMATCH_AGREED, rematch_);
     return {};
 }
 
@@ -189,14 +191,17 @@ Outcome Referee::turn(std::string_view token, int number, std::string_view text)
     Side side = Side::White;
     if (std::string why = seatRefusal(token, side); !why.empty()) return refused(std::move(why));
     const int played = static_cast<int>(record_.turns.size());
-    if (number <= played) return refused("turn " + std::to_string(number) + " was played already");
+    if (number <= played)
+        return refused(refusals::english(refusals::TURN_PLAYED, std::to_string(number)));
     if (number > played + 1)
-        return refused("turn " + std::to_string(number) + " is out of order: the next is turn " +
-                       std::to_string(played + 1));
+        return refused(refusals::english(refusals::TURN_OUT_OF_ORDER, std::to_string(number),
+                                         std::to_string(played + 1)));
     if (number > rules::MOST_TURNS)
-        return refused("no game lasts more than " + std::to_string(rules::MOST_TURNS) + " turns");
+        return refused(
+            refusals::english(refusals::GAME_TOO_LONG, std::to_string(rules::MOST_TURNS)));
     if (side != state().getTurn())
-        return refused("it is " + std::string(nameOf(state().getTurn())) + "'s turn");
+        return refused(state().getTurn() == Side::White ? ruleText("it is White's turn")
+                                                        : ruleText("it is Black's turn"));
     const TurnReading reading = readTurn(text, state());
     if (!reading.turn) return refused(reading.error);
     // Stored as the notation writes it, whatever the case and spaces it came in.
@@ -313,12 +318,14 @@ Outcome Referee::claim(std::string_view token, Seconds now) {
     Side side = Side::White;
     if (std::string why = seatRefusal(token, side); !why.empty()) return refused(std::move(why));
     const Side other = opponent(side);
-    const std::string name(nameOf(other));
-    if (present_[indexOf(other)]) return refused(name + " is present");
+    const bool white = other == Side::White;
+    if (present_[indexOf(other)])
+        return refused(white ? ruleText("White is present") : ruleText("Black is present"));
     const Seconds away = now - awaySince_[indexOf(other)];
     if (away < claimAfter_)
-        return refused(name + " has been away " + std::to_string(away) +
-                       " s; the game may be claimed after " + std::to_string(claimAfter_) + " s");
+        return refused(refusals::english(
+            white ? refusals::WHITE_AWAY_TOO_SHORT : refusals::BLACK_AWAY_TOO_SHORT,
+            std::to_string(away), std::to_string(claimAfter_)));
     return end({side, EndReason::ABANDONED});
 }
 
