@@ -3,7 +3,8 @@
 # UndefinedBehaviorSanitizer build, and the ThreadSanitizer build of the threaded tests.
 # The sanitizers look for faults of memory and threads, not of values: their builds leave out
 # three of the six games the whole-board search is held to the plain minimax on (the slowest).
-# The tests that need a display run in a virtual one of their own.
+# The tests that need a display run in a virtual one of their own, the end-to-end tests (one
+# at a time) in another beside them.
 # Each sanitizer build compiles, at a lower priority, while the tests before it run: much of
 # their time is spent waiting on a window, a pause or the network, which the compiler fills.
 set -euo pipefail
@@ -17,7 +18,13 @@ jobs=$(nproc)
 builder=
 stop_builder() { if [ -n "$builder" ]; then kill -- "-$builder" 2>/dev/null || true; fi; }
 cleanup=stop_builder
-# A private virtual display for the drawing and end-to-end tests.
+# Private virtual displays: one for the end-to-end tests, which run one at a time and mostly
+# wait on the game's window, so that the other tests run beside them on the other.
+source scripts/xvfb.sh
+e2e_display=$DISPLAY
+e2e_xvfb=$xvfb_pid
+stop_e2e_display() { stop_builder; kill "$e2e_xvfb" 2>/dev/null || true; }
+cleanup=stop_e2e_display
 source scripts/xvfb.sh
 
 # Configures and builds a preset.
@@ -33,6 +40,19 @@ start_build() {
     setsid nice -n 5 bash -c "set -euo pipefail; $(declare -f configure_preset build); jobs=$jobs; build $1" \
         >"build/$1-build.log" 2>&1 &
     builder=$!
+}
+
+# Runs the tests of preset $1: those labelled e2e on their display, their output in a log
+# shown once they end, beside the others.
+run_tests() {
+    local log=build/$1-e2e-tests.log
+    DISPLAY=$e2e_display ctest --preset "$1" -L e2e >"$log" 2>&1 &
+    local e2e=$!
+    local status=0
+    ctest --preset "$1" -j"$jobs" -LE e2e || status=$?
+    wait "$e2e" || status=$?
+    cat "$log"
+    return "$status"
 }
 
 # Waits for the build started last; on failure shows its log and stops.
@@ -52,7 +72,7 @@ previous=default
 for preset in asan tsan; do
     start_build "$preset"
     step "${previous} tests, the ${preset} build beside them"
-    ctest --preset "$previous" -j"$jobs"
+    run_tests "$previous"
     finish_build "$preset"
     previous=$preset
 done
