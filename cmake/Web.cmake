@@ -190,7 +190,7 @@ function(ninemen_web_program target)
         # the computer's strength under a time limit: 6 % less wasm to send.
         foreach(part ${target} ninemen_app ninemen_view ninemen_menu ninemen_sound
                      ninemen_qr_code ninemen_match ninemen_protocol ninemen_remote
-                     ninemen_qrencode ninemen_stroke_font)
+                     ninemen_qrencode ninemen_stroke_font ninemen_language)
             target_compile_options(${part} PRIVATE -Oz)
         endforeach()
         # Its script through the closure compiler, which makes it 40 % smaller once compressed.
