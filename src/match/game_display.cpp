@@ -15,9 +15,10 @@ using namespace Global;
 namespace {
 
 // The winner's line: three times the panel's size where it fits between the board's
-// coordinates, 45 pixels in from either side, and as much smaller as a language's words need.
+// coordinates and a space clear of them, 50 pixels in from either side, and as much smaller as
+// a language's words need.
 constexpr double WINNER_SCALE = 3.0;
-constexpr double WINNER_WIDTH = BOARD_WIDTH - 2 * 45.0;
+constexpr double WINNER_WIDTH = BOARD_WIDTH - 2 * 50.0;
 
 double winnerScale(const std::string& text) {
     const double width = TextRenderer::textWidth(text, 1.0);

@@ -136,9 +136,9 @@ protected:
             0);
 
         // Inside the board square the only black left is the winner line, centred on x 250, as
-        // large as fits 410 pixels between the board's coordinates and three times the panel's
-        // size at most.
-        const double scale = std::min(3.0, 410 / TextRenderer::textWidth(text, 1.0));
+        // large as fits 400 pixels between the board's coordinates, a space clear of them, and
+        // three times the panel's size at most.
+        const double scale = std::min(3.0, 400 / TextRenderer::textWidth(text, 1.0));
         const int start = static_cast<int>(250 - TextRenderer::textWidth(text, scale) / 2);
         clearWhite();
         glLoadIdentity();

@@ -126,11 +126,14 @@ std::string describe(const Box& box) {
     return out.str();
 }
 
-// Each text inside its part of the screen, over no obstacle and no text drawn before it.
+// Each text inside its part of the screen, over no obstacle and a space clear of every text drawn
+// before it.
 void expectEveryTextInItsPlace(const std::string& shot, Kind kind, const Layout& layout,
                                const std::vector<Drawn>& texts, const std::vector<Box>& obstacles) {
     std::vector<Box> boxes;
+    std::vector<double> scales;  // each box's text's
     for (const Drawn& text : texts) {
+        if (text.text.find_first_not_of(' ') == std::string::npos) continue;  // a blank part
         const Box box =
             text_boxes::wrappedLineBox(text.text, {text.x, text.y, text.scale}, text.text);
         const Part part = partOf(kind, layout, text);
@@ -141,11 +144,19 @@ void expectEveryTextInItsPlace(const std::string& shot, Kind kind, const Layout&
         for (const Box& obstacle : obstacles)
             if (overlap(box, obstacle))
                 ADD_FAILURE() << shot << ": \"" << text.text << "\" runs into " << obstacle.name;
-        for (const Box& other : boxes)
-            if (overlap(box, other))
-                ADD_FAILURE() << shot << ": \"" << text.text << "\" runs into \"" << other.name
+        // Two texts side by side keep a space between them (of the smaller one's size), or
+        // they read as one.
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            const double space = TextRenderer::textWidth(" ", std::min(text.scale, scales[i]));
+            Box spaced = box;
+            spaced.x0 -= space;
+            spaced.x1 += space;
+            if (overlap(spaced, boxes[i]))
+                ADD_FAILURE() << shot << ": \"" << text.text << "\" runs into \"" << boxes[i].name
                               << "\"";
+        }
         boxes.push_back(box);
+        scales.push_back(text.scale);
     }
 }
 
