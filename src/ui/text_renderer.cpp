@@ -1,11 +1,11 @@
 #include "ui/text_renderer.h"
 
 #include "rules/global.h"
+#include "rules/utf8.h"
 #include "ui/gl.h"
 #include "ui/glyph_atlas.h"
 #include "ui/stroke_font.h"
 #include "ui/thick_lines.h"
-#include "ui/utf8.h"
 #include "ui/viewport.h"
 
 #include <algorithm>

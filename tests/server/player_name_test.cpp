@@ -10,6 +10,14 @@
 namespace Tolvane {
 namespace {
 
+// `piece` `times` over.
+std::string repeated(const char* piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
+
 TEST(PlayerName, NamesTakenAndRefusedWithTheirReasons) {
     const struct {
         const char* name;
@@ -19,28 +27,14 @@ TEST(PlayerName, NamesTakenAndRefusedWithTheirReasons) {
         {"plain", "Ann", ""},
         {"one character", "A", ""},
         {"twenty ASCII", std::string(20, 'x'), ""},
-        {"twenty characters of two bytes each",
-         [] {
-             std::string twice;
-             for (int i = 0; i < 20; ++i)
-                 twice += "\xc3\xbc";
-             return twice;
-         }(),
-         ""},
+        {"twenty characters of two bytes each", repeated("\xc3\xbc", 20), ""},
         {"Jürgen", "J\xc3\xbcrgen", ""},
         {"Łucja", "\xc5\x81ucja", ""},
         {"Chinese", "\xe6\x9d\x8e\xe5\xb0\x8f\xe9\xbe\x99", ""},
         {"digits, a space, '-' and '_'", "Ann-Marie_2 b", ""},
         {"empty", "", "at least one character"},
         {"twenty-one", std::string(21, 'x'), "at most 20 characters"},
-        {"twenty-one of two bytes each",
-         [] {
-             std::string twice;
-             for (int i = 0; i < 21; ++i)
-                 twice += "\xc3\xbc";
-             return twice;
-         }(),
-         "at most 20 characters"},
+        {"twenty-one of two bytes each", repeated("\xc3\xbc", 21), "at most 20 characters"},
         {"a leading space", " Ann", "neither starts nor ends with a space"},
         {"a trailing space", "Ann ", "neither starts nor ends with a space"},
         {"a space alone", " ", "neither starts nor ends with a space"},

@@ -1,4 +1,4 @@
-#include "ui/utf8.h"
+#include "rules/utf8.h"
 
 namespace Tolvane {
 
