@@ -46,6 +46,9 @@ start_build() {
 # shown once they end, beside the others.
 run_tests() {
     local log=build/$1-e2e-tests.log
+    # The tests are listed from their executables when ctest first reads them; listing them
+    # once here keeps the two runs below from writing those lists at the same time.
+    ctest --preset "$1" -N >/dev/null
     DISPLAY=$e2e_display ctest --preset "$1" -L e2e >"$log" 2>&1 &
     local e2e=$!
     local status=0
