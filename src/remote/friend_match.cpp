@@ -1,5 +1,6 @@
 #include "remote/friend_match.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "language/translate.h"
@@ -62,8 +63,9 @@ void FriendMatch::send(const std::string& text) {
     if (!text.empty()) link_->send(text);
 }
 
-bool FriendMatch::poll() {
+bool FriendMatch::poll(Clock::time_point now) {
     bool changed = false;
+    const RemoteGame::Table before = remote_.table();
     for (const LinkNews& news : link_->take()) {
         changed = true;
         if (news.kind == LinkNews::Kind::OPENED) {
@@ -79,7 +81,10 @@ bool FriendMatch::poll() {
                 send(text);
         }
     }
-    watchPresence(Clock::now());
+    if (remote_.table() != before) tableSince_ = now;
+    if (remote_.over() != overSince_.has_value())
+        overSince_ = remote_.over() ? std::optional(now) : std::nullopt;
+    watchPresence(now);
     // The match begins once both seats are taken, from the game as the server has it.
     if (!game_ && remote_.started()) {
         const protocol::Seat mine = remote_.side();
@@ -94,6 +99,21 @@ bool FriendMatch::poll() {
     }
     sendLocalTurn();
     return changed;
+}
+
+std::optional<FriendMatch::Clocks> FriendMatch::clocks(Clock::time_point now) const {
+    const RemoteGame::Table& table = remote_.table();
+    if (table.clock == protocol::ClockSetting{}) return std::nullopt;
+    Clocks clocks{table.whiteMs, table.blackMs, table.running};
+    if (!clocks.running) return clocks;
+    // The server's clocks stop at the end, and this device's with them, as they stood then.
+    const Clock::time_point until = overSince_ ? std::min(now, *overSince_) : now;
+    const auto since =
+        std::chrono::duration_cast<std::chrono::milliseconds>(until - tableSince_).count();
+    std::int64_t& left = *clocks.running == Side::White ? clocks.whiteMs : clocks.blackMs;
+    left = std::max<std::int64_t>(0, left - std::max<std::int64_t>(0, since));
+    if (overSince_) clocks.running.reset();
+    return clocks;
 }
 
 void FriendMatch::handle(const RemoteGame::Event& event) {

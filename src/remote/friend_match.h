@@ -22,11 +22,22 @@ public:
     FriendMatch(const FriendMatch&) = delete;
     FriendMatch& operator=(const FriendMatch&) = delete;
 
-    // Takes what the link brought, plays the friend's turns and sends this device's; called
-    // every tick. Returns whether anything the screen shows has changed.
-    bool poll();
-
     using Clock = std::chrono::steady_clock;
+
+    // Takes what the link brought, plays the friend's turns and sends this device's; called
+    // every tick, `now` being when. Returns whether anything the screen shows has changed.
+    bool poll(Clock::time_point now = Clock::now());
+
+    // Each side's time left at `now`: what the server last said, less the time since then on
+    // the clock that runs. None in a game without a clock.
+    struct Clocks {
+        std::int64_t whiteMs = 0;
+        std::int64_t blackMs = 0;
+        std::optional<Side> running;
+
+        friend bool operator==(const Clocks&, const Clocks&) = default;
+    };
+    std::optional<Clocks> clocks(Clock::time_point now = Clock::now()) const;
 
     // The match, once both seats are taken (null before); a new one for a rematch.
     const std::shared_ptr<Game>& game() const { return game_; }
@@ -77,6 +88,10 @@ private:
     bool connected_ = false;
     std::string news_;
     std::optional<Clock::time_point> friendAwaySince_;
+    // When the server's figures of the clocks, remote_.table(), last changed, and when this
+    // device learnt of the end, which stops them.
+    Clock::time_point tableSince_{};
+    std::optional<Clock::time_point> overSince_;
 };
 
 }  // namespace Tolvane

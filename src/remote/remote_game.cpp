@@ -13,18 +13,46 @@ using protocol::ServerKind;
 using protocol::ServerMessage;
 using Kind = RemoteGame::Event::Kind;
 
-RemoteGame RemoteGame::creating(protocol::SideChoice side) {
+namespace {
+
+std::optional<std::string> nameIfAny(std::string name) {
+    if (name.empty()) return std::nullopt;
+    return name;
+}
+
+}  // namespace
+
+RemoteGame RemoteGame::creating(protocol::SideChoice side, protocol::ClockSetting clock,
+                                std::string name) {
     RemoteGame game;
     game.hello_.kind = ClientKind::CREATE;
     game.hello_.side = side;
+    game.hello_.clock = clock;
+    game.hello_.name = nameIfAny(std::move(name));
     return game;
 }
 
-RemoteGame RemoteGame::joining(std::string code) {
+RemoteGame RemoteGame::joining(std::string code, std::string name) {
     RemoteGame game;
     game.hello_.kind = ClientKind::JOIN;
     game.hello_.code = code;
+    game.hello_.name = nameIfAny(std::move(name));
     game.code_ = std::move(code);
+    return game;
+}
+
+RemoteGame RemoteGame::seeking(protocol::SideChoice side, protocol::ClockSetting clock,
+                               std::string name) {
+    RemoteGame game = creating(side, clock, std::move(name));
+    game.hello_.kind = ClientKind::SEEK;
+    return game;
+}
+
+RemoteGame RemoteGame::pairing(protocol::ClockSetting clock, std::string name) {
+    RemoteGame game;
+    game.hello_.kind = ClientKind::PAIR;
+    game.hello_.clock = clock;
+    game.hello_.name = nameIfAny(std::move(name));
     return game;
 }
 

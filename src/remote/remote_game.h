@@ -20,8 +20,15 @@ namespace Tolvane {
 // with its token, and the game as it stands comes back.
 class RemoteGame {
 public:
-    static RemoteGame creating(protocol::SideChoice side);
-    static RemoteGame joining(std::string code);
+    // A game made for a friend, reached by its code alone; `name` empty for none.
+    static RemoteGame creating(protocol::SideChoice side, protocol::ClockSetting clock = {},
+                               std::string name = {});
+    static RemoteGame joining(std::string code, std::string name = {});
+    // A game open to anyone in the lobby, until someone joins it.
+    static RemoteGame seeking(protocol::SideChoice side, protocol::ClockSetting clock,
+                              std::string name);
+    // A game with the next player who asks for the same clock; the server gives the seat.
+    static RemoteGame pairing(protocol::ClockSetting clock, std::string name);
     static RemoteGame watching(std::string code);
     // A seat held before, as a page opened again from its link holds it.
     static RemoteGame resuming(std::string code, std::string token);

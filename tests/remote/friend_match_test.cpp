@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "friend_play.h"
 #include "lobby_hub.h"
+#include "protocol/clock.h"
 #include "remote/friend_match.h"
 
 namespace Tolvane {
@@ -50,6 +54,56 @@ TEST(FriendMatch, AWholeGameIsTheSameOnBothDevicesAndInTheStoreThoughAConnection
     EXPECT_TRUE(black.game()->view().judging);
     EXPECT_EQ(white.game()->view().winner, white.remote().ending()->winner);
     EXPECT_EQ(black.game()->view().winner, white.remote().ending()->winner);
+}
+
+// Polls both devices at `now` until `done` holds; false when it never did.
+template <typename Done>
+bool pollUntil(FriendMatch& a, FriendMatch& b, FriendMatch::Clock::time_point now, Done done) {
+    for (int round = 0; round < 2000 && !done(); ++round) {
+        a.poll(now);
+        b.poll(now);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+}
+
+// Each device's clocks count down from what the server last said, on the side whose clock
+// runs, never below nothing, and stop where they stood at the end; no clock runs before White's
+// first turn, and a game without a clock shows none.
+TEST(FriendMatchClocks, TickOnTheRunningSideFromTheServersFiguresAndStopAtTheEnd) {
+    using namespace std::chrono_literals;
+    using Clocks = FriendMatch::Clocks;
+    LobbyHub hub;
+    const protocol::ClockSetting threeTwo = protocol::readClock("3+2").clock.value();
+    FriendMatch white(RemoteGame::creating(protocol::SideChoice::WHITE, threeTwo, "Ann"),
+                      hub.connect());
+    const std::string code = testing::awaitSeat(white, 10s);
+    ASSERT_FALSE(code.empty());
+    FriendMatch black(RemoteGame::joining(code, "Bea"), hub.connect());
+    const auto start = FriendMatch::Clock::now();
+    ASSERT_TRUE(pollUntil(white, black, start, [&] { return white.game() && black.game(); }));
+    EXPECT_EQ(white.clocks(start + 5s), (Clocks{180'000, 180'000, std::nullopt}));
+
+    white.game()->playWholeTurn({-1, 3, -1});
+    const auto played = start + 1s;
+    ASSERT_TRUE(pollUntil(white, black, played, [&] {
+        return black.remote().stored().size() == 1 && white.remote().stored().size() == 1;
+    }));
+    EXPECT_EQ(black.clocks(played + 1500ms), (Clocks{182'000, 178'500, Side::Black}));
+    EXPECT_EQ(white.clocks(played + 200s), (Clocks{182'000, 0, Side::Black}));
+
+    black.resign();
+    const auto ended = played + 4s;
+    ASSERT_TRUE(pollUntil(white, black, ended,
+                          [&] { return white.remote().over() && black.remote().over(); }));
+    const std::optional<Clocks> final = white.clocks(ended);
+    ASSERT_TRUE(final);
+    EXPECT_EQ(final->running, std::nullopt);
+    EXPECT_EQ(white.clocks(ended + 1min), final);
+
+    FriendMatch untimed(RemoteGame::creating(protocol::SideChoice::WHITE), hub.connect());
+    ASSERT_FALSE(testing::awaitSeat(untimed, 10s).empty());
+    EXPECT_EQ(untimed.clocks(), std::nullopt);
 }
 
 }  // namespace
