@@ -66,9 +66,9 @@ private:
     int y_;
 };
 
-FriendScreen begin(const Arrangement& a) {
+FriendScreen begin(const Arrangement& a, const std::string& title = {}) {
     FriendScreen screen;
-    screen.lines.push_back({a.title, tr("Play a friend"), true});
+    screen.lines.push_back({a.title, title.empty() ? tr("Play a friend") : title, true});
     return screen;
 }
 
@@ -87,9 +87,10 @@ void addKeys(FriendScreen& screen, const Layout& layout, const Arrangement& a, b
 }  // namespace
 
 FriendScreen FriendScreen::setup(const Layout& layout, const std::string& prompt,
-                                 const std::string& typed, const std::string& error) {
+                                 const std::string& typed, const std::string& error,
+                                 const std::string& title) {
     const Arrangement& a = arrangementFor(layout);
-    FriendScreen screen = begin(a);
+    FriendScreen screen = begin(a, title);
     Column column(screen, a.left, layout.width - a.left, a.top);
     column.paragraph(prompt, TEXT);
     column.tail("> " + typed + "_", 1.5 * TEXT);
