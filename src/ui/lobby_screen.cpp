@@ -30,6 +30,8 @@ constexpr Arrangement TALL{{250, 70, 1.4}, 30, 105, 140, 24, 18, 590, 5};
 
 constexpr double NAME = 0.5;
 constexpr double ROW = 0.55;
+constexpr double SMALLEST_ROW =
+    0.42;  // a long row is drawn smaller, down to this, before it is cut
 constexpr double KEYS = 0.45;
 constexpr int KEYS_STEP = 16;
 constexpr const char* MARK = "> ";  // the chosen row's, so that colour is not all that shows it
@@ -48,7 +50,11 @@ LobbyScreen LobbyScreen::make(const Layout& layout, const std::string& name,
     const Arrangement& a = layout.height > layout.width ? TALL : WIDE;
     const int width = layout.width - 2 * a.left;
     LobbyScreen screen;
-    screen.lines.push_back({a.title, tr("Play someone"), true});
+    // A title wider than the window, in some language, smaller until it fits with its margins.
+    Layout::Text title = a.title;
+    const double titleWidth = TextRenderer::textWidth(tr("Play someone"), 1.0);
+    if (titleWidth > 0) title.scale = std::min(title.scale, width / titleWidth);
+    screen.lines.push_back({title, tr("Play someone"), true});
     if (!name.empty())
         // TRANSLATORS: %s is the player's name, as the lobby shows it.
         screen.lines.push_back({{a.left, a.nameY, NAME},
@@ -63,10 +69,12 @@ LobbyScreen LobbyScreen::make(const Layout& layout, const std::string& name,
     for (std::size_t i = first; i < rows.size() && i < first + shown; ++i) {
         const int y = a.firstRow + static_cast<int>(i - first) * a.rowStep;
         const bool chosen = selected == i;
-        const std::string text =
-            (chosen ? MARK : "") + headThatFits(rows[i], ROW, width - static_cast<int>(markWidth));
+        const int room = width - static_cast<int>(markWidth);
+        const double whole = TextRenderer::textWidth(rows[i], 1.0);
+        const double scale = whole > 0 ? std::clamp(room / whole, SMALLEST_ROW, ROW) : ROW;
+        const std::string text = (chosen ? MARK : "") + headThatFits(rows[i], scale, room);
         if (chosen) screen.chosen = screen.rows.size();
-        screen.rows.push_back({{{a.left, y, ROW}, text}, i, y - a.rowStep + 6, y + 6});
+        screen.rows.push_back({{{a.left, y, scale}, text}, i, y - a.rowStep + 6, y + 6});
     }
 
     const std::vector<std::string> keys = wrapText(prompt, KEYS, width);
