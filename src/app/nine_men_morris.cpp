@@ -481,7 +481,7 @@ void NineMenMorris::displayFriendWaiting() const {
 bool NineMenMorris::needsRedraw() const {
     if (changed_ || (game_ && game_->needsRedraw())) return true;
     // A clock that runs, once its tenth of a second has changed.
-    return screen_ == GAME_SCREEN && game_ &&
+    return screen_ == GAME_SCREEN && friend_ && game_ &&
            clockDrawn_ != clockShown(std::chrono::steady_clock::now());
 }
 

@@ -474,6 +474,11 @@ protected:
                 return match && match->game() && other.game();
             },
             &other));
+        // No clock runs before White's first turn: the screen is not drawn again for it.
+        app_.display();
+        std::this_thread::sleep_for(150ms);
+        EXPECT_FALSE(app_.clockRunning());
+        EXPECT_FALSE(app_.needsRedraw()) << "redrawn for a clock that does not run";
         // White's first turn starts Black's clock.
         if (app_.friendMatch()->side() == Side::White)
             ASSERT_EQ(app_.playWritten("d2"), "");
@@ -487,6 +492,11 @@ protected:
             },
             &other));
         shoot("clocks", Kind::Match, legendRings);
+        // A running clock asks for the next frame once a tenth of a second has passed.
+        app_.display();
+        std::this_thread::sleep_for(150ms);
+        EXPECT_TRUE(app_.clockRunning());
+        EXPECT_TRUE(app_.needsRedraw()) << "the running clock's tenths not redrawn";
     }
 
     // Declared first, so that the program's links to it go before it does.
