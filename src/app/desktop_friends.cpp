@@ -3,13 +3,16 @@
 #include <memory>
 #include <utility>
 
+#include "language/kept_language.h"
 #include "language/translate.h"
+#include "remote/kept_player.h"
 #include "remote/websocket_link.h"
 
 // Where the game server is built (Linux), the game can host a game itself.
-#ifdef NINEMEN_HOSTING
 #include <cstdlib>
 #include <filesystem>
+
+#ifdef NINEMEN_HOSTING
 #include <thread>
 #include <utility>  // before Asio, whose awaitable.hpp uses std::exchange unincluded
 
@@ -98,8 +101,22 @@ private:
 
 #endif
 
+namespace {
+
+// Beside the kept language.
+std::filesystem::path playerFolder() {
+    return configFolder(
+        {std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), std::getenv("APPDATA")});
+}
+
+}  // namespace
+
 FriendService desktopFriendService(std::vector<std::filesystem::path> sites) {
     FriendService service;
+    service.keptName = [] { return keptName(playerFolder()).value_or(""); };
+    service.keepName = [](const std::string& name) { keepName(playerFolder(), name); };
+    service.keptServer = [] { return keptServer(playerFolder()).value_or(""); };
+    service.keepServer = [](const std::string& address) { keepServer(playerFolder(), address); };
     service.connect = [](const ServerAddress& address) -> std::unique_ptr<Link> {
         return std::make_unique<WebSocketLink>(address);
     };

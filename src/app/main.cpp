@@ -68,6 +68,9 @@ void keyboard(unsigned char key, int x, int y) {
     nineMen->startAudio();
     nineMen->keyboard(key, x, y);
 }
+void special(int key, int x, int y) {
+    nineMen->special(key, x, y);
+}
 
 // For as long as the window exists, posts a redisplay if the screen has changed; the window
 // system's own requests (exposed, uncovered, resized) reach display directly. A change may start
@@ -87,7 +90,8 @@ void display2(int /*value*/) {
 #endif
     const bool changed = polled || nineMen->needsRedraw();
     if (changed) glutPostRedisplay();
-    glutTimerFunc(changed ? FRAME_INTERVAL : REDRAW_TICK, display2, 0);
+    // A running clock is looked at every frame, so that each of its tenths is shown.
+    glutTimerFunc(changed || nineMen->clockRunning() ? FRAME_INTERVAL : REDRAW_TICK, display2, 0);
 }
 
 }  // namespace
@@ -226,6 +230,7 @@ int main(int argc, char** argv) {
     glutReshapeFunc(reshape);
     glutMouseFunc(mouse);
     glutKeyboardFunc(keyboard);
+    glutSpecialFunc(special);
 #ifdef __EMSCRIPTEN__
     nineMen->setVoice({[](const std::string& words) { ninemen_announce(words.c_str()); },
                        [](const std::string& words) { ninemen_status(words.c_str()); }});

@@ -12,8 +12,10 @@
 #include "match/typed_turn.h"
 #include "protocol/refusals.h"
 #include "remote/friend_match.h"
+#include "ui/clock_lines.h"
 #include "ui/friend_screen.h"
 #include "ui/gl.h"
+#include "ui/lobby_screen.h"
 #include "ui/menu.h"
 #include "ui/spoken.h"
 #include "ui/text_renderer.h"
@@ -23,6 +25,7 @@ namespace Tolvane {
 
 using Global::FRIEND_SCREEN;
 using Global::GAME_SCREEN;
+using Global::LOBBY_SCREEN;
 using Global::MENU_SCREEN;
 
 namespace {
@@ -74,6 +77,8 @@ void NineMenMorris::display() {
         menu_->display();
     else if (screen_ == FRIEND_SCREEN)
         displayFriendSetup();
+    else if (screen_ == LOBBY_SCREEN)
+        displayLobby();
     else if (friend_ && !game_)
         displayFriendWaiting();
     else if (game_) {
@@ -119,6 +124,8 @@ void NineMenMorris::narrate() {
         // the last answer.
         status = compose(tr("Play a friend. %1$s %2$s %3$s"), setup_.prompt(), setup_.line(),
                          setup_.error());
+    } else if (screen_ == LOBBY_SCREEN) {
+        status = lobbySpoken();
     } else if (friend_) {
         // The turn played, then each change of the friend's line (whose turn, the friend's
         // presence, offers, the result), in one announcement so that neither cuts the other.
@@ -146,13 +153,22 @@ void NineMenMorris::displayMatch(std::chrono::steady_clock::time_point now) {
         // Where the title stands in other matches, wrapped to its lines; a status longer than
         // they hold ends where they do (the live region and the page say it whole).
         const Layout& layout = Viewport::current();
+        const std::optional<FriendMatch::Clocks> clocks = friend_->clocks(now);
         const std::vector<std::string> lines =
             wrapText(friendLine(), layout.status.scale, layout.statusWidth);
-        const auto shown = std::min<std::size_t>(lines.size(), layout.statusLines);
+        const auto shown = std::min<std::size_t>(
+            lines.size(), clocks ? layout.statusLinesWithClocks : layout.statusLines);
         for (std::size_t i = 0; i < shown; ++i)
             TextRenderer::print(layout.status.x,
                                 layout.status.y + static_cast<int>(i) * layout.statusStep, lines[i],
                                 layout.status.scale);
+        if (clocks) {
+            const RemoteGame::Table& table = friend_->remote().table();
+            ClockLines::make(layout, table.whiteName, table.blackName, clocks->whiteMs,
+                             clocks->blackMs, clocks->running)
+                .draw();
+        }
+        clockDrawn_ = clockShown(now);
         glFlush();
     }
     hearMatch(now);  // after the frame that shows the moment of a sound
@@ -178,8 +194,24 @@ void NineMenMorris::reshape(int width, int height) {
 }
 
 void NineMenMorris::mouse(int button, int state, int x, int y) {
-    if (!game_) return;
     const auto [layoutX, layoutY] = viewport_.toLayout(x, y);
+    if (screen_ == LOBBY_SCREEN) {
+        if (button != GLUT_LEFT_BUTTON || state != GLUT_DOWN) return;
+        const LobbyChoice::Step step = lobby_->step();
+        if (step != LobbyChoice::Step::BROWSING) return;
+        const std::vector<LobbyChoice::Row> rows = lobby_->rows();
+        std::vector<std::string> texts;
+        for (const LobbyChoice::Row& row : rows)
+            texts.push_back(row.text);
+        const LobbyScreen screen =
+            LobbyScreen::make(Viewport::current(), lobby_->name(), texts, lobby_->selected(), "");
+        if (const auto row = screen.rowAt(static_cast<int>(layoutX), static_cast<int>(layoutY))) {
+            changed_ = true;
+            doLobby(lobby_->click(*row));
+        }
+        return;
+    }
+    if (!game_) return;
     game_->mouse(button, state, layoutX, layoutY);
 }
 
@@ -196,6 +228,16 @@ void NineMenMorris::keyboard(unsigned char key, int /*x*/, int /*y*/) {
         }
         setup_.key(key);
         if (setup_.step() == FriendSetup::Step::DONE) startFriendMatch();
+        return;
+    }
+    if (screen_ == LOBBY_SCREEN) {
+        // Every key is the lobby's, as on the friend screen.
+        changed_ = true;
+        doLobby(lobby_->key(key));
+        return;
+    }
+    if (screen_ == MENU_SCREEN && k == Menu::LOBBY_KEY && friends_.connect && !friends_.choose) {
+        openLobby();
         return;
     }
     if (screen_ == MENU_SCREEN && k == Menu::LANGUAGE_KEY && languages_.use) {
@@ -255,6 +297,12 @@ void NineMenMorris::keyboard(unsigned char key, int /*x*/, int /*y*/) {
     }
 }
 
+void NineMenMorris::special(int key, int /*x*/, int /*y*/) {
+    if (screen_ != LOBBY_SCREEN || (key != GLUT_KEY_UP && key != GLUT_KEY_DOWN)) return;
+    lobby_->moveSelection(key == GLUT_KEY_UP ? -1 : 1);
+    changed_ = true;
+}
+
 void NineMenMorris::hint() {
     if (screen_ == GAME_SCREEN && game_) game_->askHint();
 }
@@ -270,6 +318,8 @@ std::string NineMenMorris::record() const {
 void NineMenMorris::setFriendService(FriendService service) {
     friends_ = std::move(service);
     menu_->offerFriends(static_cast<bool>(friends_.connect));
+    // The page has its own questions, and its lobby of its own.
+    menu_->offerLobby(friends_.connect && !friends_.choose);
 }
 
 void NineMenMorris::setLanguageService(LanguageService service) {
@@ -346,8 +396,9 @@ std::string NineMenMorris::friendToken() const {
 }
 
 bool NineMenMorris::poll() {
-    if (!friend_) return false;
-    bool changed = friend_->poll();
+    const bool lobby = pollLobby();
+    if (!friend_) return lobby;
+    bool changed = friend_->poll() || lobby;
     // The first match, or a rematch's in place of the finished one.
     if (friend_->game() && game_ != friend_->game()) {
         game_ = friend_->game();
@@ -428,7 +479,167 @@ void NineMenMorris::displayFriendWaiting() const {
 }
 
 bool NineMenMorris::needsRedraw() const {
-    return changed_ || (game_ && game_->needsRedraw());
+    if (changed_ || (game_ && game_->needsRedraw())) return true;
+    // A clock that runs, once its tenth of a second has changed.
+    return screen_ == GAME_SCREEN && friend_ && game_ &&
+           clockDrawn_ != clockShown(std::chrono::steady_clock::now());
+}
+
+bool NineMenMorris::clockRunning() const {
+    if (screen_ != GAME_SCREEN || !friend_ || !game_) return false;
+    const std::optional<FriendMatch::Clocks> clocks = friend_->clocks();
+    return clocks && clocks->running;
+}
+
+std::optional<std::array<std::int64_t, 3>> NineMenMorris::clockShown(
+    std::chrono::steady_clock::time_point now) const {
+    if (!friend_) return std::nullopt;
+    const std::optional<FriendMatch::Clocks> clocks = friend_->clocks(now);
+    if (!clocks) return std::nullopt;
+    const std::int64_t running = clocks->running ? (*clocks->running == Side::White ? 1 : 2) : 0;
+    return std::array<std::int64_t, 3>{clocks->whiteMs / 100, clocks->blackMs / 100, running};
+}
+
+void NineMenMorris::openLobby() {
+    lobby_.emplace(friends_.keptServer ? friends_.keptServer() : std::string(),
+                   friends_.keptName ? friends_.keptName() : std::string());
+    lobbyLink_.reset();
+    lobbyNews_.clear();
+    screen_ = LOBBY_SCREEN;
+    changed_ = true;
+}
+
+void NineMenMorris::leaveLobby() {
+    lobbyLink_.reset();
+    lobby_.reset();
+}
+
+void NineMenMorris::doLobby(const LobbyChoice::Request& request) {
+    using Act = LobbyChoice::Act;
+    lobbyNews_.clear();
+    switch (request.act) {
+        case Act::NONE:
+            return;
+        case Act::BACK:
+            friend_.reset();  // a pairing given up with the screen
+            leaveLobby();
+            screen_ = MENU_SCREEN;
+            return;
+        case Act::CONNECT:
+            if (request.address.secure && !friends_.secure) {
+                lobbyNews_ = tr("This build cannot reach a secure (wss://) server");
+                return;
+            }
+            lobbyAddress_ = request.address;
+            lobbyLink_ = friends_.connect(request.address);
+            if (friends_.keepServer) friends_.keepServer(writeAddress(request.address));
+            return;
+        case Act::NAMED:
+            if (friends_.keepName) friends_.keepName(lobby_->name());
+            return;
+        case Act::JOIN:
+        case Act::WATCH:
+        case Act::SEEK: {
+            const std::string& name = lobby_->name();
+            RemoteGame remote = request.act == Act::JOIN ? RemoteGame::joining(request.code, name)
+                                : request.act == Act::WATCH
+                                    ? RemoteGame::watching(request.code)
+                                    : RemoteGame::seeking(request.side, request.clock, name);
+            const ServerAddress address = lobbyAddress_;
+            leaveLobby();
+            hosted_.reset();
+            beginFriendMatch(std::move(remote), address);
+            return;
+        }
+        case Act::PAIR:
+            stopSound();
+            game_.reset();
+            hosted_.reset();
+            friend_ =
+                std::make_unique<FriendMatch>(RemoteGame::pairing(request.clock, lobby_->name()),
+                                              friends_.connect(lobbyAddress_));
+            return;
+        case Act::STOP_WAITING:
+            friend_.reset();  // the closed connection stops the server's wait
+            return;
+    }
+}
+
+bool NineMenMorris::pollLobby() {
+    if (screen_ != LOBBY_SCREEN || !lobby_) return false;
+    bool changed = false;
+    if (lobbyLink_) {
+        for (const LinkNews& news : lobbyLink_->take()) {
+            if (news.kind == LinkNews::Kind::OPENED) {
+                lobbyLink_->send(LobbyView::hello());
+                changed = true;
+            } else if (news.kind == LinkNews::Kind::MESSAGE) {
+                changed = lobby_->receive(news.text) || changed;
+            }
+        }
+    }
+    if (friend_ && lobby_->step() == LobbyChoice::Step::WAITING) {
+        changed = friend_->poll() || changed;
+        if (friend_->remote().seated()) {
+            // Paired: the game is played as any other with a friend.
+            leaveLobby();
+            narrator_ = {};
+            screen_ = GAME_SCREEN;
+            changed = true;
+        } else if (!friend_->news().empty()) {
+            lobbyNews_ = friend_->news();  // refused: the name, or a second wait
+            friend_.reset();
+            lobby_->stopWaiting();
+            changed = true;
+        }
+    }
+    changed_ = changed_ || changed;
+    return changed;
+}
+
+std::string NineMenMorris::lobbyPrompt() const {
+    std::string prompt = lobby_->prompt();
+    std::string news = lobbyNews_.empty() ? lobby_->view().refusal() : lobbyNews_;
+    if (!news.empty()) prompt = compose(tr("%1$s. %2$s"), translatedRefusal(news), prompt);
+    return prompt;
+}
+
+std::string NineMenMorris::lobbySpoken() const {
+    using Step = LobbyChoice::Step;
+    const Step step = lobby_->step();
+    if (step == Step::ADDRESS || step == Step::NAMING)
+        // TRANSLATORS: the screen's question, what is typed so far, and what was wrong with
+        // the last answer.
+        return compose(tr("Play someone. %1$s %2$s %3$s"), lobby_->prompt(), lobby_->line(),
+                       lobby_->error().empty() ? lobbyNews_ : lobby_->error());
+    std::string rows;
+    const std::vector<LobbyChoice::Row> all = lobby_->rows();
+    const std::optional<std::size_t> selected = lobby_->selected();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        // TRANSLATORS: the lobby's game chosen by the arrows, read aloud.
+        const std::string row =
+            selected == i ? compose(tr("Chosen: %s"), all[i].text) : all[i].text;
+        rows += (rows.empty() ? "" : " ") + row + ".";
+    }
+    // TRANSLATORS: the lobby read aloud: its lines, then its keys.
+    return compose(tr("Play someone. %1$s %2$s"), rows, lobbyPrompt());
+}
+
+void NineMenMorris::displayLobby() const {
+    using Step = LobbyChoice::Step;
+    const Step step = lobby_->step();
+    if (step == Step::ADDRESS || step == Step::NAMING) {
+        const std::string& error = lobby_->error().empty() ? lobbyNews_ : lobby_->error();
+        FriendScreen::setup(Viewport::current(), lobby_->prompt(), lobby_->line(), error,
+                            tr("Play someone"))
+            .draw();
+        return;
+    }
+    std::vector<std::string> texts;
+    for (const LobbyChoice::Row& row : lobby_->rows())
+        texts.push_back(row.text);
+    LobbyScreen::make(Viewport::current(), lobby_->name(), texts, lobby_->selected(), lobbyPrompt())
+        .draw();
 }
 
 }  // namespace Tolvane

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -11,6 +13,7 @@
 #include "match/narrator.h"
 #include "remote/friend_setup.h"
 #include "remote/link.h"
+#include "remote/lobby_choice.h"
 #include "remote/remote_game.h"
 #include "remote/server_address.h"
 #include "rules/global.h"
@@ -40,6 +43,12 @@ struct FriendService {
     // The QR code of a link, where the shell has an encoder: the screen of a game hosted here
     // shows the link to the game's page by it.
     std::function<std::optional<QrCode>(const std::string&)> qrCode;
+    // What the device keeps of its player (remote/kept_player.h), where it keeps anything: the
+    // name the lobby shows and the server's address last typed, "" for none kept.
+    std::function<std::string()> keptName;
+    std::function<void(const std::string&)> keepName;
+    std::function<std::string()> keptServer;
+    std::function<void(const std::string&)> keepServer;
 };
 
 // The languages the shell can switch between on the menu's key, where it can: each by its
@@ -67,6 +76,8 @@ public:
     // Mouse position in window pixels.
     void mouse(int button, int state, int x, int y);
     void keyboard(unsigned char key, int x, int y);
+    // The window's keys that are no character (GLUT_KEY_UP...): the arrows choose in the lobby.
+    void special(int key, int x, int y);
     // The hint for the person to move, and redo, as H and Ctrl+Y ask for them in a match.
     void hint();
     void redo();
@@ -75,6 +86,9 @@ public:
     // True when the screen has changed since it was last drawn: a new match or screen, a new
     // window size, or a turn of the match, which may still be moving on it.
     bool needsRedraw() const;
+    // Whether a clock of the game shown runs: the window then looks for a change every frame,
+    // so that the time shown falls each tenth of a second.
+    bool clockRunning() const;
 
     // Where the program's words go for a screen reader, on the page: each turn and event
     // announced once, and the status as it stands. The window has none.
@@ -121,6 +135,20 @@ private:
     // The questions of a game with a friend, and the screen that waits for the friend.
     void displayFriendSetup() const;
     void displayFriendWaiting() const;
+    // "Play someone": its questions and its lobby, and what each of its requests does.
+    void displayLobby() const;
+    void openLobby();
+    void doLobby(const LobbyChoice::Request& request);
+    void leaveLobby();
+    // Takes the lobby's news, and seats the player once a pairing has found a game; returns
+    // whether the screen has changed.
+    bool pollLobby();
+    // The lobby's keys and news, in words.
+    std::string lobbyPrompt() const;
+    std::string lobbySpoken() const;
+    // The clocks of the game shown at `now` to the tenth, as they were last drawn.
+    std::optional<std::array<std::int64_t, 3>> clockShown(
+        std::chrono::steady_clock::time_point now) const;
     // The friend's keys in a game with a friend; false for any other key.
     bool friendKey(char key);
     // The next language on the menu's key.
@@ -159,6 +187,13 @@ private:
     std::unique_ptr<FriendMatch> friend_;
     std::optional<ServerAddress> hosted_;  // the address a friend types for this computer
     std::string friendStatus_;             // friend_'s status when last drawn
+    // "Play someone": its questions and lobby, the lobby's own link and the server's address;
+    // a pairing asked for waits as friend_ on this screen until it is seated.
+    std::optional<LobbyChoice> lobby_;
+    std::unique_ptr<Link> lobbyLink_;
+    ServerAddress lobbyAddress_;
+    std::string lobbyNews_;  // why the last pairing or offer ended without a game
+    std::optional<std::array<std::int64_t, 3>> clockDrawn_;
 };
 
 }  // namespace Tolvane

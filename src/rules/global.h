@@ -43,5 +43,6 @@ inline constexpr int BLACK = 2;
 inline constexpr int MENU_SCREEN = 0;
 inline constexpr int GAME_SCREEN = 1;
 inline constexpr int FRIEND_SCREEN = 2;  // the questions that start a game with a friend
+inline constexpr int LOBBY_SCREEN = 3;   // "Play someone": a server's lobby and its questions
 
 }  // namespace Tolvane::Global

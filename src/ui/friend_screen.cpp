@@ -66,9 +66,14 @@ private:
     int y_;
 };
 
-FriendScreen begin(const Arrangement& a) {
+FriendScreen begin(const Layout& layout, const Arrangement& a, const std::string& title = {}) {
     FriendScreen screen;
-    screen.lines.push_back({a.title, tr("Play a friend"), true});
+    const std::string text = title.empty() ? tr("Play a friend") : title;
+    // A title wider than the window, in some language, smaller until it fits with its margins.
+    Layout::Text at = a.title;
+    const double width = TextRenderer::textWidth(text, 1.0);
+    if (width > 0) at.scale = std::min(at.scale, (layout.width - 2 * a.left) / width);
+    screen.lines.push_back({at, text, true});
     return screen;
 }
 
@@ -87,9 +92,10 @@ void addKeys(FriendScreen& screen, const Layout& layout, const Arrangement& a, b
 }  // namespace
 
 FriendScreen FriendScreen::setup(const Layout& layout, const std::string& prompt,
-                                 const std::string& typed, const std::string& error) {
+                                 const std::string& typed, const std::string& error,
+                                 const std::string& title) {
     const Arrangement& a = arrangementFor(layout);
-    FriendScreen screen = begin(a);
+    FriendScreen screen = begin(layout, a, title);
     Column column(screen, a.left, layout.width - a.left, a.top);
     column.paragraph(prompt, TEXT);
     column.tail("> " + typed + "_", 1.5 * TEXT);
@@ -101,7 +107,7 @@ FriendScreen FriendScreen::setup(const Layout& layout, const std::string& prompt
 FriendScreen FriendScreen::waiting(const Layout& layout, const std::string& status,
                                    const std::optional<Invitation>& invitation) {
     const Arrangement& a = arrangementFor(layout);
-    FriendScreen screen = begin(a);
+    FriendScreen screen = begin(layout, a);
     Column column(screen, a.left, invitation ? a.right : layout.width - a.left, a.top);
     column.paragraph(status, TEXT);
     if (invitation) {

@@ -40,9 +40,11 @@ struct FriendScreen {
         std::optional<QrCode> qr;  // of the link
     };
 
-    // The questions: the current one, what is typed so far and why the last answer was refused.
+    // The questions: the current one, what is typed so far and why the last answer was refused,
+    // under `title` ("" for "Play a friend").
     static FriendScreen setup(const Layout& layout, const std::string& prompt,
-                              const std::string& typed, const std::string& error);
+                              const std::string& typed, const std::string& error,
+                              const std::string& title = {});
     // The wait, with the game's status, and the invitation when this computer hosts the game.
     static FriendScreen waiting(const Layout& layout, const std::string& status,
                                 const std::optional<Invitation>& invitation);

@@ -47,7 +47,7 @@ struct Layout {
     Text menuTitle;
     Text menuSubtitle;
     Text menuInstruction;
-    std::array<Text, 5> menuModes;  // W, B, H, X and F
+    std::array<Text, 6> menuModes;  // W, B, H, X, F and P
     Text menuStrength;
     Text menuLanguage;  // the key of the language, in the top left corner
 
@@ -61,6 +61,12 @@ struct Layout {
     int statusStep;
     int statusLines;
     int statusWidth;
+
+    // A game with a clock: each side's clock (White's, Black's), cut to `clockWidth` pixels,
+    // and the status in `statusLinesWithClocks` lines then, to make room for them.
+    std::array<Text, 2> clocks;
+    int clockWidth;
+    int statusLinesWithClocks;
 
     static constexpr int LEGEND_RING_DX = 15;
     static constexpr int LEGEND_RING_DY = 5;
@@ -87,14 +93,22 @@ inline constexpr Layout WIDE_LAYOUT{
     {350, 100, 2.0},
     {350, 132, 0.9},
     {100, 240, 0.6},
-    {{{100, 272, 1.2}, {100, 314, 1.2}, {100, 356, 1.2}, {100, 398, 1.2}, {100, 440, 1.2}}},
-    {100, 475, 0.8},
+    {{{100, 272, 1.2},
+      {100, 308, 1.2},
+      {100, 344, 1.2},
+      {100, 380, 1.2},
+      {100, 416, 1.2},
+      {100, 452, 1.2}}},
+    {100, 482, 0.8},
     {30, 30, 0.6},
     {620, 486, 0.45},
     {515, 42, 0.45},
     15,
     6,
     180,
+    {{{515, 98, 0.55}, {515, 118, 0.55}}},
+    180,
+    3,
 };
 
 // Below the board, the left column holds the title, whose side moves, the counts, the legend and
@@ -121,7 +135,12 @@ inline constexpr Layout TALL_LAYOUT{
     {250, 120, 1.6},
     {250, 160, 0.8},
     {35, 260, 0.6},
-    {{{35, 300, 0.95}, {35, 350, 0.95}, {35, 400, 0.95}, {35, 450, 0.95}, {35, 500, 0.95}}},
+    {{{35, 300, 0.95},
+      {35, 350, 0.95},
+      {35, 400, 0.95},
+      {35, 450, 0.95},
+      {35, 500, 0.95},
+      {35, 550, 0.95}}},
     {35, 580, 0.8},
     {30, 30, 0.6},
     {400, 690, 0.5},
@@ -129,6 +148,9 @@ inline constexpr Layout TALL_LAYOUT{
     16,
     2,
     470,
+    {{{25, 536, 0.5}, {280, 536, 0.5}}},
+    215,
+    1,
 };
 
 // The layout for a drawing area of width by height pixels: tall when it is taller than wide.

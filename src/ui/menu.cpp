@@ -26,10 +26,12 @@ void Menu::display() {
     printCentred(layout.menuSubtitle, tr("A project by Kelmoran"));
     print(layout.menuInstruction, tr("Use the keyboard to select one of following options:"));
     // TRANSLATORS: a key and what it does; the key's letter stays as it is.
-    const std::array<std::string, 5> modes{
-        tr("W: Play white against computer"), tr("B: Play black against computer"),
-        tr("H: Play against another human"), tr("X: Let AI play against each other"),
-        friends_ ? tr("F: Play a friend on another device") : ""};
+    const std::array<std::string, 6> modes{tr("W: Play white against computer"),
+                                           tr("B: Play black against computer"),
+                                           tr("H: Play against another human"),
+                                           tr("X: Let AI play against each other"),
+                                           friends_ ? tr("F: Play a friend on another device") : "",
+                                           lobby_ ? tr("P: Play someone") : ""};
     for (std::size_t i = 0; i < modes.size(); ++i)
         print(layout.menuModes[i], modes[i]);
     // TRANSLATORS: %d is the strength chosen, from 1 to 5.

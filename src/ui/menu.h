@@ -30,6 +30,9 @@ public:
     // Whether the menu offers "F: Play a friend": where this build can reach a game server.
     void offerFriends(bool on) { friends_ = on; }
     static constexpr char FRIEND_KEY = 'F';
+    // Whether it offers "P: Play someone", the lobby of a server, where the window asks for it.
+    void offerLobby(bool on) { lobby_ = on; }
+    static constexpr char LOBBY_KEY = 'P';
     // The language in use by its own name, for the line of the key that changes it; "" where
     // the menu offers no choice of language (the page has its own).
     void showLanguage(std::string name) { language_ = std::move(name); }
@@ -42,6 +45,7 @@ private:
     char lastMode_ = 0;
     int lastStrength_ = DEFAULT_STRENGTH;
     bool friends_ = false;
+    bool lobby_ = false;
     std::string language_;
 };
 

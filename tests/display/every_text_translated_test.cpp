@@ -56,12 +56,15 @@ std::string outsideBrackets(std::string_view text) {
 
 // The words that may stand outside the catalogue: points and turns in the notation with their
 // marks ("a7-d7", "b6xf2??") and a point's name as typed ("a9"), the board's column letters,
-// numbers and move numbers ("12.", "1..."), a game's code, an address, a link, the punctuation
+// numbers and move numbers ("12.", "1..."), a game's code (or a player's name of its letters,
+// perhaps cut short with a dot, "ANN2."), an address, a link, a clock ("5+3"), the punctuation
 // around them, and the languages' names, each in itself.
 bool mayStandOutside(const std::string& word) {
     static const std::regex allowed(
         R"(^[()>_.,:;!?"'-]*)"
-        R"((?:[a-z][0-9](?:[-x][a-g][1-7]){0,2}|[a-g]|[0-9]+|[A-Z0-9]{6}|[0-9.:]+|https?://\S+)?)"
+        R"((?:[a-z][0-9](?:[-x][a-g][1-7]){0,2}|[a-g]|[0-9]+|[A-Z0-9]{6}|[A-Z0-9]{1,5}\.|[0-9.:]+|)"
+        R"([0-9]+\+[0-9]+|)"
+        R"(https?://\S+)?)"
         R"([()>_.,:;!?"'-]*$)");
     for (const char* code : {"", "de", "fr", "nl", "pl", "it", "es"})
         if (word == languageName(code)) return true;
@@ -253,6 +256,78 @@ TEST_F(EveryTextTranslated, TheMenuAMatchToItsEndAndAGameWithAFriend) {
     app_.keyboard('Q', 0, 0);
     ASSERT_TRUE(pollUntil(&other, [this] { return app_.friendMatch()->over(); }));
     expectEveryTextTranslated("the friend's game resigned");
+}
+
+// "Play someone" in qps: its questions, a name refused, the lobby with its games, read aloud
+// row by row, the wait for a pairing, and the game it finds with both clocks, to a loss on time.
+// The players' names are six capitals and digits, which may stand outside the brackets as a
+// game's code does.
+TEST_F(EveryTextTranslated, PlaySomeoneItsLobbyAndAGameWithClocksToALossOnTime) {
+    using namespace std::chrono_literals;
+    const auto type = [this](const std::string& keys) {
+        for (const char c : keys)
+            app_.keyboard(static_cast<unsigned char>(c), 0, 0);
+    };
+    const protocol::ClockSetting fiveThree{protocol::ClockKind::INCREMENT, 5, 3, 0};
+    const protocol::ClockSetting threeTwo{protocol::ClockKind::INCREMENT, 3, 2, 0};
+    app_.keyboard('P', 0, 0);
+    expectEveryTextTranslated("the lobby's address");
+    type("127.0.0.1:8080");
+    app_.keyboard(ENTER, 0, 0);
+    type("ANN234!");
+    app_.keyboard(ENTER, 0, 0);
+    expectEveryTextTranslated("a name refused");
+    app_.keyboard(8, 0, 0);  // Backspace
+    app_.keyboard(ENTER, 0, 0);
+
+    FriendMatch open(RemoteGame::seeking(protocol::SideChoice::BLACK, fiveThree, "EVE234"),
+                     hub_.connect());
+    FriendMatch white(RemoteGame::pairing(threeTwo, "WHITE2"), hub_.connect());
+    FriendMatch black(RemoteGame::pairing(threeTwo, "BLACK2"), hub_.connect());
+    ASSERT_TRUE(pollUntil(&open, [&] {
+        white.poll();
+        black.poll();
+        return !open.remote().code().empty() && white.game() && black.game();
+    }));
+    said_.clear();
+    ASSERT_TRUE(pollUntil(nullptr, [&] {
+        app_.display();
+        return std::any_of(said_.begin(), said_.end(), [](const std::string& words) {
+            return words.find("EVE234") != words.npos && words.find("WHITE2") != words.npos;
+        });
+    })) << "the lobby's rows were never said";
+    expectEveryTextTranslated("the lobby");
+    app_.keyboard('P', 0, 0);
+    expectEveryTextTranslated("the clocks offered");
+    app_.keyboard('2', 0, 0);
+    expectEveryTextTranslated("the wait for a pairing");
+
+    FriendMatch other(RemoteGame::pairing(fiveThree, "BOB234"), hub_.connect());
+    ASSERT_TRUE(pollUntil(&other, [&] { return other.game() && app_.friendMatch()->game(); }));
+    expectEveryTextTranslated("a game with clocks");
+    // Both first turns, then White's time runs out.
+    FriendMatch* whiteDevice = other.side() == Side::White ? &other : nullptr;
+    if (whiteDevice)
+        other.game()->playWholeTurn({-1, 3, -1});
+    else
+        ASSERT_EQ(app_.playWritten("d2"), "");
+    ASSERT_TRUE(pollUntil(&other, [&] { return other.remote().stored().size() == 1; }));
+    ASSERT_TRUE(pollUntil(&other, [&] {
+        const FriendMatch& mine = *app_.friendMatch();
+        return mine.remote().stored().size() == 1 && mine.game()->view().played.size() == 1 &&
+               other.game()->view().played.size() == 1;
+    }));
+    if (whiteDevice)
+        ASSERT_EQ(app_.playWritten("d6"), "");
+    else
+        other.game()->playWholeTurn({-1, 20, -1});
+    ASSERT_TRUE(
+        pollUntil(&other, [&] { return app_.friendMatch()->remote().stored().size() == 2; }));
+    expectEveryTextTranslated("both clocks, one running");
+    hub_.passTime(6min);
+    ASSERT_TRUE(pollUntil(&other, [&] { return app_.friendMatch()->over(); }));
+    ASSERT_EQ(app_.friendMatch()->remote().ending()->reason, protocol::EndReason::TIME);
+    expectEveryTextTranslated("a loss on time");
 }
 
 }  // namespace

@@ -36,22 +36,24 @@ TEST_F(MenuDisplayTest, EveryLineIsWhereTheMenuPutsIt) {
          240,
          0.6,
          {0, 161, 699, 245}},
-        {"white mode", "W: Play white against computer", false, 272, 1.2, {0, 246, 699, 287}},
-        {"black mode", "B: Play black against computer", false, 314, 1.2, {0, 288, 699, 329}},
-        {"two humans", "H: Play against another human", false, 356, 1.2, {0, 330, 699, 371}},
+        {"white mode", "W: Play white against computer", false, 272, 1.2, {0, 246, 699, 281}},
+        {"black mode", "B: Play black against computer", false, 308, 1.2, {0, 282, 699, 317}},
+        {"two humans", "H: Play against another human", false, 344, 1.2, {0, 318, 699, 353}},
         {"computer against itself",
          "X: Let AI play against each other",
          false,
-         398,
+         380,
          1.2,
-         {0, 372, 699, 413}},
-        {"a friend", "F: Play a friend on another device", false, 440, 1.2, {0, 414, 699, 451}},
-        {"strength", "1-5: Computer strength (now 3)", false, 475, 0.8, {0, 452, 699, 499}},
+         {0, 354, 699, 389}},
+        {"a friend", "F: Play a friend on another device", false, 416, 1.2, {0, 390, 699, 425}},
+        {"someone", "P: Play someone", false, 452, 1.2, {0, 426, 699, 461}},
+        {"strength", "1-5: Computer strength (now 3)", false, 482, 0.8, {0, 462, 699, 499}},
     };
     glClearColor(1, 0, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     Menu menu;
     menu.offerFriends(true);
+    menu.offerLobby(true);
     menu.display();
     const Frame screen = Frame::capture();
     for (const Case& c : cases) {
@@ -82,11 +84,11 @@ TEST_F(MenuDisplayTest, StrengthLineShowsTheChosenStrength) {
     ASSERT_TRUE(menu.chooseStrength('5'));
     menu.display();
     const Frame screen = Frame::capture();
-    const Box band{0, 449, 699, 499};
+    const Box band{0, 462, 699, 499};
     for (char digit : {'1', '3', '5'}) {
         SCOPED_TRACE(std::string("strength ") + digit);
         clearWhite();
-        TextRenderer::print(100, 475, std::string("1-5: Computer strength (now ") + digit + ")",
+        TextRenderer::print(100, 482, std::string("1-5: Computer strength (now ") + digit + ")",
                             0.8);
         const int differences = screen.differences(Frame::capture(), band);
         if (digit == '5')

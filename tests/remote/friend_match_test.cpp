@@ -106,5 +106,53 @@ TEST(FriendMatchClocks, TickOnTheRunningSideFromTheServersFiguresAndStopAtTheEnd
     EXPECT_EQ(untimed.clocks(), std::nullopt);
 }
 
+// Two players paired on the same clock by the server; the one who stops playing loses on time
+// when the server's timer says so, and both devices are told it in words, their clocks stopped.
+TEST(FriendMatchClocks, APairedPlayerWhoStopsPlayingLosesOnTimeToldToBoth) {
+    using namespace std::chrono_literals;
+    LobbyHub hub;
+    const protocol::ClockSetting oneZero = protocol::readClock("1+0").clock.value();
+    FriendMatch ann(RemoteGame::pairing(oneZero, "Ann"), hub.connect());
+    FriendMatch bea(RemoteGame::pairing(oneZero, "Bea"), hub.connect());
+    const auto start = FriendMatch::Clock::now();
+    ASSERT_TRUE(pollUntil(ann, bea, start, [&] { return ann.game() && bea.game(); }));
+    ASSERT_NE(ann.side(), bea.side());
+    FriendMatch& white = ann.side() == Side::White ? ann : bea;
+    FriendMatch& black = ann.side() == Side::White ? bea : ann;
+    const std::string whiteName = &white == &ann ? "Ann" : "Bea";
+    const std::string blackName = &white == &ann ? "Bea" : "Ann";
+    for (const FriendMatch* device : {&white, &black}) {
+        EXPECT_EQ(device->remote().table().whiteName, whiteName);
+        EXPECT_EQ(device->remote().table().blackName, blackName);
+        EXPECT_EQ(device->remote().table().clock, oneZero);
+    }
+
+    // Each plays a first turn (one not made in time aborts the game); then White stops.
+    white.game()->playWholeTurn({-1, 3, -1});
+    ASSERT_TRUE(pollUntil(white, black, start, [&] {
+        return black.remote().stored().size() == 1 && black.game()->view().played.size() == 1;
+    }));
+    black.game()->playWholeTurn({-1, 4, -1});
+    ASSERT_TRUE(
+        pollUntil(white, black, start, [&] { return white.remote().stored().size() == 2; }));
+    hub.passTime(59s);
+    white.poll(start);  // the hub has delivered whatever the timer decided
+    black.poll(start);
+    EXPECT_FALSE(white.over() || black.over()) << "a second is left";
+    hub.passTime(1s);
+    ASSERT_TRUE(pollUntil(white, black, start, [&] { return white.over() && black.over(); }));
+    for (FriendMatch* device : {&white, &black}) {
+        SCOPED_TRACE(device == &white ? "White's device" : "Black's device");
+        ASSERT_TRUE(device->remote().ending());
+        EXPECT_EQ(device->remote().ending()->reason, protocol::EndReason::TIME);
+        EXPECT_EQ(device->remote().ending()->winner, Side::Black);
+        EXPECT_NE(device->status().find("Black wins: White's time ran out"), std::string::npos)
+            << device->status();
+        const std::optional<FriendMatch::Clocks> clocks = device->clocks(start + 10min);
+        ASSERT_TRUE(clocks);
+        EXPECT_EQ(clocks->running, std::nullopt);
+    }
+}
+
 }  // namespace
 }  // namespace Tolvane

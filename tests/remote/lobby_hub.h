@@ -45,7 +45,7 @@ public:
         if (!d.open) return;
         d.open = false;
         d.news.push_back({LinkNews::Kind::CLOSED});
-        route(lobby_.leave(d.connection, NOW));
+        route(lobby_.leave(d.connection, now_));
     }
     void restore(int device) {
         std::lock_guard lock(lock_);
@@ -59,6 +59,13 @@ public:
     void loseMessagesTo(int device, bool on) {
         std::lock_guard lock(lock_);
         devices_[device].losing = on;
+    }
+    // Moves the server's time on by `time`, and tells the devices what its timer decides by
+    // then: a time run out, a first turn not made.
+    void passTime(Millis time) {
+        std::lock_guard lock(lock_);
+        now_ += time;
+        route(lobby_.tick(now_));
     }
     // What the server stored of game `code`.
     GameRecord stored(const std::string& code) {
@@ -79,7 +86,7 @@ private:
     void deliver(int device, const std::string& text) {
         std::lock_guard lock(lock_);
         if (!devices_[device].open) return;
-        route(lobby_.receive(devices_[device].connection, text, NOW));
+        route(lobby_.receive(devices_[device].connection, text, now_));
     }
     std::vector<LinkNews> take(int device) {
         std::lock_guard lock(lock_);
@@ -98,6 +105,7 @@ private:
     Lobby lobby_{store_, random_};
     std::vector<Device> devices_;
     ConnectionId lastConnection_ = 0;
+    Instant now_{std::chrono::seconds(NOW)};  // the server's time, which only passTime moves
 };
 
 }  // namespace Tolvane::testing

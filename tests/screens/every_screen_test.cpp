@@ -415,6 +415,90 @@ protected:
         shoot("friend-match", Kind::Match, legendRings);
     }
 
+    // A device of another player's on the hub, polled until `done`, for at most 30 s.
+    static ::testing::AssertionResult pollUntil(const std::vector<FriendMatch*>& devices,
+                                                const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            for (FriendMatch* device : devices)
+                device->poll();
+            if (done()) return ::testing::AssertionSuccess();
+            std::this_thread::sleep_for(5ms);
+        }
+        return ::testing::AssertionFailure() << "the other players' devices never got there";
+    }
+
+    // "Play someone": the address and the name asked (a bad one refused), the lobby with an open
+    // game and one under way between players with long names, the wait for a pairing, and the
+    // game it finds, with both clocks on the panel, one of them running.
+    void lobbyAndAGameWithClocks() {
+        using protocol::ClockKind;
+        using protocol::ClockSetting;
+        const ClockSetting rapid{ClockKind::INCREMENT, 5, 3, 0};
+        const ClockSetting blitz{ClockKind::INCREMENT, 3, 2, 0};
+        type("MP");
+        shoot("lobby-address", Kind::Friend);
+        type(writeAddress(HOSTED));
+        app_.keyboard(ENTER, 0, 0);
+        type("Ann!");
+        app_.keyboard(ENTER, 0, 0);
+        shoot("lobby-name", Kind::Friend);
+        app_.keyboard(BACKSPACE, 0, 0);
+        app_.keyboard(ENTER, 0, 0);
+
+        FriendMatch open(
+            RemoteGame::seeking(protocol::SideChoice::WHITE, rapid, "Łucja Wiśniewska"),
+            hub_.connect());
+        FriendMatch white(RemoteGame::pairing(blitz, "Jürgen Größer-Weiß"), hub_.connect());
+        FriendMatch black(RemoteGame::pairing(blitz, "Ann-Marie 2"), hub_.connect());
+        ASSERT_TRUE(pollUntil({&open, &white, &black}, [&] {
+            return !open.remote().code().empty() && white.remote().started() &&
+                   black.remote().started();
+        }));
+        ASSERT_TRUE(drawUntil("the lobby's two games", [this] {
+            int games = 0;
+            for (const Drawn& text : drawn)
+                games += text.text.find("Łucja") != std::string::npos ||
+                         text.text.find("Jürgen") != std::string::npos;
+            return games == 2;
+        }));
+        shoot("lobby", Kind::Friend);
+        type("P2");
+        shoot("lobby-waiting", Kind::Friend);
+
+        FriendMatch other(RemoteGame::pairing(rapid, "Bob"), hub_.connect());
+        ASSERT_TRUE(drawUntil(
+            "the paired game",
+            [&] {
+                const FriendMatch* match = app_.friendMatch();
+                return match && match->game() && other.game();
+            },
+            &other));
+        // No clock runs before White's first turn: the screen is not drawn again for it.
+        app_.display();
+        std::this_thread::sleep_for(150ms);
+        EXPECT_FALSE(app_.clockRunning());
+        EXPECT_FALSE(app_.needsRedraw()) << "redrawn for a clock that does not run";
+        // White's first turn starts Black's clock.
+        if (app_.friendMatch()->side() == Side::White)
+            ASSERT_EQ(app_.playWritten("d2"), "");
+        else
+            other.game()->playWholeTurn({pointFromName("d2")});
+        ASSERT_TRUE(drawUntil(
+            "Black's clock running",
+            [this] {
+                const auto clocks = app_.friendMatch()->clocks();
+                return clocks && clocks->running == Side::Black;
+            },
+            &other));
+        shoot("clocks", Kind::Match, legendRings);
+        // A running clock asks for the next frame once a tenth of a second has passed.
+        app_.display();
+        std::this_thread::sleep_for(150ms);
+        EXPECT_TRUE(app_.clockRunning());
+        EXPECT_TRUE(app_.needsRedraw()) << "the running clock's tenths not redrawn";
+    }
+
     // Declared first, so that the program's links to it go before it does.
     testing::LobbyHub hub_;
     NineMenMorris app_;
@@ -430,6 +514,8 @@ TEST_P(EveryScreen, ShowsEveryTextInsideItsPlace) {
     matchOfTwoPeopleToItsEnd();
     if (HasFatalFailure()) return;
     gameWithAFriend();
+    if (HasFatalFailure()) return;
+    lobbyAndAGameWithClocks();
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, EveryScreen, ::testing::ValuesIn(languages::all()),

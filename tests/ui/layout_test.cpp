@@ -124,9 +124,9 @@ std::vector<Box> menu(const Layout& l) {
         textBox("language", l.menuLanguage, compose(tr("L: Language: %s"), "Nederlands")),
     };
     const std::vector<std::string> modes{
-        tr("W: Play white against computer"), tr("B: Play black against computer"),
-        tr("H: Play against another human"), tr("X: Let AI play against each other"),
-        tr("F: Play a friend on another device")};
+        tr("W: Play white against computer"),     tr("B: Play black against computer"),
+        tr("H: Play against another human"),      tr("X: Let AI play against each other"),
+        tr("F: Play a friend on another device"), tr("P: Play someone")};
     for (std::size_t i = 0; i < modes.size(); ++i)
         boxes.push_back(textBox(modes[i], l.menuModes[i], modes[i]));
     return boxes;
