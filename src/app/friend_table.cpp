@@ -47,4 +47,8 @@ std::string friendTable(const FriendMatch* match, std::chrono::steady_clock::tim
     return json + "}";
 }
 
+std::string friendRecordFile(const FriendMatch* match, const std::string& date) {
+    return match ? gameRecordFile(match->remote(), date) : "";
+}
+
 }  // namespace Tolvane

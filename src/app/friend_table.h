@@ -14,4 +14,8 @@ class FriendMatch;
 // {"shown":false}. Event thread only.
 std::string friendTable(const FriendMatch* match, std::chrono::steady_clock::time_point now);
 
+// The game between people as a file to keep (remote/game_record_file.h), played on `date`
+// ("YYYY.MM.DD"); "" without one.
+std::string friendRecordFile(const FriendMatch* match, const std::string& date);
+
 }  // namespace Tolvane

@@ -32,7 +32,6 @@
 #include "app/web_friends.h"
 #include "language/translate.h"
 #include "protocol/clock.h"
-#include "remote/game_record_file.h"
 #endif
 
 #ifdef __EMSCRIPTEN__
@@ -219,8 +218,7 @@ EMSCRIPTEN_KEEPALIVE const char* ninemen_friend_table() {
 // ("YYYY.MM.DD"); "" without one. Valid until the next call.
 EMSCRIPTEN_KEEPALIVE const char* ninemen_friend_record_file(const char* date) {
     static std::string file;
-    const Tolvane::FriendMatch* match = nineMen->friendMatch();
-    file = match ? Tolvane::gameRecordFile(match->remote(), date) : "";
+    file = Tolvane::friendRecordFile(nineMen->friendMatch(), date);
     return file.c_str();
 }
 }
