@@ -214,6 +214,35 @@ class LobbyTest(ServedGames):
                                               "Reason": "resigned", "Game": code})
                 self.assertTrue(text.endswith("\n\n1. a7 d7 2. g7 a4 1-0\n"), text)
 
+    def test_a_clock_s_last_minute_is_said_once_as_it_begins(self):
+        # A minute for each side and nothing added: Black's clock is under a minute as soon as
+        # it runs.
+        white = self.client(kind="seek", side="white", clock="1+0", name="Cleo")
+        page = self.page()
+        end = chromium_end(page)
+        page.driver.execute_script(
+            "window.saidWords = []; const say = window.ninemenAnnounce;"
+            "window.ninemenAnnounce = (words) => { saidWords.push(words); say(words); };")
+        end.open_lobby("Ann")
+        end.wait("Cleo's game", lambda: end.listed("lobby-open") ==
+                 ["Cleo, plays White, 1+0Join"])
+        end.run("(() => { document.querySelector('#lobby-open button').click(); return 1; })()")
+        end.wait("the game begun", end.playing)
+        warning = "Black: less than a minute left."
+        white.play(1, NAMES[WHITE_POINTS[0]])
+        end.wait("the warning said", lambda: warning in end.run("saidWords"))
+        end.write(NAMES[BLACK_POINTS[0]])
+        white.wait_for_turn(2)
+        white.play(3, NAMES[WHITE_POINTS[1]])
+        end.wait("White's turn 3", lambda: len(end.turns()) == 3)
+        # Black's clock, stopped through White's turn, shown falling again: the page has read
+        # it running since.
+        stopped = end.element("#clock-black .clock-time")
+        end.wait("Black's clock falling again",
+                 lambda: end.element("#clock-black .clock-time") != stopped)
+        self.assertEqual(end.run("saidWords").count(warning), 1)
+        self.assertNotIn("White: less than a minute left.", end.run("saidWords"))
+
     def test_axe_finds_nothing_in_the_lobby_s_panel(self):
         if not AXE_SCRIPT:
             self.skipTest("no axe-core script given (NINEMEN_AXE_SCRIPT)")
@@ -288,6 +317,10 @@ class LobbyTwoBrowsersTest(ServedGames):
                 self.assertTrue(clocks_agree(), (chromium.state("table"), gecko.state("table")))
         # White to move: its clock runs, marked on both pages, and the names beside it.
         for end in (chromium, gecko):
+            before = end.state("table")
+            end.wait("White's clock falling", lambda: end.state("table")["whiteMs"] <
+                     before["whiteMs"])
+            self.assertEqual(end.state("table")["blackMs"], before["blackMs"])
             self.assertEqual(end.state("table")["running"], "white")
             self.assertEqual(end.run("document.getElementById('clock-white')"
                                      ".getAttribute('aria-current')"), "true")
