@@ -14,11 +14,11 @@
 # list, quick pairing and a wait cancelled, a refused name, the clocks beside the board and the
 # last minute said, a finished game's page and its record's file, the games of this device, axe
 # on the panel and the panel on a phone (tests/web/lobby_test.py). A game between people on an
-# emulated phone by taps alone against a second page: the invitation closing itself, take-backs, a draw declined, resigning with its
-# confirmation, a rematch and a claim, with only the buttons that apply (tests/web/touch_test.py).
-# Then, in a virtual display, the same page in Firefox ESR, which meets Chromium's page in the
-# lobby (tests/web/lobby_test.py) and
-# also plays Chromium's page through the server (as the desktop game does, typed in its window),
+# emulated phone by taps alone against a second page: the invitation closing itself, take-backs,
+# a draw declined, resigning with its confirmation, a rematch and a claim, with only the buttons
+# that apply (tests/web/touch_test.py). Then, in a virtual display, the same page in Firefox ESR,
+# which meets Chromium's page in the lobby (tests/web/lobby_test.py) and also plays Chromium's
+# page through the server (as the desktop game does, typed in its window),
 # and in WebKitGTK (tests/web/engines_test.py): a match, its reply and the take-back, and a whole
 # match written in the "Your turn" field, told turn by turn in the live region; and the page's
 # words where it cannot run (no WebGL, a file of either build the host fails
