@@ -104,11 +104,19 @@ class LobbyTest(ServedGames):
         self.addCleanup(client.close)
         return client
 
-    def fill_the_lobby(self):
-        """An open game, and a game under way with a watcher-free table."""
-        self.client(kind="seek", side="black", clock="5+3", name="Cleo")
-        under_way = self.client(kind="seek", side="white", clock="10+5", name="Dara")
-        self.client(kind="join", code=under_way.code, name="Emil")
+    def fill_the_lobby(self, seeker, white, black):
+        """An open game of `seeker`'s, and a game under way between `white` and `black`, beside
+        any that the class's earlier tests left on its server."""
+        self.client(kind="seek", side="black", clock="5+3", name=seeker)
+        under_way = self.client(kind="seek", side="white", clock="10+5", name=white)
+        self.client(kind="join", code=under_way.code, name=black)
+        return (f"{seeker}, plays Black, 5+3Join",
+                f"{white} \u2013 {black}, 10+5, 0 watchingWatch")
+
+    @staticmethod
+    def wait_for_the_lobby(end, open_game, under_way):
+        end.wait("both lists", lambda: open_game in end.listed("lobby-open") and
+                 under_way in end.listed("lobby-playing"))
 
     def test_quick_pairing_a_cancelled_wait_and_a_refused_name(self):
         first, second = chromium_end(self.page()), chromium_end(self.page())
@@ -246,14 +254,11 @@ class LobbyTest(ServedGames):
     def test_axe_finds_nothing_in_the_lobby_s_panel(self):
         if not AXE_SCRIPT:
             self.skipTest("no axe-core script given (NINEMEN_AXE_SCRIPT)")
-        self.fill_the_lobby()
+        open_game, under_way = self.fill_the_lobby("Cleo", "Dara", "Emil")
         page = self.page()
         end = chromium_end(page)
         end.open_lobby("Ann")
-        end.wait("both lists", lambda: len(end.listed("lobby-open")) == 1 and
-                 len(end.listed("lobby-playing")) == 1)
-        self.assertEqual(end.listed("lobby-open"), ["Cleo, plays Black, 5+3Join"])
-        self.assertEqual(end.listed("lobby-playing"), ["Dara \u2013 Emil, 10+5, 0 watchingWatch"])
+        self.wait_for_the_lobby(end, open_game, under_way)
         self.assertEqual(page.axe_violations(AXE_SCRIPT), [])
         # Waiting for a pairing, its words and its Cancel button.
         end.press("lobby-find")
@@ -261,20 +266,23 @@ class LobbyTest(ServedGames):
         self.assertEqual(page.axe_violations(AXE_SCRIPT), [], "while waiting")
 
     def test_on_a_phone_the_lobby_s_panel_fits_the_screen(self):
-        self.fill_the_lobby()
+        open_game, under_way = self.fill_the_lobby("Fay", "Gus", "Hal")
         page = self.page(phone=True)
         end = chromium_end(page)
         page.wait_until("the page within the screen", lambda: page.layout_faults() == [])
         page.tap_element("#play-someone")
         page.wait_until("the panel", lambda: end.run("document.getElementById('lobby').open"))
-        end.wait("both lists", lambda: len(end.listed("lobby-open")) == 1 and
-                 len(end.listed("lobby-playing")) == 1)
+        self.wait_for_the_lobby(end, open_game, under_way)
         self.assertEqual(page.layout_faults(), [], "with the panel open")
         # Watching from the list by a tap: the panel closes on the game under way.
-        left, top, width, height = page.box("#lobby-playing button")
+        left, top, width, height = page.driver.execute_script(
+            "const item = [...document.querySelectorAll('#lobby-playing li')]"
+            ".find((entry) => entry.textContent.startsWith('Gus'));"
+            "const r = item.querySelector('button').getBoundingClientRect();"
+            "return [r.left, r.top, r.width, r.height];")
         page.tap(left + width / 2, top + height / 2)
         end.wait("the game watched", lambda: not end.run("document.getElementById('lobby').open")
-                 and end.state("table").get("whiteName") == "Dara")
+                 and end.state("table").get("whiteName") == "Gus")
 
 
 class LobbyTwoBrowsersTest(ServedGames):
