@@ -163,7 +163,7 @@ function(ninemen_web_program target)
     set(shell "${PROJECT_SOURCE_DIR}/packaging/web/index.html")
     # What the page's script calls (src/app/main.cpp), and without threads the fibers' timeout
     # (src/app/web_fibers.cpp).
-    set(exported _main,_ninemen_key,_ninemen_resize,_ninemen_play,_ninemen_reduce_motion,_ninemen_moving,_ninemen_tables_ready,_ninemen_sound_on,_ninemen_hint,_ninemen_redo,_ninemen_record,_ninemen_offer_friends,_ninemen_friend_create,_ninemen_friend_join,_ninemen_friend_resume,_ninemen_friend_code,_ninemen_friend_token,_ninemen_friend_state,_ninemen_link_news,_ninemen_qr_code,_ninemen_use_catalogue,_malloc,_free)
+    set(exported _main,_ninemen_key,_ninemen_resize,_ninemen_play,_ninemen_reduce_motion,_ninemen_moving,_ninemen_tables_ready,_ninemen_sound_on,_ninemen_hint,_ninemen_redo,_ninemen_record,_ninemen_offer_friends,_ninemen_friend_create,_ninemen_friend_join,_ninemen_friend_seek,_ninemen_friend_pair,_ninemen_friend_watch,_ninemen_friend_table,_ninemen_friend_record_file,_ninemen_lobby_hello,_ninemen_lobby_receive,_ninemen_lobby_state,_ninemen_friend_resume,_ninemen_friend_code,_ninemen_friend_token,_ninemen_friend_state,_ninemen_link_news,_ninemen_qr_code,_ninemen_use_catalogue,_malloc,_free)
     if(NINEMEN_WEB_THREADS)
         set_target_properties(${target} PROPERTIES OUTPUT_NAME index SUFFIX ".html"
                               LINK_DEPENDS "${shell}")

@@ -10,11 +10,15 @@
 # taps, buttons, written turns and window sizes from a printed seed (tests/web/storm_test.py)
 # must leave the page playing, its console clean. A game with a friend through ninemen-server,
 # the friend's device a plain WebSocket client, and axe-core's checks of its panel
-# (tests/web/friend_test.py). A game between people on an emulated phone by taps alone against a
-# second page: the invitation closing itself, take-backs, a draw declined, resigning with its
-# confirmation, a rematch and a claim, with only the buttons that apply (tests/web/touch_test.py).
-# Then, in a virtual display, the same page in Firefox ESR, which
-# also plays Chromium's page through the server (as the desktop game does, typed in its window),
+# (tests/web/friend_test.py). Play someone: the lobby's lists, a game offered and joined from the
+# list, quick pairing and a wait cancelled, a refused name, the clocks beside the board and the
+# last minute said, a finished game's page and its record's file, the games of this device, axe
+# on the panel and the panel on a phone (tests/web/lobby_test.py). A game between people on an
+# emulated phone by taps alone against a second page: the invitation closing itself, take-backs,
+# a draw declined, resigning with its confirmation, a rematch and a claim, with only the buttons
+# that apply (tests/web/touch_test.py). Then, in a virtual display, the same page in Firefox ESR,
+# which meets Chromium's page in the lobby (tests/web/lobby_test.py) and also plays Chromium's
+# page through the server (as the desktop game does, typed in its window),
 # and in WebKitGTK (tests/web/engines_test.py): a match, its reply and the take-back, and a whole
 # match written in the "Your turn" field, told turn by turn in the live region; and the page's
 # words where it cannot run (no WebGL, a file of either build the host fails
@@ -97,6 +101,8 @@ if [ ! -x "$server" ] || [ ! -x build/default/src/app/ninemen ]; then
     cmake --build --preset default -j"$(nproc)" --target ninemen-server ninemen
 fi
 (cd tests/web && /usr/bin/python3 friend_test.py "../../$server" ../../build/web/site "$plain")
+step "play someone: the lobby, quick pairing, the clocks, a finished game's page and its file"
+(cd tests/web && /usr/bin/python3 lobby_test.py "../../$server" ../../build/web/site)
 step "a game between people on a phone by taps alone, against a second page"
 # From a host name that is not a secure context, so that the page runs its build without threads.
 (cd tests/web && /usr/bin/python3 touch_test.py "../../$server" ../../build/web/site phone.test)
@@ -129,6 +135,8 @@ step "the page in Firefox ESR"
 engines PlayTest.test_firefox SpokenMatchTest.test_firefox
 (cd tests/web && /usr/bin/python3 friend_test.py "../../$server" ../../build/web/site - \
     TwoBrowsersTest DesktopTest)
+(cd tests/web && /usr/bin/python3 lobby_test.py "../../$server" ../../build/web/site \
+    LobbyTwoBrowsersTest)
 (cd tests/web && /usr/bin/python3 keyboard_test.py "$isolating" ForeignEnginesTest.test_firefox)
 step "the page in WebKitGTK"
 engines PlayTest.test_webkitgtk_with_shared_array_buffer \

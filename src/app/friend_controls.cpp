@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string>
 
+#include "app/json_text.h"
+#include "app/refusal_words.h"
 #include "protocol/take_back.h"
 #include "remote/friend_match.h"
 #include "remote/remote_game.h"
@@ -12,25 +14,8 @@ namespace Tolvane {
 
 namespace {
 
-// A string as JSON writes it; the texts are the program's own, so only quotes, backslashes and
-// control characters need escaping.
-std::string quoted(const std::string& text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            out += ' ';
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
-
 std::string field(const char* name, const std::string& value, bool last = false) {
-    return quoted(name) + ":" + value + (last ? "" : ",");
+    return jsonQuoted(name) + ":" + value + (last ? "" : ",");
 }
 std::string field(const char* name, bool value) {
     return field(name, std::string(value ? "true" : "false"));
@@ -62,23 +47,26 @@ std::string friendControls(const FriendMatch* match, std::chrono::steady_clock::
     json += field("connected", match->connected());
     json += field("seated", seated);
     json += field("started", remote.started());
-    json += field("side", quoted(seated ? sideWord(*remote.side()) : ""));
-    json += field("toMove", quoted(sideWord(toMove)));
+    json += field("side", jsonQuoted(seated ? sideWord(*remote.side()) : ""));
+    json += field("toMove", jsonQuoted(sideWord(toMove)));
     json += field("yourTurn", match->myTurn());
     json += field("friendHere", remote.opponentPresent());
     json += field("stored", std::to_string(stored));
-    json += field("offer", quoted(!offerOpen                              ? ""
-                                  : offer->offer == protocol::Offer::DRAW ? "draw"
-                                                                          : "take_back"));
-    json += field("offerBy", quoted(offerOpen ? offerBy : ""));
+    json += field("offer", jsonQuoted(!offerOpen                              ? ""
+                                      : offer->offer == protocol::Offer::DRAW ? "draw"
+                                                                              : "take_back"));
+    json += field("offerBy", jsonQuoted(offerOpen ? offerBy : ""));
     json += field("takeBack",
                   playing && !offer &&
                       protocol::takeBackLength(static_cast<int>(stored), *remote.side()) > 0);
     json += field("claim", playing && match->claimAllowed(now));
     json += field("claimAfter", std::to_string(remote.claimAfter()));
     json += field("over", remote.over());
-    json += field("rematchBy", quoted(rematch ? offerBy : ""));
-    json += field("line", quoted(match->status()), true);
+    json += field("rematchBy", jsonQuoted(rematch ? offerBy : ""));
+    // The server's refusal of this device's last request, in the player's language.
+    json +=
+        field("news", jsonQuoted(match->news().empty() ? "" : translatedRefusal(match->news())));
+    json += field("line", jsonQuoted(match->status()), true);
     return json + "}";
 }
 

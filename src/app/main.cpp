@@ -28,8 +28,10 @@
 #include <emscripten.h>
 
 #include "app/friend_controls.h"
+#include "app/friend_table.h"
 #include "app/web_friends.h"
 #include "language/translate.h"
+#include "protocol/clock.h"
 #endif
 
 #ifdef __EMSCRIPTEN__
@@ -48,6 +50,15 @@ std::shared_ptr<Tolvane::NineMenMorris> nineMen = std::make_shared<Tolvane::Nine
 // next, which comes after FRAME_INTERVAL, about the display's own pace.
 constexpr int REDRAW_TICK = 100;
 constexpr int FRAME_INTERVAL = 16;
+
+#ifdef __EMSCRIPTEN__
+// The page's choice of side: 0 White, 1 Black, 2 (or anything else) either.
+Tolvane::protocol::SideChoice sideChoice(int side) {
+    using Tolvane::protocol::SideChoice;
+    const SideChoice sides[] = {SideChoice::WHITE, SideChoice::BLACK, SideChoice::EITHER};
+    return sides[side >= 0 && side <= 2 ? side : 2];
+}
+#endif
 
 void display() {
     nineMen->display();
@@ -159,12 +170,25 @@ EMSCRIPTEN_KEEPALIVE void ninemen_offer_friends() {
 // The page's panel for a game with a friend: a new game (0 White, 1 Black, 2 either side), a
 // game joined by its code, or a seat held before, kept by the page with its code.
 EMSCRIPTEN_KEEPALIVE void ninemen_friend_create(int side) {
-    using Tolvane::protocol::SideChoice;
-    const SideChoice sides[] = {SideChoice::WHITE, SideChoice::BLACK, SideChoice::EITHER};
-    nineMen->playFriend(Tolvane::RemoteGame::creating(sides[side >= 0 && side <= 2 ? side : 2]));
+    nineMen->playFriend(Tolvane::RemoteGame::creating(sideChoice(side)));
 }
-EMSCRIPTEN_KEEPALIVE void ninemen_friend_join(const char* code) {
-    nineMen->playFriend(Tolvane::RemoteGame::joining(code));
+// `name` is the player's, "" for none; the server refuses a name it does not take, with its
+// reason, which the page's controls show (ninemen_friend_state's "news").
+EMSCRIPTEN_KEEPALIVE void ninemen_friend_join(const char* code, const char* name) {
+    nineMen->playFriend(Tolvane::RemoteGame::joining(code, name));
+}
+// The lobby's games: one offered to anyone with the clock `clock` ("3+2", "1d"), and a game
+// with the next player who asks for the same clock. A clock that does not read starts nothing.
+EMSCRIPTEN_KEEPALIVE void ninemen_friend_seek(int side, const char* clock, const char* name) {
+    if (const auto read = Tolvane::protocol::readClock(clock).clock)
+        nineMen->playFriend(Tolvane::RemoteGame::seeking(sideChoice(side), *read, name));
+}
+EMSCRIPTEN_KEEPALIVE void ninemen_friend_pair(const char* clock, const char* name) {
+    if (const auto read = Tolvane::protocol::readClock(clock).clock)
+        nineMen->playFriend(Tolvane::RemoteGame::pairing(*read, name));
+}
+EMSCRIPTEN_KEEPALIVE void ninemen_friend_watch(const char* code) {
+    nineMen->playFriend(Tolvane::RemoteGame::watching(code));
 }
 EMSCRIPTEN_KEEPALIVE void ninemen_friend_resume(const char* code, const char* token) {
     nineMen->playFriend(Tolvane::RemoteGame::resuming(code, token));
@@ -186,6 +210,20 @@ EMSCRIPTEN_KEEPALIVE const char* ninemen_friend_state() {
     static std::string state;
     state = Tolvane::friendControls(nineMen->friendMatch(), std::chrono::steady_clock::now());
     return state.c_str();
+}
+// What the page shows beside the board of a game between people (app/friend_table.h): names,
+// clocks ticking, the result; as JSON, valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* ninemen_friend_table() {
+    static std::string table;
+    table = Tolvane::friendTable(nineMen->friendMatch(), std::chrono::steady_clock::now());
+    return table.c_str();
+}
+// The game between people shown as a file to keep (remote/game_record_file.h), played on `date`
+// ("YYYY.MM.DD"); "" without one. Valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* ninemen_friend_record_file(const char* date) {
+    static std::string file;
+    file = Tolvane::friendRecordFile(nineMen->friendMatch(), date);
+    return file.c_str();
 }
 }
 

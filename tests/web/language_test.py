@@ -229,7 +229,8 @@ class PseudoLanguageTest(LanguagePage):
     # Texts that are no message of the page: the keys' letters, the strengths, the languages'
     # own names, and what the game and its server write (the game's catalogue translates it).
     NOT_MESSAGES = ("button > b, #strengths button, #language, #game-status, #announcer, "
-                    "#turns, #friend-words, #status, #friend-shown-code, #friend-link")
+                    "#turns, #friend-words, #status, #friend-shown-code, #friend-link, "
+                    ".clock-mark, #lobby-clock option:not([value='1d'])")
 
     def test_no_text_of_the_page_is_outside_the_catalogue(self):
         page = self.open("?lang=qps")
@@ -261,7 +262,9 @@ class PseudoLanguageTest(LanguagePage):
                 self.assertRegex(self.read(page, f"describeFriendGame({state})"),
                                  self.SENTENCES)
         for script in ["fileFailed('index.wasm', translate('no answer from the host'))",
-                       "document.getElementById('sound').lastChild.data"]:
+                       "document.getElementById('sound').lastChild.data",
+                       "clockWords('2d')", "clockWords('none')",
+                       "document.querySelector('#lobby-clock option[value=\"1d\"]').textContent"]:
             with self.subTest(script=script):
                 self.assertRegex(self.read(page, script), re.compile(r"^⟦.*⟧$", re.S))
         # What goes to the live region from the page, with the game's announcer stood in for.

@@ -94,6 +94,9 @@ function translatePage() {
   document.title = translate(title);
   showSound();
   if (friend.shown) showFriendControls(friend);
+  showLobbyWaiting();
+  showLobbyLists();
+  tableText = '';  // the clocks' and the result's words again, at the next reading
   if (friendLink.href) labelQrCode(friendLink.href);
   useGameCatalogue();
   fit();
