@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "app/audio.h"
+#include "app/refusal_words.h"
 #include "language/language_choice.h"
 #include "language/translate.h"
 #include "match/game.h"
 #include "match/typed_turn.h"
-#include "protocol/refusals.h"
 #include "remote/friend_match.h"
 #include "ui/clock_lines.h"
 #include "ui/friend_screen.h"
@@ -29,14 +29,6 @@ using Global::LOBBY_SCREEN;
 using Global::MENU_SCREEN;
 
 namespace {
-
-// The server's answer in the player's language: a refusal in set words as the catalogue has it,
-// one with a number or a code read back into its pattern first.
-std::string translatedRefusal(const std::string& english) {
-    if (auto words = protocol::refusals::readBack(english))
-        return trFilled(words->pattern, words->parts);
-    return tr(english.c_str());
-}
 
 constexpr unsigned char ESCAPE = 27;
 constexpr unsigned char CTRL_Z = 0x1A;  // the character the window reports for Ctrl+Z
