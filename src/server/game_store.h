@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -10,8 +12,8 @@ namespace Tolvane {
 // Where the games live between runs of the server, one call per change. Each write returns only
 // once the change is durable, and returns false when it could not be made so; then nothing was
 // written. Inside a group the writes become durable together when the group ends, so that many
-// changes cost one sync. A store shared by several servers (a database server in SQLite's
-// place) implements the same calls.
+// changes cost one sync. A store shared by several servers (PostgreSQL in SQLite's place)
+// implements the same calls, and tells each server which games the others changed.
 class GameStore {
 public:
     virtual ~GameStore() = default;
@@ -39,9 +41,18 @@ public:
 
     // Every game, each with its turns in order.
     virtual std::vector<GameRecord> loadAll() = 0;
+    // The game `code` as loadAll gives it; none when no game has the code.
+    virtual std::optional<GameRecord> load(std::string_view code) = 0;
     // Drops every game created before `before` whose second seat was never taken; returns how
     // many.
     virtual int expireUnjoined(Seconds before) = 0;
+
+    // For a store that other servers write too: a descriptor that becomes readable when they may
+    // have changed games; -1 for a store this server alone writes.
+    virtual int changeDescriptor() const { return -1; }
+    // Adds to `codes` the games the other servers changed since the last call, in no order and
+    // perhaps more than once; false when the store lost its link to the games.
+    virtual bool changes(std::vector<std::string>& /*codes*/) { return true; }
 };
 
 }  // namespace Tolvane

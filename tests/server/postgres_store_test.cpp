@@ -1,0 +1,140 @@
+// PostgreSQL's store shared by two servers: the database refuses the second writer of a turn
+// without spoiling the group around it, and each store hears of the other's changes, and of
+// its own never, once they are committed.
+
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "postgres_cluster.h"
+#include "rules/global.h"
+#include "server/postgres_store.h"
+#include "store_place.h"
+
+namespace Tolvane {
+namespace {
+
+using testing::StoreKind;
+using testing::StorePlace;
+
+GameRecord joinedGame(const char* code) {
+    GameRecord record;
+    record.code = code;
+    record.created = 100;
+    record.whiteHash = "w";
+    record.blackHash = "b";
+    return record;
+}
+
+// The codes `store` hears of within two seconds, waiting on its descriptor as a server does,
+// until it has heard `atLeast`.
+std::vector<std::string> heard(GameStore& store, std::size_t atLeast) {
+    std::vector<std::string> codes;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (codes.size() < atLeast && std::chrono::steady_clock::now() < until) {
+        pollfd ready{store.changeDescriptor(), POLLIN, 0};
+        poll(&ready, 1, 100);
+        EXPECT_TRUE(store.changes(codes));
+    }
+    return codes;
+}
+
+class TwoServers : public ::testing::Test {
+protected:
+    void SetUp() override {
+        first_ = place_.open();
+        second_ = place_.open();
+        ASSERT_TRUE(first_ && second_);
+        ASSERT_TRUE(first_->addGame(joinedGame("AAAAAA")));
+        // What setting up told the second is no part of the test.
+        heard(*second_, 1);
+    }
+
+    StorePlace place_{StoreKind::POSTGRES};
+    std::unique_ptr<GameStore> first_;
+    std::unique_ptr<GameStore> second_;
+};
+
+TEST_F(TwoServers, TheSecondWriterOfATurnIsRefusedAndItsGroupGoesOn) {
+    ASSERT_TRUE(first_->addTurn("AAAAAA", 1, "d2"));
+    second_->beginGroup();
+    EXPECT_FALSE(second_->addTurn("AAAAAA", 1, "g7"));
+    EXPECT_TRUE(second_->addTurn("AAAAAA", 2, "d6"));
+    EXPECT_TRUE(second_->endGroup());
+    EXPECT_EQ(first_->load("AAAAAA")->turns, (std::vector<std::string>{"d2", "d6"}));
+    // Two writers of a new game's code, and of a seat, the same.
+    EXPECT_FALSE(second_->addGame(joinedGame("AAAAAA")));
+    GameRecord lone = joinedGame("CCCCCC");
+    lone.blackHash.clear();
+    ASSERT_TRUE(first_->addGame(lone));
+    EXPECT_TRUE(first_->seat("CCCCCC", Side::Black, "b1"));
+    EXPECT_FALSE(second_->seat("CCCCCC", Side::Black, "b2"));
+    EXPECT_EQ(second_->load("CCCCCC")->blackHash, "b1");
+}
+
+TEST_F(TwoServers, EachHearsOfTheOthersChangesOnceCommitted) {
+    first_->beginGroup();
+    ASSERT_TRUE(first_->addTurn("AAAAAA", 1, "d2"));
+    ASSERT_TRUE(first_->addTurn("AAAAAA", 2, "d6"));
+    std::vector<std::string> early;
+    ASSERT_TRUE(second_->changes(early));
+    EXPECT_EQ(early, std::vector<std::string>{});  // nothing before the commit
+    ASSERT_TRUE(first_->endGroup());
+    EXPECT_EQ(heard(*second_, 1), std::vector<std::string>{"AAAAAA"});  // once for the group
+
+    // Every kind of change is told, to the other alone.
+    GameRecord lone = joinedGame("CCCCCC");
+    lone.blackHash.clear();
+    const struct {
+        const char* name;
+        std::function<bool(GameStore&)> change;
+        const char* code;
+    } changes[] = {
+        {"a game", [&](GameStore& s) { return s.addGame(lone); }, "CCCCCC"},
+        {"a seat", [](GameStore& s) { return s.seat("CCCCCC", Side::Black, "b"); }, "CCCCCC"},
+        {"a take-back", [](GameStore& s) { return s.dropTurns("AAAAAA", 2); }, "AAAAAA"},
+        {"an end",
+         [](GameStore& s) {
+             return s.finish("AAAAAA", {Side::White, protocol::EndReason::RESIGNED});
+         },
+         "AAAAAA"},
+        {"a game dropped", [](GameStore& s) { return s.dropGame("CCCCCC"); }, "CCCCCC"},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.change(*second_));
+        EXPECT_EQ(heard(*first_, 1), std::vector<std::string>{c.code});
+        std::vector<std::string> own;
+        ASSERT_TRUE(second_->changes(own));
+        EXPECT_EQ(own, std::vector<std::string>{});
+    }
+}
+
+TEST_F(TwoServers, ALostLinkIsToldAsSuch) {
+    // The database ends the first store's session, as a restart of PostgreSQL would.
+    PGconn* admin = PQconnectdb(place_.where().c_str());
+    PGresult* ended = PQexec(admin,
+                             "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                             "WHERE datname = current_database() AND pid <> pg_backend_pid()");
+    EXPECT_EQ(PQresultStatus(ended), PGRES_TUPLES_OK);
+    PQclear(ended);
+    PQfinish(admin);
+    std::vector<std::string> codes;
+    bool linked = true;
+    for (int tries = 0; tries < 20 && linked; ++tries) {
+        pollfd ready{first_->changeDescriptor(), POLLIN, 0};
+        poll(&ready, 1, 100);
+        linked = first_->changes(codes);
+    }
+    EXPECT_FALSE(linked);
+    EXPECT_FALSE(first_->addTurn("AAAAAA", 1, "d2"));
+}
+
+}  // namespace
+}  // namespace Tolvane
