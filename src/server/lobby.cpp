@@ -142,7 +142,7 @@ std::vector<Delivery> Lobby::handle(ConnectionId from, const ClientMessage& m, I
         default:
             break;
     }
-    const auto it = games_.find(m.code);
+    const auto it = find(m.code, now);
     if (it == games_.end())
         return {refusal(from, protocol::refusals::english(protocol::refusals::NO_SUCH_GAME, m.code),
                         kindName(m.kind), m.code)};
@@ -267,7 +267,13 @@ std::vector<Delivery> Lobby::withdraw(ConnectionId from, const ClientMessage& m)
 
 bool Lobby::dropOpen(const std::string& code, std::vector<Delivery>& out) {
     if (!store_.dropGame(code)) return false;
+    forget(code, out);
+    return true;
+}
+
+void Lobby::forget(const std::string& code, std::vector<Delivery>& out) {
     const auto node = games_.extract(code);
+    if (node.empty()) return;
     ServerMessage over;
     over.kind = ServerKind::RESULT;
     over.code = code;
@@ -275,9 +281,42 @@ bool Lobby::dropOpen(const std::string& code, std::vector<Delivery>& out) {
     tellAll(node.mapped(), {over}, out);
     for (ConnectionId follower : node.mapped().followers)
         following_[follower].erase(code);
-    // Never started, it had no deadline.
+    if (node.mapped().due) deadlines_.erase({*node.mapped().due, code});
     removeOpen(code);
-    return true;
+}
+
+std::map<std::string, Lobby::Table, std::less<>>::iterator Lobby::find(const std::string& code,
+                                                                       Instant now) {
+    const auto it = games_.find(code);
+    if (it != games_.end() || code.empty()) return it;
+    std::optional<GameRecord> stored = store_.load(code);
+    if (!stored) return games_.end();
+    addTable(std::move(*stored), now);
+    return games_.find(code);
+}
+
+std::vector<Delivery> Lobby::refresh(const std::vector<std::string>& codes, Instant now) {
+    std::vector<Delivery> out;
+    for (const std::string& code : std::set<std::string>(codes.begin(), codes.end()))
+        reload(code, now, out);
+    if (!listeners_.empty()) tellList(out);
+    return out;
+}
+
+void Lobby::reload(const std::string& code, Instant now, std::vector<Delivery>& out) {
+    const auto it = games_.find(code);
+    std::optional<GameRecord> stored = store_.load(code);
+    if (it == games_.end()) {
+        if (stored) addTable(std::move(*stored), now);
+        return;
+    }
+    if (!stored) return forget(code, out);
+    Table& table = it->second;
+    tellAll(table, table.referee.reload(std::move(*stored), now).notices, out);
+    // Joined on another server, it is open no longer.
+    if (table.referee.started()) removeOpen(code);
+    advance(table, now, out);
+    reindex(table);
 }
 
 std::vector<Delivery> Lobby::list(ConnectionId from, Instant now) {

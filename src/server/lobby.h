@@ -61,6 +61,10 @@ public:
     std::optional<Instant> nextDeadline() const;
     // Drops the games never joined that are too old.
     void expire(Seconds now);
+    // Other servers sharing the store changed the games `codes`: each is read again and its
+    // followers told what changed; a game gone from the store is over for them (aborted), and a
+    // game new to this server is taken in.
+    std::vector<Delivery> refresh(const std::vector<std::string>& codes, Instant now);
 
     // The same, for a caller whose time is in whole seconds.
     void load(Seconds now) { load(instantOf(now)); }
@@ -123,6 +127,13 @@ private:
     std::vector<Delivery> rematch(ConnectionId from, Table& table, const protocol::ClientMessage& m,
                                   Instant now);
 
+    // The game `code` read again from the store, with what its followers are told.
+    void reload(const std::string& code, Instant now, std::vector<Delivery>& out);
+    // The table of `code`, read from the store should another server have made the game since
+    // this one loaded the games; games_.end() when no game has the code.
+    std::map<std::string, Table, std::less<>>::iterator find(const std::string& code, Instant now);
+    // The game `code` is gone: its followers are told it was aborted, and it leaves the lobby.
+    void forget(const std::string& code, std::vector<Delivery>& out);
     // Stores `record` under a code no game has, which it sets; false when the store refused.
     bool addGame(GameRecord& record);
     Table& addTable(GameRecord record, Instant now);
