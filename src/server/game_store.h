@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +9,17 @@
 #include "server/game_record.h"
 
 namespace Tolvane {
+
+// Another server's word on a game's seats, through a shared store: the holder of `side` came to
+// it or left it; or, without a side, its question to every server: whose seats are here?
+struct PresenceNews {
+    int server = 0;    // the store's name for the server that told it
+    std::string code;  // "*" in a question: of every game
+    std::optional<Side> side;
+    bool present = false;
+
+    friend bool operator==(const PresenceNews&, const PresenceNews&) = default;
+};
 
 // Where the games live between runs of the server, one call per change. Each write returns only
 // once the change is durable, and returns false when it could not be made so; then nothing was
@@ -48,11 +60,22 @@ public:
     virtual int expireUnjoined(Seconds before) = 0;
 
     // For a store that other servers write too: a descriptor that becomes readable when they may
-    // have changed games; -1 for a store this server alone writes.
+    // have changed games or told of seats; -1 for a store this server alone writes.
     virtual int changeDescriptor() const { return -1; }
     // Adds to `codes` the games the other servers changed since the last call, in no order and
-    // perhaps more than once; false when the store lost its link to the games.
-    virtual bool changes(std::vector<std::string>& /*codes*/) { return true; }
+    // perhaps more than once, and to `presence` what they told of seats, in order; false when
+    // the store lost its link to the games.
+    virtual bool changes(std::vector<std::string>& /*codes*/,
+                         std::vector<PresenceNews>& /*presence*/) {
+        return true;
+    }
+    // Tells the other servers that this one's holder of `side` came or left; without a side,
+    // asks them whose seats of `code` ("*": of every game) they hold. Sent when the group ends.
+    virtual void tellPresence(std::string_view /*code*/, std::optional<Side> /*side*/,
+                              bool /*present*/) {}
+    // The servers that share the store now, by the names PresenceNews gives them; false when it
+    // cannot tell, or none shares it.
+    virtual bool servers(std::set<int>& /*live*/) { return false; }
 };
 
 }  // namespace Tolvane

@@ -53,13 +53,16 @@ void Lobby::load(Instant now) {
     for (GameRecord& record : store_.loadAll()) {
         addTable(std::move(record), now);
     }
+    // Servers already running may hold seats of these games.
+    store_.tellPresence("*", std::nullopt, false);
 }
 
 Lobby::Table& Lobby::addTable(GameRecord record, Instant now) {
     const std::string code = record.code;
     Table& table =
         games_
-            .emplace(code, Table{Referee(std::move(record), store_, now, claimAfter_), {}, {}, {}})
+            .emplace(code,
+                     Table{Referee(std::move(record), store_, now, claimAfter_), {}, {}, {}, {}})
             .first->second;
     reindex(table);
     return table;
@@ -292,14 +295,68 @@ std::map<std::string, Lobby::Table, std::less<>>::iterator Lobby::find(const std
     std::optional<GameRecord> stored = store_.load(code);
     if (!stored) return games_.end();
     addTable(std::move(*stored), now);
+    store_.tellPresence(code, std::nullopt, false);
     return games_.find(code);
 }
 
-std::vector<Delivery> Lobby::refresh(const std::vector<std::string>& codes, Instant now) {
+std::vector<Delivery> Lobby::refresh(const std::vector<std::string>& codes,
+                                     const std::vector<PresenceNews>& presence, Instant now) {
     std::vector<Delivery> out;
     for (const std::string& code : std::set<std::string>(codes.begin(), codes.end()))
         reload(code, now, out);
+    for (const PresenceNews& news : presence)
+        hear(news, now, out);
     if (!listeners_.empty()) tellList(out);
+    return out;
+}
+
+void Lobby::hear(const PresenceNews& news, Instant now, std::vector<Delivery>& out) {
+    if (!news.side) {
+        if (news.code != "*") {
+            if (const auto it = games_.find(news.code); it != games_.end()) tellSeats(it->second);
+            return;
+        }
+        for (const auto& [code, table] : games_)
+            tellSeats(table);
+        return;
+    }
+    // A game not held here is asked about when it is taken in.
+    const auto it = games_.find(news.code);
+    if (it == games_.end()) return;
+    it->second.elsewhere[news.server][indexOf(*news.side)] = news.present;
+    heldElsewhere_[news.server].insert(news.code);
+    seatPresence(it->second, *news.side, now, out);
+}
+
+void Lobby::tellSeats(const Table& table) {
+    for (const Side side : {Side::White, Side::Black})
+        if (!table.seated[indexOf(side)].empty())
+            store_.tellPresence(table.referee.code(), side, true);
+}
+
+void Lobby::seatPresence(Table& table, Side side, Instant now, std::vector<Delivery>& out) {
+    bool present = !table.seated[indexOf(side)].empty();
+    for (const auto& [server, sides] : table.elsewhere)
+        present = present || sides[indexOf(side)];
+    tellAll(table, table.referee.presence(side, present, secondsOf(now)).notices, out);
+}
+
+std::vector<Delivery> Lobby::keepServers(const std::set<int>& live, Instant now) {
+    std::vector<Delivery> out;
+    for (auto server = heldElsewhere_.begin(); server != heldElsewhere_.end();) {
+        if (live.contains(server->first)) {
+            ++server;
+            continue;
+        }
+        for (const std::string& code : server->second) {
+            const auto it = games_.find(code);
+            if (it == games_.end()) continue;
+            it->second.elsewhere.erase(server->first);
+            for (const Side side : {Side::White, Side::Black})
+                seatPresence(it->second, side, now, out);
+        }
+        server = heldElsewhere_.erase(server);
+    }
     return out;
 }
 
@@ -307,7 +364,9 @@ void Lobby::reload(const std::string& code, Instant now, std::vector<Delivery>& 
     const auto it = games_.find(code);
     std::optional<GameRecord> stored = store_.load(code);
     if (it == games_.end()) {
-        if (stored) addTable(std::move(*stored), now);
+        if (!stored) return;
+        addTable(std::move(*stored), now);
+        store_.tellPresence(code, std::nullopt, false);
         return;
     }
     if (!stored) return forget(code, out);
@@ -475,8 +534,10 @@ std::vector<Delivery> Lobby::sit(ConnectionId from, Table& table, protocol::Seat
     following_[from].insert(table.referee.code());
     std::vector<Delivery> out;
     if (seat == protocol::WATCHING) return out;
-    table.seated[indexOf(*seat)].insert(from);
-    tellAll(table, table.referee.presence(*seat, true, secondsOf(now)).notices, out);
+    std::set<ConnectionId>& seated = table.seated[indexOf(*seat)];
+    if (seated.empty()) store_.tellPresence(table.referee.code(), *seat, true);
+    seated.insert(from);
+    seatPresence(table, *seat, now, out);
     return out;
 }
 
@@ -497,8 +558,10 @@ std::vector<Delivery> Lobby::leave(ConnectionId from, Instant now) {
         table.followers.erase(from);
         for (const Side side : {Side::White, Side::Black})
             if (std::set<ConnectionId>& seated = table.seated[indexOf(side)];
-                seated.erase(from) > 0 && seated.empty())
-                tellAll(table, table.referee.presence(side, false, secondsOf(now)).notices, out);
+                seated.erase(from) > 0 && seated.empty()) {
+                store_.tellPresence(code, side, false);
+                seatPresence(table, side, now, out);
+            }
         tellWatchers(table, before, out);
     }
     if (!listeners_.empty()) tellList(out);
@@ -593,6 +656,7 @@ std::vector<Delivery> Lobby::rematch(ConnectionId from, Table& table, const Clie
     for (const Side side : {Side::White, Side::Black}) {
         const Side swapped = opponent(side);
         const std::set<ConnectionId> seated = std::exchange(table.seated[indexOf(side)], {});
+        if (!seated.empty()) store_.tellPresence(previous, side, false);
         for (ConnectionId connection : seated) {
             table.followers.erase(connection);
             following_[connection].erase(previous);

@@ -42,6 +42,7 @@ CREATE TABLE IF NOT EXISTS turns (
     PRIMARY KEY (code, number)
 );
 LISTEN ninemen_games;
+LISTEN ninemen_presence;
 )";
 
 using Value = std::variant<std::int64_t, std::string_view, std::nullptr_t>;
@@ -284,15 +285,45 @@ int PostgresStore::changeDescriptor() const {
     return PQsocket(db_);
 }
 
-bool PostgresStore::changes(std::vector<std::string>& codes) {
+bool PostgresStore::changes(std::vector<std::string>& codes, std::vector<PresenceNews>& presence) {
     if (PQconsumeInput(db_) == 0) return false;
     const int self = PQbackendPID(db_);
     while (PGnotify* notice = PQnotifies(db_)) {
         // This server's own changes come back to it too.
-        if (notice->be_pid != self) codes.emplace_back(notice->extra);
+        if (notice->be_pid != self) {
+            const std::string_view channel = notice->relname;
+            const std::string_view payload = notice->extra;
+            if (channel == CHANNEL) codes.emplace_back(payload);
+            if (const std::size_t space = payload.find(' ');
+                channel == PRESENCE_CHANNEL && space != std::string_view::npos) {
+                PresenceNews news{notice->be_pid, std::string(payload.substr(0, space)), {}, false};
+                const std::string_view word = payload.substr(space + 1);
+                if (word.size() == 2) {
+                    news.side = word[0] == 'W' ? Side::White : Side::Black;
+                    news.present = word[1] == '+';
+                }
+                presence.push_back(std::move(news));
+            }
+        }
         PQfreemem(notice);
     }
     return PQstatus(db_) == CONNECTION_OK;
+}
+
+void PostgresStore::tellPresence(std::string_view code, std::optional<Side> side, bool present) {
+    std::string payload(code);
+    payload += !side ? " ?" : side == Side::White ? " W" : " B";
+    if (side) payload += present ? '+' : '-';
+    run(db_, "SELECT pg_notify('ninemen_presence', $1)", {std::string_view(payload)});
+}
+
+bool PostgresStore::servers(std::set<int>& live) {
+    const Result found =
+        run(db_, "SELECT pid FROM pg_stat_activity WHERE datname = current_database()", {});
+    if (!found.ok()) return false;
+    for (int row = 0; row < found.rows(); ++row)
+        live.insert(static_cast<int>(found.number(row, 0)));
+    return true;
 }
 
 }  // namespace Tolvane

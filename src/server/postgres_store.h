@@ -15,11 +15,13 @@ namespace Tolvane {
 // (PostgreSQL syncs a commit before it returns) before the call returns, and the database holds
 // the uniqueness of a game's code and of each (code, turn number), so that of two servers
 // writing the same turn the second is refused. Every change is announced on the channel
-// CHANNEL with the game's code (LISTEN/NOTIFY), delivered at commit; the store listens to it
-// and hands the codes other servers changed to changes(). One thread at a time.
+// CHANNEL with the game's code (LISTEN/NOTIFY), delivered at commit, and the seats' presence on
+// PRESENCE_CHANNEL as "CODE W+", "CODE B-" or "CODE ?"; the store listens to both and hands
+// what other servers told to changes(). One thread at a time.
 class PostgresStore : public GameStore {
 public:
     static constexpr const char* CHANNEL = "ninemen_games";
+    static constexpr const char* PRESENCE_CHANNEL = "ninemen_presence";
 
     // Connects by `uri` (a libpq URI, postgresql://... or postgres://...), making the tables
     // when missing; nullptr with the reason in `error` when it cannot.
@@ -43,7 +45,10 @@ public:
     std::optional<GameRecord> load(std::string_view code) override;
     int expireUnjoined(Seconds before) override;
     int changeDescriptor() const override;
-    bool changes(std::vector<std::string>& codes) override;
+    bool changes(std::vector<std::string>& codes, std::vector<PresenceNews>& presence) override;
+    void tellPresence(std::string_view code, std::optional<Side> side, bool present) override;
+    // The backends connected to the database: a server is named by its connection's backend.
+    bool servers(std::set<int>& live) override;
 
 private:
     explicit PostgresStore(pg_conn* db) : db_(db) {}

@@ -17,6 +17,7 @@
 #include <iostream>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -106,7 +107,12 @@ struct Server::Impl {
     net::signal_set signals_{ioc_};
     // The store's descriptor, when other servers share it: readable when they changed games.
     net::posix::stream_descriptor changes_{ioc_};
-    std::vector<std::string> changed_;  // codes heard of and not yet read again
+    std::vector<std::string> changed_;    // codes heard of and not yet read again
+    std::vector<PresenceNews> presence_;  // seats told of and not yet shown
+    // How often the servers sharing the store are counted, so that the seats held on one that
+    // stopped are away.
+    static constexpr auto SERVERS_PERIOD = std::chrono::seconds(3);
+    net::steady_timer servers_{ioc_};
     std::unordered_map<ConnectionId, std::weak_ptr<Connection>> connections_;
     ConnectionId nextId_ = 1;
     // Read by port() from any thread, written once by start().
@@ -127,6 +133,7 @@ struct Server::Impl {
     void waitForDeadline();
     // Reads again the games other servers changed, as soon as they tell of it.
     void watchChanges();
+    void countServers();
     void deliver(const std::vector<Delivery>& deliveries) {
         for (const Delivery& d : deliveries)
             if (const auto it = connections_.find(d.to); it != connections_.end())
@@ -363,11 +370,12 @@ bool Server::Impl::handle(Work work) {
     std::vector<Delivery> out;
     store_.beginGroup();
     work(out);
-    // The games other servers changed meanwhile are read again in the same group.
-    bool linked = store_.changes(changed_);
-    if (!changed_.empty()) {
-        std::vector<Delivery> caused =
-            lobby_.refresh(std::exchange(changed_, {}), options_.clock());
+    // The games other servers changed meanwhile are read again in the same group, and the
+    // seats they told of shown.
+    const bool linked = store_.changes(changed_, presence_);
+    if (!changed_.empty() || !presence_.empty()) {
+        std::vector<Delivery> caused = lobby_.refresh(
+            std::exchange(changed_, {}), std::exchange(presence_, {}), options_.clock());
         std::move(caused.begin(), caused.end(), std::back_inserter(out));
     }
     if (!store_.endGroup() || !linked) {
@@ -379,11 +387,25 @@ bool Server::Impl::handle(Work work) {
     deliver(out);
     // The store may have read other servers' news with its own answers, where the descriptor
     // no longer shows them.
-    if (store_.changes(changed_) && !changed_.empty())
+    if (store_.changes(changed_, presence_) && (!changed_.empty() || !presence_.empty()))
         net::post(ioc_, [this] {
             if (handle(NoWork{})) waitForDeadline();
         });
     return true;
+}
+
+void Server::Impl::countServers() {
+    servers_.expires_after(SERVERS_PERIOD);
+    servers_.async_wait([this](beast::error_code ec) {
+        if (ec) return;
+        const bool stored = handle([this](std::vector<Delivery>& out) {
+            std::set<int> live;
+            if (store_.servers(live)) out = lobby_.keepServers(live, options_.clock());
+        });
+        if (!stored) return;
+        waitForDeadline();
+        countServers();
+    });
 }
 
 void Server::Impl::watchChanges() {
@@ -466,6 +488,7 @@ bool Server::start(std::string& error) {
     if (const int shared = s.store_.changeDescriptor(); shared >= 0) {
         s.changes_.assign(::dup(shared));
         s.watchChanges();
+        s.countServers();
     }
     s.accept();
     s.expireLater();

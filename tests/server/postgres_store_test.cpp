@@ -8,8 +8,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "postgres_cluster.h"
@@ -32,17 +35,29 @@ GameRecord joinedGame(const char* code) {
     return record;
 }
 
-// The codes `store` hears of within two seconds, waiting on its descriptor as a server does,
-// until it has heard `atLeast`.
-std::vector<std::string> heard(GameStore& store, std::size_t atLeast) {
+// What `store` hears of within two seconds, waiting on its descriptor as a server does, until
+// it has heard `atLeast` codes and seats.
+struct Heard {
     std::vector<std::string> codes;
+    std::vector<PresenceNews> presence;
+};
+Heard heard(GameStore& store, std::size_t atLeast) {
+    Heard told;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (codes.size() < atLeast && std::chrono::steady_clock::now() < until) {
+    while (told.codes.size() + told.presence.size() < atLeast &&
+           std::chrono::steady_clock::now() < until) {
         pollfd ready{store.changeDescriptor(), POLLIN, 0};
         poll(&ready, 1, 100);
-        EXPECT_TRUE(store.changes(codes));
+        EXPECT_TRUE(store.changes(told.codes, told.presence));
     }
-    return codes;
+    return told;
+}
+
+// What `store` has heard already, waiting for nothing.
+Heard already(GameStore& store) {
+    Heard told;
+    EXPECT_TRUE(store.changes(told.codes, told.presence));
+    return told;
 }
 
 class TwoServers : public ::testing::Test {
@@ -82,11 +97,9 @@ TEST_F(TwoServers, EachHearsOfTheOthersChangesOnceCommitted) {
     first_->beginGroup();
     ASSERT_TRUE(first_->addTurn("AAAAAA", 1, "d2"));
     ASSERT_TRUE(first_->addTurn("AAAAAA", 2, "d6"));
-    std::vector<std::string> early;
-    ASSERT_TRUE(second_->changes(early));
-    EXPECT_EQ(early, std::vector<std::string>{});  // nothing before the commit
+    EXPECT_EQ(already(*second_).codes, std::vector<std::string>{});  // nothing before the commit
     ASSERT_TRUE(first_->endGroup());
-    EXPECT_EQ(heard(*second_, 1), std::vector<std::string>{"AAAAAA"});  // once for the group
+    EXPECT_EQ(heard(*second_, 1).codes, std::vector<std::string>{"AAAAAA"});  // once for the group
 
     // Every kind of change is told, to the other alone.
     GameRecord lone = joinedGame("CCCCCC");
@@ -109,11 +122,39 @@ TEST_F(TwoServers, EachHearsOfTheOthersChangesOnceCommitted) {
     for (const auto& c : changes) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(c.change(*second_));
-        EXPECT_EQ(heard(*first_, 1), std::vector<std::string>{c.code});
-        std::vector<std::string> own;
-        ASSERT_TRUE(second_->changes(own));
-        EXPECT_EQ(own, std::vector<std::string>{});
+        EXPECT_EQ(heard(*first_, 1).codes, std::vector<std::string>{c.code});
+        EXPECT_EQ(already(*second_).codes, std::vector<std::string>{});
     }
+}
+
+// Seats come and go, and questions, from the server named as PostgreSQL names its connection,
+// which is among the servers while it is connected.
+TEST_F(TwoServers, SeatsAreToldWithTheServerThatHoldsThem) {
+    std::set<int> live;
+    ASSERT_TRUE(first_->servers(live));
+    EXPECT_EQ(live.size(), 2u);
+    second_->tellPresence("AAAAAA", Side::White, true);
+    second_->tellPresence("AAAAAA", Side::Black, false);
+    second_->tellPresence("*", std::nullopt, false);
+    const Heard told = heard(*first_, 3);
+    ASSERT_EQ(told.presence.size(), 3u);
+    const int server = told.presence[0].server;
+    EXPECT_TRUE(live.contains(server));
+    EXPECT_EQ(told.presence, (std::vector<PresenceNews>{{server, "AAAAAA", Side::White, true},
+                                                        {server, "AAAAAA", Side::Black, false},
+                                                        {server, "*", std::nullopt, false}}));
+    EXPECT_EQ(already(*second_).presence, std::vector<PresenceNews>{});  // none of its own
+
+    second_.reset();
+    std::set<int> after;
+    // The server's session ends a moment after its connection closes.
+    for (int tries = 0; tries < 50; ++tries) {
+        after.clear();
+        ASSERT_TRUE(first_->servers(after));
+        if (!after.contains(server)) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_FALSE(after.contains(server));
 }
 
 TEST_F(TwoServers, ALostLinkIsToldAsSuch) {
@@ -125,12 +166,12 @@ TEST_F(TwoServers, ALostLinkIsToldAsSuch) {
     EXPECT_EQ(PQresultStatus(ended), PGRES_TUPLES_OK);
     PQclear(ended);
     PQfinish(admin);
-    std::vector<std::string> codes;
+    Heard told;
     bool linked = true;
     for (int tries = 0; tries < 20 && linked; ++tries) {
         pollfd ready{first_->changeDescriptor(), POLLIN, 0};
         poll(&ready, 1, 100);
-        linked = first_->changes(codes);
+        linked = first_->changes(told.codes, told.presence);
     }
     EXPECT_FALSE(linked);
     EXPECT_FALSE(first_->addTurn("AAAAAA", 1, "d2"));

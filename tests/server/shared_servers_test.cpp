@@ -1,8 +1,9 @@
 // Two ninemen-server processes on one PostgreSQL serve the same games: a game made on one is
 // joined and played on the other, each turn reaching the opponent through the database; of two
-// servers given the same turn at once, one stores it; and when the first is killed with SIGKILL
-// its player takes the seat again on the second and plays on, no turn lost or doubled and the
-// clock as it stood.
+// servers given the same turn at once, one stores it; a player connected to one is present on
+// the other, and cannot be claimed against there; and when the first is killed with SIGKILL its
+// player is away on the second until taking the seat again there, and plays on, no turn lost or
+// doubled and the clock as it stood.
 
 #include <gtest/gtest.h>
 
@@ -64,10 +65,12 @@ TEST(SharedServers, AGamePlaysOnAcrossServersAndOnTheSecondAfterTheFirstIsKilled
     ASSERT_FALSE(place.where().empty());
     const unsigned short firstPort = testing::freePort();
     const unsigned short secondPort = testing::freePort();
-    // They serve no page; a URI has no folder beside it for one.
-    const std::vector<std::string> noSite{"--site", "/nonexistent/ninemen-site"};
-    testing::ServerProcess first(place.where(), firstPort, noSite);
-    testing::ServerProcess second(place.where(), secondPort, noSite);
+    // They serve no page (a URI has no folder beside it for one); a player away a second may
+    // be claimed against.
+    const std::vector<std::string> options{"--site", "/nonexistent/ninemen-site", "--claim-after",
+                                           "1"};
+    testing::ServerProcess first(place.where(), firstPort, options);
+    testing::ServerProcess second(place.where(), secondPort, options);
     ASSERT_TRUE(listening(firstPort));
     ASSERT_TRUE(listening(secondPort));
 
@@ -84,6 +87,9 @@ TEST(SharedServers, AGamePlaysOnAcrossServersAndOnTheSecondAfterTheFirstIsKilled
     const ServerMessage started =
         await(alice, ServerKind::GAME, [](const ServerMessage& m) { return m.started; });
     EXPECT_EQ(started.running, std::nullopt);  // White's first turn is due, no time runs
+    // Each sees the other present, connected to the other server.
+    await(alice, ServerKind::PRESENCE,
+          [](const ServerMessage& m) { return m.side == Side::Black && m.present; });
 
     // Each turn reaches the opponent on the other server.
     alice.send(turn(white, 1, "d2"));
@@ -94,6 +100,10 @@ TEST(SharedServers, AGamePlaysOnAcrossServersAndOnTheSecondAfterTheFirstIsKilled
     EXPECT_EQ(awaitTurn(bob, 3).turn, "a7");
     bob.send(turn(black, 4, "g7"));
     EXPECT_EQ(awaitTurn(alice, 4).turn, "g7");
+    // Alice is there, on the first server: Bob may not claim the game on the second.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    bob.send(seatAction(ClientKind::CLAIM, black));
+    EXPECT_EQ(bob.next(ServerKind::REFUSED).reason, "White is present");
 
     // White's seat on both servers, the same turn sent to each with another square: the
     // database stores one, and Bob is told of that one alone.
@@ -117,11 +127,16 @@ TEST(SharedServers, AGamePlaysOnAcrossServersAndOnTheSecondAfterTheFirstIsKilled
     ASSERT_EQ(played.size(), 5u);
     const std::vector<TurnTime> times = store->load(white.code)->times;
 
-    // The first killed mid-game: White takes the seat on the second and plays on.
+    // The first killed mid-game: the second finds it gone and Alice away, until she takes the
+    // seat on the second and plays on.
     first.kill();
+    await(bob, ServerKind::PRESENCE,
+          [](const ServerMessage& m) { return m.side == Side::White && !m.present; });
     Client returned(secondPort);
     returned.send(seatAction(ClientKind::RESUME, white));
     EXPECT_EQ(returned.next(ServerKind::JOINED).side, Side::White);
+    await(bob, ServerKind::PRESENCE,
+          [](const ServerMessage& m) { return m.side == Side::White && m.present; });
     const ServerMessage resumed = returned.next(ServerKind::GAME);
     EXPECT_EQ(resumed.turns, played);
     // Black is to move: White's time stands as the last turn left it, Black's runs on from it.
