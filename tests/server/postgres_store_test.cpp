@@ -67,7 +67,7 @@ protected:
         second_ = place_.open();
         ASSERT_TRUE(first_ && second_);
         ASSERT_TRUE(first_->addGame(joinedGame("AAAAAA")));
-        // What setting up told the second is no part of the test.
+        // What setting up told the second is not what the tests look at.
         heard(*second_, 1);
     }
 
