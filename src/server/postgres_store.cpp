@@ -176,7 +176,10 @@ PostgresStore::~PostgresStore() {
 
 // Every change returns the codes it changed and announces them; NOTIFY is sent at the commit.
 // An insert that meets a code or a turn number stored already does nothing, rather than fail,
-// so that it does not abort the group around it.
+// so that it does not abort the group around it. A game's row that another server's group is
+// changing now is not waited for (SKIP LOCKED): the change is refused, as it would be once the
+// other's is stored, and two servers' groups never wait for each other's rows in opposite
+// orders, a deadlock that PostgreSQL would end by aborting one of the groups.
 
 bool PostgresStore::addGame(const GameRecord& game) {
     const auto hash = [](const std::string& h) -> Value {
@@ -198,12 +201,14 @@ bool PostgresStore::seat(std::string_view code, Side side, std::string_view hash
                          std::string_view name) {
     return change(db_,
                   side == Side::White
-                      ? "WITH seated AS (UPDATE games SET white_hash = $1, white_name = $2 "
-                        "WHERE code = $3 AND white_hash IS NULL RETURNING code) "
-                        "SELECT pg_notify('ninemen_games', code) FROM seated"
-                      : "WITH seated AS (UPDATE games SET black_hash = $1, black_name = $2 "
-                        "WHERE code = $3 AND black_hash IS NULL RETURNING code) "
-                        "SELECT pg_notify('ninemen_games', code) FROM seated",
+                      ? "WITH free AS (SELECT code FROM games WHERE code = $3 AND white_hash IS "
+                        "NULL FOR UPDATE SKIP LOCKED), seated AS (UPDATE games SET white_hash = "
+                        "$1, white_name = $2 FROM free WHERE games.code = free.code RETURNING "
+                        "games.code) SELECT pg_notify('ninemen_games', code) FROM seated"
+                      : "WITH free AS (SELECT code FROM games WHERE code = $3 AND black_hash IS "
+                        "NULL FOR UPDATE SKIP LOCKED), seated AS (UPDATE games SET black_hash = "
+                        "$1, black_name = $2 FROM free WHERE games.code = free.code RETURNING "
+                        "games.code) SELECT pg_notify('ninemen_games', code) FROM seated",
                   {hash, name, code});
 }
 
@@ -221,7 +226,8 @@ bool PostgresStore::addTurn(std::string_view code, int number, std::string_view 
 
 bool PostgresStore::dropGame(std::string_view code) {
     return change(db_,
-                  "WITH dropped AS (DELETE FROM games WHERE code = $1 RETURNING code) "
+                  "WITH dropped AS (DELETE FROM games WHERE code IN (SELECT code FROM games "
+                  "WHERE code = $1 FOR UPDATE SKIP LOCKED) RETURNING code) "
                   "SELECT pg_notify('ninemen_games', code) FROM dropped",
                   {code});
 }
@@ -237,8 +243,10 @@ bool PostgresStore::dropTurns(std::string_view code, int number) {
 
 bool PostgresStore::finish(std::string_view code, const protocol::Ending& ending) {
     return change(db_,
-                  "WITH ended AS (UPDATE games SET winner = $1, reason = $2 WHERE code = $3 "
-                  "RETURNING code) SELECT pg_notify('ninemen_games', code) FROM ended",
+                  "WITH game AS (SELECT code FROM games WHERE code = $3 FOR UPDATE SKIP LOCKED), "
+                  "ended AS (UPDATE games SET winner = $1, reason = $2 FROM game "
+                  "WHERE games.code = game.code RETURNING games.code) "
+                  "SELECT pg_notify('ninemen_games', code) FROM ended",
                   {std::int64_t{ending.winner ? pieceOf(*ending.winner) : 0},
                    static_cast<std::int64_t>(ending.reason), code});
 }

@@ -64,7 +64,12 @@ class TwoServers : public ::testing::Test {
 protected:
     void SetUp() override {
         first_ = place_.open();
-        second_ = place_.open();
+        // A statement of the second that waits for the first's rows, which the first's thread
+        // never lets go while it waits too, fails after two seconds rather than hang the test.
+        std::string error;
+        second_ =
+            PostgresStore::open(place_.where() + "?options=-c%20statement_timeout%3D2000", error);
+        EXPECT_TRUE(second_) << error;
         ASSERT_TRUE(first_ && second_);
         ASSERT_TRUE(first_->addGame(joinedGame("AAAAAA")));
         // What setting up told the second is not what the tests look at.
@@ -91,6 +96,21 @@ TEST_F(TwoServers, TheSecondWriterOfATurnIsRefusedAndItsGroupGoesOn) {
     EXPECT_TRUE(first_->seat("CCCCCC", Side::Black, "b1"));
     EXPECT_FALSE(second_->seat("CCCCCC", Side::Black, "b2"));
     EXPECT_EQ(second_->load("CCCCCC")->blackHash, "b1");
+
+    // A game the first is ending in a group still open: the second's end of it, in a group of
+    // its own, is refused without waiting for the first, which would fail the statement and so
+    // the second's group; and the first's end is the one stored.
+    first_->beginGroup();
+    ASSERT_TRUE(first_->finish("AAAAAA", {Side::White, protocol::EndReason::TIME}));
+    second_->beginGroup();
+    EXPECT_FALSE(second_->finish("AAAAAA", {Side::Black, protocol::EndReason::RESIGNED}));
+    EXPECT_FALSE(second_->dropGame("AAAAAA"));
+    EXPECT_TRUE(second_->addTurn("CCCCCC", 1, "d2"));
+    ASSERT_TRUE(first_->endGroup());
+    EXPECT_TRUE(second_->endGroup());
+    EXPECT_EQ(second_->load("CCCCCC")->turns, std::vector<std::string>{"d2"});
+    EXPECT_EQ(second_->load("AAAAAA")->ending,
+              (protocol::Ending{Side::White, protocol::EndReason::TIME}));
 }
 
 TEST_F(TwoServers, EachHearsOfTheOthersChangesOnceCommitted) {
