@@ -285,6 +285,8 @@ void Lobby::forget(const std::string& code, std::vector<Delivery>& out) {
     for (ConnectionId follower : node.mapped().followers)
         following_[follower].erase(code);
     if (node.mapped().due) deadlines_.erase({*node.mapped().due, code});
+    for (const auto& [server, sides] : node.mapped().elsewhere)
+        heldElsewhere_[server].erase(code);
     removeOpen(code);
 }
 
