@@ -5,9 +5,12 @@
 // arrival at the opponent, the turns stored per second, and the server's memory and CPU.
 // Prints figures; not part of the test run.
 //   build/default/bench/server_load [--games N] [--think-ms T] [--seconds S] [--ramp G]
-//                                   [--turn-limit L]
+//                                   [--turn-limit L] [--database postgresql://...] [--servers K]
 // The server runs as a child process (forked before any thread starts) with its database in a
-// temporary folder, so that its memory and CPU are its own; the bots share one thread.
+// temporary folder, so that its memory and CPU are its own; the bots share one thread. With
+// --database, K servers (1 unless given) share that PostgreSQL database, which the caller makes
+// empty for each run; each game's White connects to one server and its Black to the next, so
+// that with two servers or more every turn reaches the opponent through the database.
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -36,6 +39,7 @@
 #include "protocol/server_message.h"
 #include "rules/global.h"
 #include "rules/notation.h"
+#include "server/postgres_store.h"
 #include "server/random_source.h"
 #include "server/server.h"
 #include "server/sqlite_store.h"
@@ -55,10 +59,12 @@ using protocol::ServerMessage;
 
 struct Options {
     int games = 5000;
-    int thinkMs = 5000;   // the mean pause before a turn
-    int seconds = 30;     // measured, once every game has begun
-    int ramp = 500;       // games begun per second
-    int turnLimit = 120;  // the mover resigns at this many turns
+    int thinkMs = 5000;    // the mean pause before a turn
+    int seconds = 30;      // measured, once every game has begun
+    int ramp = 500;        // games begun per second
+    int turnLimit = 120;   // the mover resigns at this many turns
+    std::string database;  // a PostgreSQL URI; empty for SQLite in a temporary folder
+    int servers = 1;
     std::string error;
 };
 
@@ -66,11 +72,16 @@ Options readOptions(int argc, char** argv) {
     Options o;
     for (int i = 1; i < argc; ++i) {
         const std::string name = argv[i];
+        if (name == "--database" && i + 1 < argc) {
+            o.database = argv[++i];
+            continue;
+        }
         int* value = name == "--games"        ? &o.games
                      : name == "--think-ms"   ? &o.thinkMs
                      : name == "--seconds"    ? &o.seconds
                      : name == "--ramp"       ? &o.ramp
                      : name == "--turn-limit" ? &o.turnLimit
+                     : name == "--servers"    ? &o.servers
                                               : nullptr;
         if (value == nullptr || i + 1 >= argc) {
             o.error = "unknown option or missing value: " + name;
@@ -78,8 +89,11 @@ Options readOptions(int argc, char** argv) {
         }
         *value = std::atoi(argv[++i]);
     }
-    if (o.games < 1 || o.thinkMs < 0 || o.seconds < 1 || o.ramp < 1 || o.turnLimit < 2)
+    if (o.games < 1 || o.thinkMs < 0 || o.seconds < 1 || o.ramp < 1 || o.turnLimit < 2 ||
+        o.servers < 1)
         o.error = "every value is a positive number";
+    else if (o.servers > 1 && o.database.empty())
+        o.error = "several servers share a PostgreSQL database: give --database";
     return o;
 }
 
@@ -97,6 +111,11 @@ struct ServerProcess {
     unsigned short port = 0;
 };
 
+std::unique_ptr<GameStore> openStore(const std::string& database, std::string& error) {
+    if (database.starts_with("postgres")) return PostgresStore::open(database, error);
+    return SqliteStore::open(database, error);
+}
+
 ServerProcess startServer(const std::string& database) {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) return {};
@@ -104,7 +123,7 @@ ServerProcess startServer(const std::string& database) {
     if (pid == 0) {
         close(pipeEnds[0]);
         std::string error;
-        const std::unique_ptr<SqliteStore> store = SqliteStore::open(database, error);
+        const std::unique_ptr<GameStore> store = openStore(database, error);
         SystemRandom random;
         ServerOptions options;
         options.port = 0;
@@ -266,6 +285,11 @@ private:
     }
 
     void receive(const ServerMessage& m) {
+        // A game before this one may still tell of itself, from a server that shares the store
+        // and hears of it late.
+        if (m.kind != ServerKind::CREATED && m.kind != ServerKind::REFUSED && !m.code.empty() &&
+            m.code != table_.code)
+            return;
         switch (m.kind) {
             case ServerKind::CREATED:
                 table_.code = m.code;
@@ -372,7 +396,7 @@ double percentile(std::vector<double> values, double p) {
 
 long storedTurns(const std::string& database) {
     std::string error;
-    const std::unique_ptr<SqliteStore> store = SqliteStore::open(database, error);
+    const std::unique_ptr<GameStore> store = openStore(database, error);
     if (!store) return -1;
     long turns = 0;
     for (const GameRecord& game : store->loadAll())
@@ -392,16 +416,28 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("ninemen-load-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
-    const std::string database = (folder / "games.sqlite").string();
-    const ServerProcess server = startServer(database);
-    if (server.port == 0) {
-        std::fprintf(stderr, "server_load: the server did not start\n");
-        return 1;
+    const std::string database =
+        options.database.empty() ? (folder / "games.sqlite").string() : options.database;
+    std::vector<ServerProcess> servers;
+    std::vector<tcp::endpoint> endpoints;
+    for (int i = 0; i < options.servers; ++i) {
+        servers.push_back(startServer(database));
+        if (servers.back().port == 0) {
+            std::fprintf(stderr, "server_load: the server did not start\n");
+            return 1;
+        }
+        endpoints.emplace_back(net::ip::make_address("127.0.0.1"), servers.back().port);
     }
-    const long idleBytes = residentBytes(server.pid);
+    // The servers' figures are their sum.
+    const auto sum = [&](auto figure) {
+        decltype(figure(servers[0].pid)) total{};
+        for (const ServerProcess& server : servers)
+            total += figure(server.pid);
+        return total;
+    };
+    const long idleBytes = sum(residentBytes);
 
     net::io_context ioc(1);
-    const tcp::endpoint endpoint(net::ip::make_address("127.0.0.1"), server.port);
     Tally tally;
     std::mt19937 random(1);
     std::vector<std::unique_ptr<Table>> tables;
@@ -421,8 +457,9 @@ int main(int argc, char** argv) {
                 std::make_shared<Bot>(ioc, *table, Global::WHITE, tally, options, random);
             table->black =
                 std::make_shared<Bot>(ioc, *table, Global::BLACK, tally, options, random);
-            table->white->connect(endpoint);
-            table->black->connect(endpoint);
+            const std::size_t first = tables.size() % endpoints.size();
+            table->white->connect(endpoints[first]);
+            table->black->connect(endpoints[(first + 1) % endpoints.size()]);
             tables.push_back(std::move(table));
         }
         if (tables.size() < static_cast<std::size_t>(options.games)) {
@@ -442,8 +479,7 @@ int main(int argc, char** argv) {
     };
     Mark start{}, end{};
     const auto mark = [&] {
-        return Mark{Clock::now(), cpuSeconds(server.pid), ownCpuSeconds(),
-                    residentBytes(server.pid)};
+        return Mark{Clock::now(), sum(cpuSeconds), ownCpuSeconds(), sum(residentBytes)};
     };
     net::steady_timer phase(ioc);
     std::function<void()> waitForAll = [&] {
@@ -468,14 +504,18 @@ int main(int argc, char** argv) {
     ioc.run();
 
     const int connectionsHeld = tally.connected;
-    const int serverDescriptors = openDescriptors(server.pid);
-    kill(server.pid, SIGTERM);
-    int status = 0;
-    waitpid(server.pid, &status, 0);
+    const int serverDescriptors = sum(openDescriptors);
+    for (const ServerProcess& server : servers) {
+        kill(server.pid, SIGTERM);
+        int status = 0;
+        waitpid(server.pid, &status, 0);
+    }
     const long stored = storedTurns(database);
     std::filesystem::remove_all(folder);
 
     const double wall = std::chrono::duration<double>(end.at - start.at).count();
+    std::printf("servers                  %d on %s\n", options.servers,
+                options.database.empty() ? "SQLite" : "PostgreSQL");
     std::printf("games at once            %d (begun %d, finished during the run %ld)\n",
                 tally.started, options.games, tally.gamesFinished);
     std::printf("connections held         %d (the server's open descriptors %d)\n", connectionsHeld,

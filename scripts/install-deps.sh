@@ -17,6 +17,7 @@ packages=(
     libboost-dev libboost-system-dev   # the game server's HTTP and WebSocket (Beast on Asio)
     nlohmann-json3-dev                 # the server's messages as JSON
     libsqlite3-dev libssl-dev          # the server's database; HTTPS and secure WebSockets
+    libpq-dev postgresql               # the games shared by several servers, and their tests' cluster
     libqrencode-dev                    # the QR code of a game's link
     libstb-dev fonts-dejavu-core       # the text: stb_truetype reads DejaVu Sans
     libzbar-dev zbar-tools             # the tests that read that QR code back

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <set>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -7,11 +10,22 @@
 
 namespace Tolvane {
 
+// Another server's word on a game's seats, through a shared store: the holder of `side` came to
+// it or left it; or, without a side, its question to every server: whose seats are here?
+struct PresenceNews {
+    int server = 0;    // the store's name for the server that told it
+    std::string code;  // "*" in a question: of every game
+    std::optional<Side> side;
+    bool present = false;
+
+    friend bool operator==(const PresenceNews&, const PresenceNews&) = default;
+};
+
 // Where the games live between runs of the server, one call per change. Each write returns only
 // once the change is durable, and returns false when it could not be made so; then nothing was
 // written. Inside a group the writes become durable together when the group ends, so that many
-// changes cost one sync. A store shared by several servers (a database server in SQLite's
-// place) implements the same calls.
+// changes cost one sync. A store shared by several servers (PostgreSQL in SQLite's place)
+// implements the same calls, and tells each server which games the others changed.
 class GameStore {
 public:
     virtual ~GameStore() = default;
@@ -39,9 +53,29 @@ public:
 
     // Every game, each with its turns in order.
     virtual std::vector<GameRecord> loadAll() = 0;
+    // The game `code` as loadAll gives it; none when no game has the code.
+    virtual std::optional<GameRecord> load(std::string_view code) = 0;
     // Drops every game created before `before` whose second seat was never taken; returns how
     // many.
     virtual int expireUnjoined(Seconds before) = 0;
+
+    // For a store that other servers write too: a descriptor that becomes readable when they may
+    // have changed games or told of seats; -1 for a store this server alone writes.
+    virtual int changeDescriptor() const { return -1; }
+    // Adds to `codes` the games the other servers changed since the last call, in no order and
+    // perhaps more than once, and to `presence` what they told of seats, in order; false when
+    // the store lost its link to the games.
+    virtual bool changes(std::vector<std::string>& /*codes*/,
+                         std::vector<PresenceNews>& /*presence*/) {
+        return true;
+    }
+    // Tells the other servers that this one's holder of `side` came or left; without a side,
+    // asks them whose seats of `code` ("*": of every game) they hold. Sent when the group ends.
+    virtual void tellPresence(std::string_view /*code*/, std::optional<Side> /*side*/,
+                              bool /*present*/) {}
+    // The servers that share the store now, by the names PresenceNews gives them; false when it
+    // cannot tell, or none shares it.
+    virtual bool servers(std::set<int>& /*live*/) { return false; }
 };
 
 }  // namespace Tolvane

@@ -53,13 +53,16 @@ void Lobby::load(Instant now) {
     for (GameRecord& record : store_.loadAll()) {
         addTable(std::move(record), now);
     }
+    // Servers already running may hold seats of these games.
+    store_.tellPresence("*", std::nullopt, false);
 }
 
 Lobby::Table& Lobby::addTable(GameRecord record, Instant now) {
     const std::string code = record.code;
     Table& table =
         games_
-            .emplace(code, Table{Referee(std::move(record), store_, now, claimAfter_), {}, {}, {}})
+            .emplace(code,
+                     Table{Referee(std::move(record), store_, now, claimAfter_), {}, {}, {}, {}})
             .first->second;
     reindex(table);
     return table;
@@ -142,7 +145,7 @@ std::vector<Delivery> Lobby::handle(ConnectionId from, const ClientMessage& m, I
         default:
             break;
     }
-    const auto it = games_.find(m.code);
+    const auto it = find(m.code, now);
     if (it == games_.end())
         return {refusal(from, protocol::refusals::english(protocol::refusals::NO_SUCH_GAME, m.code),
                         kindName(m.kind), m.code)};
@@ -267,7 +270,13 @@ std::vector<Delivery> Lobby::withdraw(ConnectionId from, const ClientMessage& m)
 
 bool Lobby::dropOpen(const std::string& code, std::vector<Delivery>& out) {
     if (!store_.dropGame(code)) return false;
+    forget(code, out);
+    return true;
+}
+
+void Lobby::forget(const std::string& code, std::vector<Delivery>& out) {
     const auto node = games_.extract(code);
+    if (node.empty()) return;
     ServerMessage over;
     over.kind = ServerKind::RESULT;
     over.code = code;
@@ -275,9 +284,100 @@ bool Lobby::dropOpen(const std::string& code, std::vector<Delivery>& out) {
     tellAll(node.mapped(), {over}, out);
     for (ConnectionId follower : node.mapped().followers)
         following_[follower].erase(code);
-    // Never started, it had no deadline.
+    if (node.mapped().due) deadlines_.erase({*node.mapped().due, code});
+    for (const auto& [server, sides] : node.mapped().elsewhere)
+        heldElsewhere_[server].erase(code);
     removeOpen(code);
-    return true;
+}
+
+std::map<std::string, Lobby::Table, std::less<>>::iterator Lobby::find(const std::string& code,
+                                                                       Instant now) {
+    const auto it = games_.find(code);
+    if (it != games_.end() || code.empty()) return it;
+    std::optional<GameRecord> stored = store_.load(code);
+    if (!stored) return games_.end();
+    addTable(std::move(*stored), now);
+    store_.tellPresence(code, std::nullopt, false);
+    return games_.find(code);
+}
+
+std::vector<Delivery> Lobby::refresh(const std::vector<std::string>& codes,
+                                     const std::vector<PresenceNews>& presence, Instant now) {
+    std::vector<Delivery> out;
+    for (const std::string& code : std::set<std::string>(codes.begin(), codes.end()))
+        reload(code, now, out);
+    for (const PresenceNews& news : presence)
+        hear(news, now, out);
+    if (!listeners_.empty()) tellList(out);
+    return out;
+}
+
+void Lobby::hear(const PresenceNews& news, Instant now, std::vector<Delivery>& out) {
+    if (!news.side) {
+        if (news.code != "*") {
+            if (const auto it = games_.find(news.code); it != games_.end()) tellSeats(it->second);
+            return;
+        }
+        for (const auto& [code, table] : games_)
+            tellSeats(table);
+        return;
+    }
+    // A game not held here is asked about when it is taken in.
+    const auto it = games_.find(news.code);
+    if (it == games_.end()) return;
+    it->second.elsewhere[news.server][indexOf(*news.side)] = news.present;
+    heldElsewhere_[news.server].insert(news.code);
+    seatPresence(it->second, *news.side, now, out);
+}
+
+void Lobby::tellSeats(const Table& table) {
+    for (const Side side : {Side::White, Side::Black})
+        if (!table.seated[indexOf(side)].empty())
+            store_.tellPresence(table.referee.code(), side, true);
+}
+
+void Lobby::seatPresence(Table& table, Side side, Instant now, std::vector<Delivery>& out) {
+    bool present = !table.seated[indexOf(side)].empty();
+    for (const auto& [server, sides] : table.elsewhere)
+        present = present || sides[indexOf(side)];
+    tellAll(table, table.referee.presence(side, present, secondsOf(now)).notices, out);
+}
+
+std::vector<Delivery> Lobby::keepServers(const std::set<int>& live, Instant now) {
+    std::vector<Delivery> out;
+    for (auto server = heldElsewhere_.begin(); server != heldElsewhere_.end();) {
+        if (live.contains(server->first)) {
+            ++server;
+            continue;
+        }
+        for (const std::string& code : server->second) {
+            const auto it = games_.find(code);
+            if (it == games_.end()) continue;
+            it->second.elsewhere.erase(server->first);
+            for (const Side side : {Side::White, Side::Black})
+                seatPresence(it->second, side, now, out);
+        }
+        server = heldElsewhere_.erase(server);
+    }
+    return out;
+}
+
+void Lobby::reload(const std::string& code, Instant now, std::vector<Delivery>& out) {
+    const auto it = games_.find(code);
+    std::optional<GameRecord> stored = store_.load(code);
+    if (it == games_.end()) {
+        if (!stored) return;
+        addTable(std::move(*stored), now);
+        store_.tellPresence(code, std::nullopt, false);
+        return;
+    }
+    if (!stored) return forget(code, out);
+    Table& table = it->second;
+    tellAll(table, table.referee.reload(std::move(*stored), now).notices, out);
+    // Joined on another server, it is open no longer.
+    if (table.referee.started()) removeOpen(code);
+    advance(table, now, out);
+    reindex(table);
 }
 
 std::vector<Delivery> Lobby::list(ConnectionId from, Instant now) {
@@ -436,8 +536,10 @@ std::vector<Delivery> Lobby::sit(ConnectionId from, Table& table, protocol::Seat
     following_[from].insert(table.referee.code());
     std::vector<Delivery> out;
     if (seat == protocol::WATCHING) return out;
-    table.seated[indexOf(*seat)].insert(from);
-    tellAll(table, table.referee.presence(*seat, true, secondsOf(now)).notices, out);
+    std::set<ConnectionId>& seated = table.seated[indexOf(*seat)];
+    if (seated.empty()) store_.tellPresence(table.referee.code(), *seat, true);
+    seated.insert(from);
+    seatPresence(table, *seat, now, out);
     return out;
 }
 
@@ -458,8 +560,10 @@ std::vector<Delivery> Lobby::leave(ConnectionId from, Instant now) {
         table.followers.erase(from);
         for (const Side side : {Side::White, Side::Black})
             if (std::set<ConnectionId>& seated = table.seated[indexOf(side)];
-                seated.erase(from) > 0 && seated.empty())
-                tellAll(table, table.referee.presence(side, false, secondsOf(now)).notices, out);
+                seated.erase(from) > 0 && seated.empty()) {
+                store_.tellPresence(code, side, false);
+                seatPresence(table, side, now, out);
+            }
         tellWatchers(table, before, out);
     }
     if (!listeners_.empty()) tellList(out);
@@ -554,6 +658,7 @@ std::vector<Delivery> Lobby::rematch(ConnectionId from, Table& table, const Clie
     for (const Side side : {Side::White, Side::Black}) {
         const Side swapped = opponent(side);
         const std::set<ConnectionId> seated = std::exchange(table.seated[indexOf(side)], {});
+        if (!seated.empty()) store_.tellPresence(previous, side, false);
         for (ConnectionId connection : seated) {
             table.followers.erase(connection);
             following_[connection].erase(previous);

@@ -61,6 +61,17 @@ public:
     std::optional<Instant> nextDeadline() const;
     // Drops the games never joined that are too old.
     void expire(Seconds now);
+    // Other servers sharing the store changed the games `codes`: each is read again and its
+    // followers told what changed; a game gone from the store is over for them (aborted), and a
+    // game new to this server is taken in. Then what they told of seats: a seat held on any
+    // server is present, and a question is answered with the seats held here.
+    std::vector<Delivery> refresh(const std::vector<std::string>& codes,
+                                  const std::vector<PresenceNews>& presence, Instant now);
+    std::vector<Delivery> refresh(const std::vector<std::string>& codes, Instant now) {
+        return refresh(codes, {}, now);
+    }
+    // The servers sharing the store are `live`: the seats held on any other are away from now.
+    std::vector<Delivery> keepServers(const std::set<int>& live, Instant now);
 
     // The same, for a caller whose time is in whole seconds.
     void load(Seconds now) { load(instantOf(now)); }
@@ -79,6 +90,8 @@ private:
         std::set<ConnectionId> followers;
         std::array<std::set<ConnectionId>, 2> seated;  // by side (indexOf)
         std::optional<Instant> due;                    // as in `deadlines_`
+        // The seats held on other servers that share the store, by server and side.
+        std::map<int, std::array<bool, 2>> elsewhere;
     };
 
     // An open game's creator, for the list.
@@ -123,6 +136,18 @@ private:
     std::vector<Delivery> rematch(ConnectionId from, Table& table, const protocol::ClientMessage& m,
                                   Instant now);
 
+    // Whether `side`'s holder is connected here or to another server, told to the referee.
+    void seatPresence(Table& table, Side side, Instant now, std::vector<Delivery>& out);
+    void hear(const PresenceNews& news, Instant now, std::vector<Delivery>& out);
+    // Tells the other servers the seats of `table` held here.
+    void tellSeats(const Table& table);
+    // The game `code` read again from the store, with what its followers are told.
+    void reload(const std::string& code, Instant now, std::vector<Delivery>& out);
+    // The table of `code`, read from the store should another server have made the game since
+    // this one loaded the games; games_.end() when no game has the code.
+    std::map<std::string, Table, std::less<>>::iterator find(const std::string& code, Instant now);
+    // The game `code` is gone: its followers are told it was aborted, and it leaves the lobby.
+    void forget(const std::string& code, std::vector<Delivery>& out);
     // Stores `record` under a code no game has, which it sets; false when the store refused.
     bool addGame(GameRecord& record);
     Table& addTable(GameRecord record, Instant now);
@@ -167,6 +192,7 @@ private:
     std::vector<Waiting> waiting_;                         // in the order they came
     std::map<ConnectionId, ListBudget> listeners_;         // who asked for the list
     protocol::ServerMessage listed_;                       // the list as last sent
+    std::map<int, std::set<std::string>> heldElsewhere_;   // games with seats at each server
 };
 
 }  // namespace Tolvane

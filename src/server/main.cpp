@@ -7,10 +7,36 @@
 #include <vector>
 
 #include "server/options.h"
+#include "server/postgres_store.h"
 #include "server/random_source.h"
 #include "server/server.h"
 #include "server/site_folder.h"
 #include "server/sqlite_store.h"
+
+namespace {
+
+using namespace Tolvane;
+
+// The database as the one who runs the server named it, for its messages; a URI without its
+// password, should it hold one.
+std::string databaseName(const CommandLine& line) {
+    if (line.databaseUri.empty()) return line.database.string();
+    const std::string& uri = line.databaseUri;
+    const std::size_t scheme = uri.find("://") + 3;
+    const std::size_t at = uri.find('@', scheme);
+    const std::size_t colon = uri.find(':', scheme);
+    if (at == std::string::npos || colon == std::string::npos || colon > at) return uri;
+    return uri.substr(0, colon) + uri.substr(at);
+}
+
+std::unique_ptr<GameStore> openStore(const CommandLine& line, std::string& error) {
+    if (!line.databaseUri.empty()) return PostgresStore::open(line.databaseUri, error);
+    std::error_code made;
+    std::filesystem::create_directories(line.database.parent_path(), made);
+    return SqliteStore::open(line.database.string(), error);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace Tolvane;
@@ -28,12 +54,10 @@ int main(int argc, char** argv) {
         std::cerr << "ninemen-server: " << line.error << "\nTry ninemen-server --help.\n";
         return 2;
     }
-    std::error_code made;
-    std::filesystem::create_directories(line.database.parent_path(), made);
     std::string error;
-    const std::unique_ptr<SqliteStore> store = SqliteStore::open(line.database.string(), error);
+    const std::unique_ptr<GameStore> store = openStore(line, error);
     if (!store) {
-        std::cerr << "ninemen-server: cannot open " << line.database << ": " << error << '\n';
+        std::cerr << "ninemen-server: cannot open " << databaseName(line) << ": " << error << '\n';
         return 1;
     }
     SystemRandom random;
@@ -49,7 +73,7 @@ int main(int argc, char** argv) {
     std::cout << "ninemen-server: " << (secure ? "https" : "http") << "://" << options.address
               << ':' << server.port() << "/ (games at " << (secure ? "wss" : "ws") << "://"
               << options.address << ':' << server.port() << Server::WEBSOCKET_PATH << "), database "
-              << line.database.string() << std::endl;
+              << databaseName(line) << std::endl;
     if (!std::filesystem::is_directory(options.site))
         std::cout << "ninemen-server: no site at " << options.site.string()
                   << "; only the games are served" << std::endl;

@@ -66,6 +66,12 @@ std::vector<GameRecord> MemoryStore::loadAll() {
     return all;
 }
 
+std::optional<GameRecord> MemoryStore::load(std::string_view code) {
+    const auto it = games_.find(code);
+    if (it == games_.end()) return std::nullopt;
+    return it->second;
+}
+
 int MemoryStore::expireUnjoined(Seconds before) {
     return static_cast<int>(std::erase_if(games_, [&](const auto& entry) {
         return !entry.second.joined() && entry.second.created < before;

@@ -22,6 +22,7 @@ public:
     bool finish(std::string_view code, const protocol::Ending& ending) override;
     bool dropGame(std::string_view code) override;
     std::vector<GameRecord> loadAll() override;
+    std::optional<GameRecord> load(std::string_view code) override;
     int expireUnjoined(Seconds before) override;
 
 private:

@@ -21,6 +21,9 @@ WebSocket share one port; the games' messages go through the WebSocket at /ws.
   --database FILE        the games' SQLite database (default:
                          $XDG_DATA_HOME/ninemen/games.sqlite, or
                          ~/.local/share/ninemen/games.sqlite)
+  --database URI         the games in PostgreSQL instead, by a libpq URI, as
+                         postgresql://USER@HOST/DATABASE (or postgres://...); several servers
+                         on one database serve the same games
   --claim-after SECONDS  how long a player must be away before the opponent may claim the
                          game (default 120; tests shorten it)
   --help                 this text
@@ -57,6 +60,11 @@ bool readSeconds(std::string_view text, Seconds& seconds) {
     return true;
 }
 
+// libpq's two prefixes of a URI; anything else is a file's path.
+bool isPostgresUri(std::string_view text) {
+    return text.starts_with("postgresql://") || text.starts_with("postgres://");
+}
+
 }  // namespace
 
 CommandLine readCommandLine(std::span<const std::string_view> args, const char* xdgDataHome,
@@ -89,14 +97,15 @@ CommandLine readCommandLine(std::span<const std::string_view> args, const char* 
         if (arg == "--cert") line.server.certFile = value;
         if (arg == "--key") line.server.keyFile = value;
         if (arg == "--site") line.server.site = value;
-        if (arg == "--database") line.database = value;
+        if (arg == "--database" && isPostgresUri(value)) line.databaseUri = value;
+        if (arg == "--database" && !isPostgresUri(value)) line.database = value;
         if (arg == "--claim-after" && !readSeconds(value, line.server.claimAfter))
             line.error = "--claim-after takes whole seconds, up to a day";
         if (!line.error.empty()) return line;
     }
     if (line.server.certFile.empty() != line.server.keyFile.empty())
         line.error = "--cert and --key go together";
-    else if (line.database.empty())
+    else if (line.database.empty() && line.databaseUri.empty())
         line.error = "no database: set HOME or XDG_DATA_HOME, or give --database";
     return line;
 }

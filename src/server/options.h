@@ -12,7 +12,8 @@ namespace Tolvane {
 // What ninemen-server's command line asks for.
 struct CommandLine {
     ServerOptions server;
-    std::filesystem::path database;
+    std::filesystem::path database;  // SQLite's file
+    std::string databaseUri;         // a PostgreSQL database instead, when given
     bool help = false;
     std::string error;  // empty when the line was read
 };

@@ -1,5 +1,7 @@
 #include "server/referee.h"
 
+#include <algorithm>
+
 #include "protocol/refusals.h"
 #include "protocol/take_back.h"
 #include "rules/draws.h"
@@ -337,6 +339,57 @@ Outcome Referee::presence(Side side, bool present, Seconds now) {
     m.side = side;
     m.present = present;
     return {{}, {m}};
+}
+
+Outcome Referee::reload(GameRecord stored, Instant now) {
+    now_ = std::max(now_, now);
+    stored.times.resize(stored.turns.size());
+    const bool wasOver = over();
+    const bool seated =
+        stored.whiteHash != record_.whiteHash || stored.blackHash != record_.blackHash ||
+        stored.whiteName != record_.whiteName || stored.blackName != record_.blackName;
+    const std::size_t had = record_.turns.size();
+    const bool onward =
+        stored.turns.size() >= had &&
+        std::equal(record_.turns.begin(), record_.turns.end(), stored.turns.begin());
+    const bool whole = seated || !onward;
+    if (stored.turns != record_.turns) offer_.reset();
+    if (!record_.ending) record_.ending = stored.ending;
+    record_.whiteHash = std::move(stored.whiteHash);
+    record_.blackHash = std::move(stored.blackHash);
+    record_.whiteName = std::move(stored.whiteName);
+    record_.blackName = std::move(stored.blackName);
+    Outcome outcome;
+    if (whole) {
+        record_.turns = std::move(stored.turns);
+        record_.times = std::move(stored.times);
+        replay();
+        resumeClock();
+    }
+    // Each new turn told as the server that stored it told its own followers.
+    for (std::size_t i = had; !whole && i < stored.turns.size() && !endByRules(); ++i) {
+        const TurnReading reading = readTurn(stored.turns[i], state());
+        if (!reading.turn) break;
+        record_.turns.push_back(stored.turns[i]);
+        record_.times.push_back(stored.times[i]);
+        rules::playOn(played_, *reading.turn);
+        settleEnd();
+        resumeClock();
+        ServerMessage done = notice(ServerKind::TURN);
+        done.number = static_cast<int>(record_.turns.size());
+        done.turn = record_.turns.back();
+        tellTimes(done);
+        outcome.notices.push_back(done);
+    }
+    if (over()) clock_.stop(now_);
+    if (whole) outcome.notices.push_back(snapshot());
+    if (over() && !wasOver) {
+        offer_.reset();
+        ServerMessage result = notice(ServerKind::RESULT);
+        result.ending = record_.ending;
+        outcome.notices.push_back(result);
+    }
+    return outcome;
 }
 
 Outcome Referee::offerRematch(std::string_view token) {

@@ -73,6 +73,14 @@ public:
     // A seat's holder connected or left; a notice only when the presence changed.
     Outcome presence(Side side, bool present, Seconds now);
 
+    // The game as the store holds it now, changed by another server that shares the store: its
+    // seats, names, turns and end come from `stored`. New turns are told as turns, an end as
+    // the result, anything else (a seat taken, a take-back) as the game as it stands. Presence
+    // stays this server's; an open offer is withdrawn when the turns changed. The clock of the
+    // side to move runs from `now` (never earlier than the time last given), with the time the
+    // last turn stored left it; a deadline passed is for advance() to find.
+    Outcome reload(GameRecord stored, Instant now);
+
     // After the end, a seat's holder offers the other a new game with the colours swapped.
     Outcome offerRematch(std::string_view token);
     // Why the holder of `token` may not accept a rematch now; empty when it may. The lobby asks

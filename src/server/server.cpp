@@ -1,6 +1,9 @@
 #include "server/server.h"
 
+#include <unistd.h>
+
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/posix/stream_descriptor.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -14,7 +17,11 @@
 #include <iostream>
 #include <iterator>
 #include <optional>
+#include <set>
+#include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "protocol/client_message.h"
 #include "server/lobby.h"
@@ -63,6 +70,12 @@ public:
     virtual void send(std::string text) = 0;
 };
 
+// Nothing to handle but what other servers changed; one type, so that handle() posting itself
+// again instantiates no new handle().
+struct NoWork {
+    void operator()(std::vector<Delivery>&) const {}
+};
+
 // A message read, or a connection closed (`left`), waiting to be handled.
 struct Inbound {
     ConnectionId from;
@@ -92,6 +105,14 @@ struct Server::Impl {
     net::steady_timer deadline_{ioc_};  // the lobby's next deadline
     net::steady_timer acceptPause_{ioc_};
     net::signal_set signals_{ioc_};
+    // The store's descriptor, when other servers share it: readable when they changed games.
+    net::posix::stream_descriptor changes_{ioc_};
+    std::vector<std::string> changed_;    // codes heard of and not yet read again
+    std::vector<PresenceNews> presence_;  // seats told of and not yet shown
+    // How often the servers sharing the store are counted, so that the seats held on one that
+    // stopped are away.
+    static constexpr auto SERVERS_PERIOD = std::chrono::seconds(3);
+    net::steady_timer servers_{ioc_};
     std::unordered_map<ConnectionId, std::weak_ptr<Connection>> connections_;
     ConnectionId nextId_ = 1;
     // Read by port() from any thread, written once by start().
@@ -110,6 +131,9 @@ struct Server::Impl {
     bool handle(Work work);
     // Wakes the lobby at its next deadline, should nothing come in before.
     void waitForDeadline();
+    // Reads again the games other servers changed, as soon as they tell of it.
+    void watchChanges();
+    void countServers();
     void deliver(const std::vector<Delivery>& deliveries) {
         for (const Delivery& d : deliveries)
             if (const auto it = connections_.find(d.to); it != connections_.end())
@@ -346,14 +370,51 @@ bool Server::Impl::handle(Work work) {
     std::vector<Delivery> out;
     store_.beginGroup();
     work(out);
-    if (!store_.endGroup()) {
+    // The games other servers changed meanwhile are read again in the same group, and the
+    // seats they told of shown.
+    const bool linked = store_.changes(changed_, presence_);
+    if (!changed_.empty() || !presence_.empty()) {
+        std::vector<Delivery> caused = lobby_.refresh(
+            std::exchange(changed_, {}), std::exchange(presence_, {}), options_.clock());
+        std::move(caused.begin(), caused.end(), std::back_inserter(out));
+    }
+    if (!store_.endGroup() || !linked) {
         std::cerr << "ninemen-server: the games could not be stored; stopping" << std::endl;
         storeFailed_ = true;
         ioc_.stop();
         return false;
     }
     deliver(out);
+    // The store may have read other servers' news with its own answers, where the descriptor
+    // no longer shows them.
+    if (store_.changes(changed_, presence_) && (!changed_.empty() || !presence_.empty()))
+        net::post(ioc_, [this] {
+            if (handle(NoWork{})) waitForDeadline();
+        });
     return true;
+}
+
+void Server::Impl::countServers() {
+    servers_.expires_after(SERVERS_PERIOD);
+    servers_.async_wait([this](beast::error_code ec) {
+        if (ec) return;
+        const bool stored = handle([this](std::vector<Delivery>& out) {
+            std::set<int> live;
+            if (store_.servers(live)) out = lobby_.keepServers(live, options_.clock());
+        });
+        if (!stored) return;
+        waitForDeadline();
+        countServers();
+    });
+}
+
+void Server::Impl::watchChanges() {
+    changes_.async_wait(net::posix::stream_descriptor::wait_read, [this](beast::error_code ec) {
+        if (ec) return;
+        if (!handle(NoWork{})) return;
+        waitForDeadline();
+        watchChanges();
+    });
 }
 
 void Server::Impl::handleInbox() {
@@ -423,6 +484,12 @@ bool Server::start(std::string& error) {
         return false;
     }
     s.lobby_.load(s.options_.clock());
+    // A copy of the descriptor, so that closing ours leaves the store's open.
+    if (const int shared = s.store_.changeDescriptor(); shared >= 0) {
+        s.changes_.assign(::dup(shared));
+        s.watchChanges();
+        s.countServers();
+    }
     s.accept();
     s.expireLater();
     s.waitForDeadline();

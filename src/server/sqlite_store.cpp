@@ -213,10 +213,23 @@ bool SqliteStore::endGroup() {
 }
 
 std::vector<GameRecord> SqliteStore::loadAll() {
+    return loadGames({});
+}
+
+std::optional<GameRecord> SqliteStore::load(std::string_view code) {
+    // An empty code would read every game.
+    if (code.empty()) return std::nullopt;
+    std::vector<GameRecord> games = loadGames(code);
+    if (games.empty()) return std::nullopt;
+    return std::move(games.front());
+}
+
+std::vector<GameRecord> SqliteStore::loadGames(std::string_view code) {
     std::map<std::string, GameRecord> games;
     Statement game(db_,
                    "SELECT code, created, white_hash, black_hash, winner, reason, white_name, "
-                   "black_name, clock FROM games");
+                   "black_name, clock FROM games WHERE ?1 = '' OR code = ?1");
+    game.bind({code});
     while (game.step() == SQLITE_ROW) {
         GameRecord record;
         record.code = game.text(0);
@@ -234,7 +247,8 @@ std::vector<GameRecord> SqliteStore::loadAll() {
     }
     Statement turn(db_,
                    "SELECT code, number, turn, stored_ms, white_ms, black_ms FROM turns "
-                   "ORDER BY code, number");
+                   "WHERE ?1 = '' OR code = ?1 ORDER BY code, number");
+    turn.bind({code});
     while (turn.step() == SQLITE_ROW) {
         const auto it = games.find(turn.text(0));
         // A gap in the numbers would be a lost turn: the game keeps the turns before it.
@@ -244,8 +258,8 @@ std::vector<GameRecord> SqliteStore::loadAll() {
         it->second.times.push_back({turn.number(3), turn.number(4), turn.number(5)});
     }
     std::vector<GameRecord> all;
-    for (auto& [code, record] : games)
-        all.push_back(std::move(record));
+    for (auto& entry : games)
+        all.push_back(std::move(entry.second));
     return all;
 }
 

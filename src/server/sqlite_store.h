@@ -33,10 +33,13 @@ public:
     void beginGroup() override;
     bool endGroup() override;
     std::vector<GameRecord> loadAll() override;
+    std::optional<GameRecord> load(std::string_view code) override;
     int expireUnjoined(Seconds before) override;
 
 private:
     explicit SqliteStore(sqlite3* db) : db_(db) {}
+    // The game `code`, or every game for an empty code.
+    std::vector<GameRecord> loadGames(std::string_view code);
 
     sqlite3* db_;
     bool grouped_ = false;  // a group's transaction was begun

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "lobby_fixture.h"
-#include "server/sqlite_store.h"
+#include "store_place.h"
 
 namespace Tolvane {
 namespace {
@@ -142,28 +142,12 @@ TEST_F(Clocks, AGameWithoutAClockHasNoDeadline) {
 
 // A server stopped after the second turn, however abruptly, and started again much later on
 // the same store: the clock that ran runs again from the start, as it stood after that turn.
-class Restart : public ::testing::TestWithParam<bool> {
+class Restart : public ::testing::TestWithParam<testing::StoreKind> {
 protected:
-    void SetUp() override {
-        if (GetParam()) {
-            path_ = std::filesystem::temp_directory_path() /
-                    ("ninemen-clock-" + std::to_string(getpid()) + ".sqlite");
-            std::filesystem::remove(path_);
-        }
-        store_ = open();
-    }
-    void TearDown() override {
-        store_.reset();
-        if (!path_.empty()) {
-            for (const char* end : {"", "-wal", "-shm"})
-                std::filesystem::remove(path_.string() + end);
-        }
-    }
+    void SetUp() override { store_ = open(); }
     std::unique_ptr<GameStore> open() {
-        if (path_.empty()) return std::make_unique<MemoryStore>();
-        std::string error;
-        std::unique_ptr<GameStore> store = SqliteStore::open(path_.string(), error);
-        EXPECT_TRUE(store) << error;
+        std::unique_ptr<GameStore> store = place_.open();
+        EXPECT_TRUE(store);
         return store;
     }
     std::vector<Read> send(Lobby& lobby, ConnectionId from, const protocol::ClientMessage& m,
@@ -171,7 +155,7 @@ protected:
         return lobby_testing::read(lobby.receive(from, protocol::writeClient(m), at));
     }
 
-    std::filesystem::path path_;
+    testing::StorePlace place_{GetParam()};
     std::unique_ptr<GameStore> store_;
 };
 
@@ -192,8 +176,8 @@ TEST_P(Restart, TheTimeDownIsChargedToNobody) {
         send(before, ANN, turn(white, 1, "d2"), T0 + 1s);
         send(before, BO, turn(black, 2, "d6"), T0 + 3s);
     }
-    // For SQLite the file is opened anew, as by a server started again.
-    if (!path_.empty()) store_ = open();
+    // A database is opened anew, as by a server started again.
+    if (GetParam() != testing::StoreKind::MEMORY) store_ = open();
     const Instant back = T0 + 1000s;
     Lobby after(*store_, random);
     after.load(back);
@@ -212,8 +196,10 @@ TEST_P(Restart, TheTimeDownIsChargedToNobody) {
     EXPECT_EQ(three->running, Side::Black);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, Restart, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "sqlite" : "memory"; });
+INSTANTIATE_TEST_SUITE_P(Stores, Restart,
+                         ::testing::Values(testing::StoreKind::MEMORY, testing::StoreKind::SQLITE,
+                                           testing::StoreKind::POSTGRES),
+                         [](const auto& info) { return std::string(nameOf(info.param)); });
 
 }  // namespace
 }  // namespace Tolvane

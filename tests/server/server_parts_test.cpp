@@ -74,6 +74,17 @@ TEST(CommandLine, OptionsAndTheirDefaults) {
         EXPECT_EQ(line.database, c.database);
         EXPECT_EQ(line.server.site, "/site");
     }
+    // A libpq URI by either prefix selects PostgreSQL; a file named like one stays SQLite's.
+    for (const std::string_view uri : {"postgresql://n@127.0.0.1:5433/games", "postgres://db/g"}) {
+        SCOPED_TRACE(uri);
+        const std::vector<std::string_view> args{"--database", uri};
+        const CommandLine line = readCommandLine(args, nullptr, "/h", "/s");
+        EXPECT_EQ(line.error, "");
+        EXPECT_EQ(line.databaseUri, uri);
+    }
+    const std::vector<std::string_view> file{"--database", "postgresql.sqlite"};
+    EXPECT_EQ(readCommandLine(file, nullptr, "/h", "/s").database, "postgresql.sqlite");
+    EXPECT_EQ(readCommandLine(file, nullptr, "/h", "/s").databaseUri, "");
     EXPECT_TRUE(readCommandLine(std::vector<std::string_view>{"--help"}, nullptr, "/h", "/s").help);
     const std::vector<std::string_view> shortened{"--claim-after", "5"};
     EXPECT_EQ(readCommandLine(shortened, nullptr, "/h", "/s").server.claimAfter, 5);

@@ -1,6 +1,6 @@
-// The stores: SQLite's file, reopened, holds what the store in memory holds after the same
-// changes; both refuse the same impossible changes; a group of writes is stored whole; and a
-// writer killed at any moment leaves every turn it was told was stored.
+// The stores: SQLite's file and PostgreSQL's database, reopened, hold what the store in memory
+// holds after the same changes; all refuse the same impossible changes; a group of writes is
+// stored whole; and a writer killed at any moment leaves every turn it was told was stored.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -12,9 +12,12 @@
 #include <memory>
 #include <string>
 
+#include "postgres_cluster.h"
 #include "rules/global.h"
 #include "server/memory_store.h"
+#include "server/postgres_store.h"
 #include "server/sqlite_store.h"
+#include "store_place.h"
 
 namespace Tolvane {
 namespace {
@@ -22,28 +25,16 @@ namespace {
 constexpr Side BLACK = Side::Black;
 constexpr Side WHITE = Side::White;
 
-// A database file in a folder of its own, removed afterwards.
-class StoreTest : public ::testing::Test {
+// A database of the store under test, SQLite's file or PostgreSQL's, removed afterwards.
+class StoreTest : public ::testing::TestWithParam<testing::StoreKind> {
 protected:
-    void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("ninemen-store-" + std::to_string(getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-        path_ = (folder_ / "games.sqlite").string();
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-
-    std::unique_ptr<SqliteStore> open() {
-        std::string error;
-        std::unique_ptr<SqliteStore> store = SqliteStore::open(path_, error);
-        EXPECT_TRUE(store) << error;
+    std::unique_ptr<GameStore> open() {
+        std::unique_ptr<GameStore> store = place_.open();
+        EXPECT_TRUE(store);
         return store;
     }
 
-    std::filesystem::path folder_;
-    std::string path_;
+    testing::StorePlace place_{GetParam()};
 };
 
 GameRecord game(const char* code, Seconds created, const char* white, const char* black = "") {
@@ -55,7 +46,7 @@ GameRecord game(const char* code, Seconds created, const char* white, const char
     return record;
 }
 
-TEST_F(StoreTest, SqliteReopenedHoldsWhatMemoryHolds) {
+TEST_P(StoreTest, ReopenedHoldsWhatMemoryHolds) {
     // Each change with what both stores must answer.
     const struct {
         const char* name;
@@ -99,17 +90,24 @@ TEST_F(StoreTest, SqliteReopenedHoldsWhatMemoryHolds) {
     };
     MemoryStore memory;
     {
-        const std::unique_ptr<SqliteStore> sqlite = open();
+        const std::unique_ptr<GameStore> stored = open();
+        ASSERT_TRUE(stored);
         for (const auto& c : changes) {
             SCOPED_TRACE(c.name);
             EXPECT_EQ(c.change(memory), c.done);
-            EXPECT_EQ(c.change(*sqlite), c.done);
+            EXPECT_EQ(c.change(*stored), c.done);
         }
     }
-    const std::unique_ptr<SqliteStore> reopened = open();
+    const std::unique_ptr<GameStore> reopened = open();
+    ASSERT_TRUE(reopened);
     EXPECT_EQ(reopened->loadAll(), memory.loadAll());
     ASSERT_EQ(reopened->loadAll().size(), 4u);
     EXPECT_EQ(reopened->loadAll()[0].turns, (std::vector<std::string>{"d2", "b6-a7xd7"}));
+    // One game alone, as a server reads the game another one changed.
+    EXPECT_EQ(reopened->load("AAAAAA"), memory.load("AAAAAA"));
+    EXPECT_EQ(reopened->load("CCCCCC"), memory.load("CCCCCC"));
+    EXPECT_EQ(reopened->load("XXXXXX"), std::nullopt);
+    EXPECT_EQ(reopened->load(""), std::nullopt);
 
     // Only the lone game created before 50 goes.
     EXPECT_EQ(memory.expireUnjoined(50), 1);
@@ -117,17 +115,26 @@ TEST_F(StoreTest, SqliteReopenedHoldsWhatMemoryHolds) {
     EXPECT_EQ(open()->loadAll(), memory.loadAll());
 }
 
-TEST_F(StoreTest, AnUnwritableDatabaseIsRefusedWithItsReason) {
+TEST_P(StoreTest, AnUnreachableDatabaseIsRefusedWithItsReason) {
     std::string error;
-    EXPECT_FALSE(SqliteStore::open((folder_ / "no" / "such" / "folder.sqlite").string(), error));
+    if (GetParam() == testing::StoreKind::SQLITE) {
+        const std::filesystem::path nowhere =
+            std::filesystem::path(place_.where()).parent_path() / "no" / "such" / "folder.sqlite";
+        EXPECT_FALSE(SqliteStore::open(nowhere.string(), error));
+    } else {
+        const std::string nowhere = testing::PostgresCluster::get().uri("no_such_database");
+        EXPECT_FALSE(PostgresStore::open(nowhere, error));
+        EXPECT_NE(error.find("no_such_database"), std::string::npos) << error;
+    }
     EXPECT_NE(error, "");
 }
 
 // A group's writes reach the file together when it ends, the ones refused in it aside; a
 // reader on another connection sees none of them before.
-TEST_F(StoreTest, AGroupIsStoredWhole) {
-    const std::unique_ptr<SqliteStore> writer = open();
-    const std::unique_ptr<SqliteStore> reader = open();
+TEST_P(StoreTest, AGroupIsStoredWhole) {
+    const std::unique_ptr<GameStore> writer = open();
+    const std::unique_ptr<GameStore> reader = open();
+    ASSERT_TRUE(writer && reader);
     ASSERT_TRUE(writer->addGame(game("AAAAAA", 1, "w")));
     writer->beginGroup();
     EXPECT_TRUE(writer->seat("AAAAAA", BLACK, "b"));
@@ -149,7 +156,7 @@ TEST_F(StoreTest, AGroupIsStoredWhole) {
 // A child process stores turns as fast as it can and tells each one stored through a pipe; it is
 // killed after some, and the reopened file must hold every one it told, in order. Three rounds
 // on one file, each going on where the last one's file stands.
-TEST_F(StoreTest, EveryAcknowledgedTurnSurvivesSigkill) {
+TEST_P(StoreTest, EveryAcknowledgedTurnSurvivesSigkill) {
     ASSERT_TRUE(open()->addGame(game("AAAAAA", 1, "w", "b")));
     int told = 0;
     for (const int killAfter : {7, 40, 23}) {
@@ -161,8 +168,7 @@ TEST_F(StoreTest, EveryAcknowledgedTurnSurvivesSigkill) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             close(pipeFds[0]);
-            std::string error;
-            std::unique_ptr<SqliteStore> store = SqliteStore::open(path_, error);
+            std::unique_ptr<GameStore> store = place_.open();
             for (int number = first; store && number < first + 100000; ++number) {
                 if (!store->addTurn("AAAAAA", number, "t" + std::to_string(number))) break;
                 if (write(pipeFds[1], &number, sizeof number) != sizeof number) break;
@@ -191,6 +197,11 @@ TEST_F(StoreTest, EveryAcknowledgedTurnSurvivesSigkill) {
     }
     EXPECT_GE(told, 70);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, StoreTest,
+                         ::testing::Values(testing::StoreKind::SQLITE,
+                                           testing::StoreKind::POSTGRES),
+                         [](const auto& info) { return std::string(nameOf(info.param)); });
 
 }  // namespace
 }  // namespace Tolvane

@@ -22,7 +22,7 @@
 #include "rules/notation.h"
 #include "server/lobby.h"
 #include "server/memory_store.h"
-#include "server/sqlite_store.h"
+#include "store_place.h"
 
 namespace Tolvane {
 namespace {
@@ -558,34 +558,20 @@ private:
 struct StormCase {
     const char* name;
     int messages;
-    bool sqlite;
+    testing::StoreKind store;
 
     friend std::ostream& operator<<(std::ostream& out, const StormCase& c) { return out << c.name; }
 };
 
 class HostileMessages : public ::testing::TestWithParam<StormCase> {};
 
-// A folder for the database, removed afterwards.
-struct Folder {
-    std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("ninemen-storm-" + std::to_string(getpid()));
-    Folder() { std::filesystem::create_directories(path); }
-    ~Folder() { std::filesystem::remove_all(path); }
-};
-
 TEST_P(HostileMessages, ChangeNoGameAndSeatNobody) {
     const StormCase& c = GetParam();
     constexpr std::uint64_t SEED = 20261217;
     SCOPED_TRACE("seed " + std::to_string(SEED));
-    const Folder folder;
-    std::unique_ptr<GameStore> store;
-    if (c.sqlite) {
-        std::string error;
-        store = SqliteStore::open((folder.path / "games.sqlite").string(), error);
-        ASSERT_TRUE(store) << error;
-    } else {
-        store = std::make_unique<MemoryStore>();
-    }
+    const testing::StorePlace place(c.store);
+    const std::unique_ptr<GameStore> store = place.open();
+    ASSERT_TRUE(store);
 
     Storm storm(*store, SEED);
     storm.setUp();
@@ -604,8 +590,10 @@ TEST_P(HostileMessages, ChangeNoGameAndSeatNobody) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, HostileMessages,
-                         ::testing::Values(StormCase{"memory", 100'000, false},
-                                           StormCase{"sqlite", 2'000, true}),
+                         ::testing::Values(StormCase{"memory", 100'000, testing::StoreKind::MEMORY},
+                                           StormCase{"sqlite", 2'000, testing::StoreKind::SQLITE},
+                                           StormCase{"postgres", 2'000,
+                                                     testing::StoreKind::POSTGRES}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
