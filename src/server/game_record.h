@@ -38,6 +38,9 @@ struct GameRecord {
     // How the game ended, when it ended otherwise than by the rules (resigned, agreed,
     // abandoned); an end by the rules follows from the turns.
     std::optional<protocol::Ending> ending;
+    // The side its creator asked for, when the game was sought in the lobby: such a game is
+    // open there, on every server that shares the store, until its second seat is taken.
+    std::optional<protocol::SideChoice> sought;
 
     bool joined() const { return !whiteHash.empty() && !blackHash.empty(); }
 

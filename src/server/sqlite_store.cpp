@@ -13,7 +13,9 @@ namespace Tolvane {
 
 namespace {
 
-// The tables. An ending is kept as the side that won (0 for a draw) and the place of its reason
+// The tables. A game sought in the lobby keeps the side its creator asked for as its place in
+// protocol::SideChoice (NULL for a game made otherwise), whose order therefore never changes too.
+// An ending is kept as the side that won (0 for a draw) and the place of its reason
 // in protocol::EndReason, whose order therefore never changes.
 constexpr const char* SCHEMA = R"(
 PRAGMA journal_mode = WAL;
@@ -28,7 +30,8 @@ CREATE TABLE IF NOT EXISTS games (
     reason INTEGER,
     white_name TEXT NOT NULL DEFAULT '',
     black_name TEXT NOT NULL DEFAULT '',
-    clock TEXT NOT NULL DEFAULT 'none'
+    clock TEXT NOT NULL DEFAULT 'none',
+    sought INTEGER
 );
 CREATE TABLE IF NOT EXISTS turns (
     code TEXT NOT NULL REFERENCES games (code) ON DELETE CASCADE,
@@ -41,14 +44,16 @@ CREATE TABLE IF NOT EXISTS turns (
 ) WITHOUT ROWID;
 )";
 
-// The columns a file made before names and clocks lacks, added to it when it opens.
-constexpr std::array<std::array<const char*, 3>, 6> LATER_COLUMNS{{
+// The columns a file made before names, clocks and the lobby's sought games lacks, added to it
+// when it opens.
+constexpr std::array<std::array<const char*, 3>, 7> LATER_COLUMNS{{
     {"games", "white_name", "TEXT NOT NULL DEFAULT ''"},
     {"games", "black_name", "TEXT NOT NULL DEFAULT ''"},
     {"games", "clock", "TEXT NOT NULL DEFAULT 'none'"},
     {"turns", "stored_ms", "INTEGER NOT NULL DEFAULT 0"},
     {"turns", "white_ms", "INTEGER NOT NULL DEFAULT 0"},
     {"turns", "black_ms", "INTEGER NOT NULL DEFAULT 0"},
+    {"games", "sought", "INTEGER"},
 }};
 
 using Value = std::variant<std::int64_t, std::string_view, std::nullptr_t>;
@@ -100,6 +105,14 @@ std::optional<Side> winnerOf(std::int64_t kept) {
     if (kept == pieceOf(Side::White)) return Side::White;
     if (kept == pieceOf(Side::Black)) return Side::Black;
     return std::nullopt;
+}
+
+// The side asked for as the table keeps it; one this server does not know is either.
+protocol::SideChoice soughtOf(std::int64_t kept) {
+    using protocol::SideChoice;
+    if (kept == static_cast<std::int64_t>(SideChoice::WHITE)) return SideChoice::WHITE;
+    if (kept == static_cast<std::int64_t>(SideChoice::BLACK)) return SideChoice::BLACK;
+    return SideChoice::EITHER;
 }
 
 bool addLaterColumns(sqlite3* db) {
@@ -156,12 +169,14 @@ bool SqliteStore::addGame(const GameRecord& game) {
         return std::string_view(h);
     };
     const std::string clock = protocol::writeClock(game.clock);
+    const Value sought =
+        game.sought ? Value(static_cast<std::int64_t>(*game.sought)) : Value(nullptr);
     return change(db_,
                   "INSERT INTO games (code, created, white_hash, black_hash, white_name, "
-                  "black_name, clock) VALUES (?,?,?,?,?,?,?)",
+                  "black_name, clock, sought) VALUES (?,?,?,?,?,?,?,?)",
                   {std::string_view(game.code), game.created, hash(game.whiteHash),
                    hash(game.blackHash), std::string_view(game.whiteName),
-                   std::string_view(game.blackName), std::string_view(clock)});
+                   std::string_view(game.blackName), std::string_view(clock), sought});
 }
 
 bool SqliteStore::seat(std::string_view code, Side side, std::string_view hash,
@@ -228,7 +243,7 @@ std::vector<GameRecord> SqliteStore::loadGames(std::string_view code) {
     std::map<std::string, GameRecord> games;
     Statement game(db_,
                    "SELECT code, created, white_hash, black_hash, winner, reason, white_name, "
-                   "black_name, clock FROM games WHERE ?1 = '' OR code = ?1");
+                   "black_name, clock, sought FROM games WHERE ?1 = '' OR code = ?1");
     game.bind({code});
     while (game.step() == SQLITE_ROW) {
         GameRecord record;
@@ -243,6 +258,7 @@ std::vector<GameRecord> SqliteStore::loadGames(std::string_view code) {
         record.blackName = game.text(7);
         // A clock this server cannot read is played as none rather than lose the game.
         record.clock = protocol::readClock(game.text(8)).clock.value_or(protocol::ClockSetting{});
+        if (!game.isNull(9)) record.sought = soughtOf(game.number(9));
         games.emplace(record.code, std::move(record));
     }
     Statement turn(db_,
