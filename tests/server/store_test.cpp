@@ -24,6 +24,8 @@ namespace {
 
 constexpr Side BLACK = Side::Black;
 constexpr Side WHITE = Side::White;
+constexpr protocol::Offer DRAW = protocol::Offer::DRAW;
+constexpr protocol::Offer TAKE_BACK = protocol::Offer::TAKE_BACK;
 
 // A database of the store under test, SQLite's file or PostgreSQL's, removed afterwards.
 class StoreTest : public ::testing::TestWithParam<testing::StoreKind> {
@@ -74,6 +76,41 @@ TEST_P(StoreTest, ReopenedHoldsWhatMemoryHolds) {
              return s.addGame(sought);
          },
          true},
+        {"a draw offered",
+         [](GameStore& s) {
+             return s.setOffer("GGGGGG", protocol::OpenOffer{DRAW, WHITE}, {});
+         },
+         true},
+        {"another offer over it",
+         [](GameStore& s) {
+             return s.setOffer("GGGGGG", protocol::OpenOffer{TAKE_BACK, BLACK}, {});
+         },
+         false},
+        {"a take-back asked",
+         [](GameStore& s) {
+             return s.setOffer("FFFFFF", protocol::OpenOffer{TAKE_BACK, BLACK}, {});
+         },
+         true},
+        {"an answer to an offer not made",
+         [](GameStore& s) {
+             return s.setOffer("FFFFFF", {}, protocol::OpenOffer{TAKE_BACK, WHITE});
+         },
+         false},
+        {"the take-back answered",
+         [](GameStore& s) {
+             return s.setOffer("FFFFFF", {}, protocol::OpenOffer{TAKE_BACK, BLACK});
+         },
+         true},
+        {"the same answer again",
+         [](GameStore& s) {
+             return s.setOffer("FFFFFF", {}, protocol::OpenOffer{TAKE_BACK, BLACK});
+         },
+         false},
+        {"an offer in no game",
+         [](GameStore& s) {
+             return s.setOffer("XXXXXX", protocol::OpenOffer{DRAW, WHITE}, {});
+         },
+         false},
         {"a code taken", [](GameStore& s) { return s.addGame(game("AAAAAA", 100, "w9")); }, false},
         {"joined", [](GameStore& s) { return s.seat("AAAAAA", BLACK, "b1"); }, true},
         {"a seat taken", [](GameStore& s) { return s.seat("AAAAAA", WHITE, "w9"); }, false},
@@ -123,6 +160,8 @@ TEST_P(StoreTest, ReopenedHoldsWhatMemoryHolds) {
     ASSERT_TRUE(reopened->load("FFFFFF"));
     EXPECT_EQ(reopened->load("FFFFFF")->sought, protocol::SideChoice::BLACK);
     EXPECT_EQ(reopened->load("AAAAAA")->sought, std::nullopt);
+    EXPECT_EQ(reopened->load("GGGGGG")->offer, (protocol::OpenOffer{DRAW, WHITE}));
+    EXPECT_EQ(reopened->load("FFFFFF")->offer, std::nullopt);
     EXPECT_EQ(reopened->load("XXXXXX"), std::nullopt);
     EXPECT_EQ(reopened->load(""), std::nullopt);
 
