@@ -3,7 +3,8 @@
 // servers given the same turn at once, one stores it; a player connected to one is present on
 // the other, and cannot be claimed against there; and when the first is killed with SIGKILL its
 // player is away on the second until taking the seat again there, and plays on, no turn lost or
-// doubled and the clock as it stood. A game sought in the lobby of one is listed on both.
+// doubled and the clock as it stood. A game sought in the lobby of one is listed on both, and a
+// draw offered on one is answered on the other.
 
 #include <gtest/gtest.h>
 
@@ -202,6 +203,40 @@ TEST(SharedServers, AGameSoughtOnOneIsListedOnBothUntilJoinedOrWithdrawn) {
     EXPECT_EQ(await(nearby, ServerKind::LOBBY, listsOpen(1)).open[0].name, "Cy");
     cy.send(seatAction(ClientKind::WITHDRAW, cyWhite));
     await(nearby, ServerKind::LOBBY, listsOpen(0));
+}
+
+TEST(SharedServers, ADrawOfferedOnOneIsAnsweredOnTheOther) {
+    const testing::StorePlace place(testing::StoreKind::POSTGRES);
+    ASSERT_FALSE(place.where().empty());
+    const unsigned short firstPort = testing::freePort();
+    const unsigned short secondPort = testing::freePort();
+    const std::vector<std::string> options{"--site", "/nonexistent/ninemen-site"};
+    testing::ServerProcess first(place.where(), firstPort, options);
+    testing::ServerProcess second(place.where(), secondPort, options);
+    ASSERT_TRUE(listening(firstPort));
+    ASSERT_TRUE(listening(secondPort));
+    Client alice(firstPort), bob(secondPort);
+    alice.send(ClientMessage{.kind = ClientKind::CREATE, .side = protocol::SideChoice::WHITE});
+    const ServerMessage white = alice.next(ServerKind::CREATED);
+    ASSERT_FALSE(white.code.empty());
+    bob.send(ClientMessage{.kind = ClientKind::JOIN, .code = white.code});
+    const ServerMessage black = bob.next(ServerKind::JOINED);
+    await(alice, ServerKind::GAME, [](const ServerMessage& m) { return m.started; });
+    const auto status = [](protocol::OfferStatus wanted) {
+        return [wanted](const ServerMessage& m) { return m.status == wanted; };
+    };
+
+    alice.send(seatAction(ClientKind::DRAW, white));
+    await(bob, ServerKind::OFFER, status(protocol::OfferStatus::OPEN));
+    ClientMessage answer = seatAction(ClientKind::DRAW_ANSWER, black);
+    bob.send(answer);
+    await(alice, ServerKind::OFFER, status(protocol::OfferStatus::DECLINED));
+    alice.send(seatAction(ClientKind::DRAW, white));
+    await(bob, ServerKind::OFFER, status(protocol::OfferStatus::OPEN));
+    answer.accept = true;
+    bob.send(answer);
+    EXPECT_EQ(alice.next(ServerKind::RESULT).ending,
+              (protocol::Ending{std::nullopt, protocol::EndReason::AGREED}));
 }
 
 }  // namespace
