@@ -38,6 +38,12 @@ struct GameRecord {
     // How the game ended, when it ended otherwise than by the rules (resigned, agreed,
     // abandoned); an end by the rules follows from the turns.
     std::optional<protocol::Ending> ending;
+    // The side its creator asked for, when the game was sought in the lobby: such a game is
+    // open there, on every server that shares the store, until its second seat is taken.
+    std::optional<protocol::SideChoice> sought;
+    // The draw or take-back offered and not yet answered, so that the opponent may answer it on
+    // any server; a rematch is offered to the connections of one server alone and not kept.
+    std::optional<protocol::OpenOffer> offer;
 
     bool joined() const { return !whiteHash.empty() && !blackHash.empty(); }
 

@@ -42,6 +42,11 @@ public:
     // Drops turn `number` and every turn after it, as a take-back does.
     virtual bool dropTurns(std::string_view code, int number) = 0;
     virtual bool finish(std::string_view code, const protocol::Ending& ending) = 0;
+    // The game's open offer becomes `offer` (none: answered or void), only while it is `was`;
+    // false when it is not, so that of two answers to one offer, or two offers made at once,
+    // one alone is stored.
+    virtual bool setOffer(std::string_view code, const std::optional<protocol::OpenOffer>& offer,
+                          const std::optional<protocol::OpenOffer>& was) = 0;
     // Drops the game and its turns, as an open game withdrawn before anyone joined it.
     virtual bool dropGame(std::string_view code) = 0;
 

@@ -51,7 +51,7 @@ ServerMessage seatMessage(ServerKind kind, const std::string& code, Side side, s
 void Lobby::load(Instant now) {
     store_.expireUnjoined(secondsOf(now) - UNJOINED_LIFETIME);
     for (GameRecord& record : store_.loadAll()) {
-        addTable(std::move(record), now);
+        takeIn(std::move(record), now);
     }
     // Servers already running may hold seats of these games.
     store_.tellPresence("*", std::nullopt, false);
@@ -68,6 +68,16 @@ Lobby::Table& Lobby::addTable(GameRecord record, Instant now) {
     return table;
 }
 
+Lobby::Table& Lobby::takeIn(GameRecord record, Instant now) {
+    const std::string code = record.code;
+    const std::optional<protocol::SideChoice> sought = record.sought;
+    const bool open = sought && !record.joined() && !record.ending;
+    const Instant since = instantOf(record.created);
+    Table& table = addTable(std::move(record), now);
+    if (open) addOpen(code, OpenSeat{std::nullopt, since, *sought});
+    return table;
+}
+
 void Lobby::reindex(Table& table) {
     const std::optional<Instant> due = table.referee.deadline();
     if (due == table.due) return;
@@ -77,8 +87,9 @@ void Lobby::reindex(Table& table) {
 }
 
 void Lobby::addOpen(const std::string& code, OpenSeat seat) {
+    if (open_.contains(code)) return;
     openSince_.emplace(seat.since, code);
-    openBy_.emplace(seat.by, code);
+    if (seat.by) openBy_.emplace(*seat.by, code);
     open_.emplace(code, seat);
 }
 
@@ -86,7 +97,7 @@ void Lobby::removeOpen(const std::string& code) {
     const auto it = open_.find(code);
     if (it == open_.end()) return;
     openSince_.erase({it->second.since, code});
-    openBy_.erase(it->second.by);
+    if (it->second.by) openBy_.erase(*it->second.by);
     open_.erase(it);
 }
 
@@ -195,7 +206,8 @@ std::vector<Delivery> Lobby::tick(Instant now) {
          ++it)
         expired.push_back(it->second);
     for (const std::string& code : expired)
-        dropOpen(code, out);
+        // Every server that lists the game drops it: once another has, it is gone here too.
+        if (!dropOpen(code, out) && !store_.load(code)) forget(code, out);
     if (!listeners_.empty()) tellList(out);
     return out;
 }
@@ -212,11 +224,11 @@ std::optional<Instant> Lobby::nextDeadline() const {
 
 std::vector<Delivery> Lobby::create(ConnectionId from, const ClientMessage& m, Instant now) {
     std::string code;
-    return open(from, m, now, code);
+    return open(from, m, now, false, code);
 }
 
 std::vector<Delivery> Lobby::open(ConnectionId from, const ClientMessage& m, Instant now,
-                                  std::string& code) {
+                                  bool sought, std::string& code) {
     const std::string_view asked = kindName(m.kind);
     if (std::string why = nameRefusalOf(m); !why.empty()) return {refusal(from, why, asked)};
     Side side = m.side == protocol::SideChoice::WHITE ? Side::White : Side::Black;
@@ -231,6 +243,7 @@ std::vector<Delivery> Lobby::open(ConnectionId from, const ClientMessage& m, Ins
     (side == Side::White ? record.whiteHash : record.blackHash) = seatHash(token);
     (side == Side::White ? record.whiteName : record.blackName) = m.name.value_or("");
     record.clock = m.clock;
+    if (sought) record.sought = m.side;
     if (!addGame(record))
         return {refusal(from, ruleText("the server could not store the game"), asked)};
     code = record.code;
@@ -248,7 +261,7 @@ std::vector<Delivery> Lobby::seek(ConnectionId from, const ClientMessage& m, Ins
             from, protocol::refusals::english(protocol::refusals::OPEN_GAME_ALREADY, it->second),
             "seek", it->second)};
     std::string code;
-    std::vector<Delivery> out = open(from, m, now, code);
+    std::vector<Delivery> out = open(from, m, now, true, code);
     if (code.empty()) return out;
     addOpen(code, OpenSeat{from, now, m.side});
     return out;
@@ -296,7 +309,7 @@ std::map<std::string, Lobby::Table, std::less<>>::iterator Lobby::find(const std
     if (it != games_.end() || code.empty()) return it;
     std::optional<GameRecord> stored = store_.load(code);
     if (!stored) return games_.end();
-    addTable(std::move(*stored), now);
+    takeIn(std::move(*stored), now);
     store_.tellPresence(code, std::nullopt, false);
     return games_.find(code);
 }
@@ -367,7 +380,7 @@ void Lobby::reload(const std::string& code, Instant now, std::vector<Delivery>& 
     std::optional<GameRecord> stored = store_.load(code);
     if (it == games_.end()) {
         if (!stored) return;
-        addTable(std::move(*stored), now);
+        takeIn(std::move(*stored), now);
         store_.tellPresence(code, std::nullopt, false);
         return;
     }

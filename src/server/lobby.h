@@ -94,9 +94,9 @@ private:
         std::map<int, std::array<bool, 2>> elsewhere;
     };
 
-    // An open game's creator, for the list.
+    // An open game's creator, for the list: by its connection when it sought the game here.
     struct OpenSeat {
-        ConnectionId by;
+        std::optional<ConnectionId> by;
         Instant since;
         protocol::SideChoice side;
     };
@@ -151,9 +151,13 @@ private:
     // Stores `record` under a code no game has, which it sets; false when the store refused.
     bool addGame(GameRecord& record);
     Table& addTable(GameRecord record, Instant now);
+    // A game read from the store: open in the lobby, from its creation, when it was sought and
+    // its second seat is free.
+    Table& takeIn(GameRecord record, Instant now);
     // A new game of `from`'s at `m.side` with `m.name` and `m.clock`, seated, or the refusal.
+    // A sought game keeps it in the store, for every server's lobby.
     std::vector<Delivery> open(ConnectionId from, const protocol::ClientMessage& m, Instant now,
-                               std::string& code);
+                               bool sought, std::string& code);
     // The open game `code` is withdrawn: its followers are told the game is over, and it is
     // gone from the store and the lobby; false when the store refused.
     bool dropOpen(const std::string& code, std::vector<Delivery>& out);
@@ -186,7 +190,7 @@ private:
     std::map<std::string, Table, std::less<>> games_;
     std::map<ConnectionId, std::set<std::string>> following_;
     std::map<std::string, OpenSeat, std::less<>> open_;    // by code
-    std::map<ConnectionId, std::string> openBy_;           // each connection's open game
+    std::map<ConnectionId, std::string> openBy_;           // each connection's open game here
     std::set<std::pair<Instant, std::string>> openSince_;  // open games, the oldest first
     std::set<std::pair<Instant, std::string>> deadlines_;  // the games' next deadlines
     std::vector<Waiting> waiting_;                         // in the order they came

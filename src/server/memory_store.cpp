@@ -52,6 +52,14 @@ bool MemoryStore::dropGame(std::string_view code) {
     return true;
 }
 
+bool MemoryStore::setOffer(std::string_view code, const std::optional<protocol::OpenOffer>& offer,
+                           const std::optional<protocol::OpenOffer>& was) {
+    GameRecord* game = find(code);
+    if (game == nullptr || game->offer != was) return false;
+    game->offer = offer;
+    return true;
+}
+
 bool MemoryStore::finish(std::string_view code, const protocol::Ending& ending) {
     GameRecord* game = find(code);
     if (game == nullptr) return false;

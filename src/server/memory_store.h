@@ -20,6 +20,8 @@ public:
                  const TurnTime& time = {}) override;
     bool dropTurns(std::string_view code, int number) override;
     bool finish(std::string_view code, const protocol::Ending& ending) override;
+    bool setOffer(std::string_view code, const std::optional<protocol::OpenOffer>& offer,
+                  const std::optional<protocol::OpenOffer>& was) override;
     bool dropGame(std::string_view code) override;
     std::vector<GameRecord> loadAll() override;
     std::optional<GameRecord> load(std::string_view code) override;

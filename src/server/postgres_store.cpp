@@ -14,7 +14,8 @@ namespace Tolvane {
 
 namespace {
 
-// The tables, as SQLite's store keeps them. An ending is kept as the side that won (0 for a
+// The tables, as SQLite's store keeps them (a database made before the lobby's sought games
+// has `sought` and the offer's columns added). An ending is kept as the side that won (0 for a
 // draw) and the place of its reason in protocol::EndReason, whose order therefore never changes.
 // Servers starting together make them one at a time, under a lock held to the end of the
 // statements' one transaction, since CREATE ... IF NOT EXISTS run at once on two connections may
@@ -30,8 +31,14 @@ CREATE TABLE IF NOT EXISTS games (
     reason INTEGER,
     white_name TEXT NOT NULL DEFAULT '',
     black_name TEXT NOT NULL DEFAULT '',
-    clock TEXT NOT NULL DEFAULT 'none'
+    clock TEXT NOT NULL DEFAULT 'none',
+    sought INTEGER,
+    offer INTEGER,
+    offer_side INTEGER
 );
+ALTER TABLE games ADD COLUMN IF NOT EXISTS sought INTEGER;
+ALTER TABLE games ADD COLUMN IF NOT EXISTS offer INTEGER;
+ALTER TABLE games ADD COLUMN IF NOT EXISTS offer_side INTEGER;
 CREATE TABLE IF NOT EXISTS turns (
     code TEXT NOT NULL REFERENCES games (code) ON DELETE CASCADE,
     number INTEGER NOT NULL,
@@ -103,12 +110,34 @@ std::optional<Side> winnerOf(std::int64_t kept) {
     return std::nullopt;
 }
 
+// The side asked for as the table keeps it; one this server does not know is either.
+protocol::SideChoice soughtOf(std::int64_t kept) {
+    using protocol::SideChoice;
+    if (kept == static_cast<std::int64_t>(SideChoice::WHITE)) return SideChoice::WHITE;
+    if (kept == static_cast<std::int64_t>(SideChoice::BLACK)) return SideChoice::BLACK;
+    return SideChoice::EITHER;
+}
+
+// An offer as the table keeps it; one of a kind this server does not know is a draw's.
+protocol::OpenOffer offerOf(std::int64_t kind, std::int64_t side) {
+    using protocol::Offer;
+    const Offer offer =
+        kind == static_cast<std::int64_t>(Offer::TAKE_BACK) ? Offer::TAKE_BACK : Offer::DRAW;
+    return {offer, winnerOf(side).value_or(Side::White)};
+}
+
+// The offer's kind and side as the table keeps them, NULL for none.
+std::array<Value, 2> offerValues(const std::optional<protocol::OpenOffer>& offer) {
+    if (!offer) return {nullptr, nullptr};
+    return {static_cast<std::int64_t>(offer->offer), std::int64_t{pieceOf(offer->side)}};
+}
+
 // The games of `code`, or every game for an empty code, with their turns.
 std::vector<GameRecord> loadGames(PGconn* db, std::string_view code) {
     std::map<std::string, GameRecord> games;
     const Result game = run(db,
                             "SELECT code, created, white_hash, black_hash, winner, reason, "
-                            "white_name, black_name, clock FROM games "
+                            "white_name, black_name, clock, sought, offer, offer_side FROM games "
                             "WHERE $1::text = '' OR code = $1",
                             {code});
     for (int row = 0; row < game.rows(); ++row) {
@@ -125,6 +154,9 @@ std::vector<GameRecord> loadGames(PGconn* db, std::string_view code) {
         // A clock this server cannot read is played as none rather than lose the game.
         record.clock =
             protocol::readClock(game.text(row, 8)).clock.value_or(protocol::ClockSetting{});
+        if (!game.isNull(row, 9)) record.sought = soughtOf(game.number(row, 9));
+        if (!game.isNull(row, 10) && !game.isNull(row, 11))
+            record.offer = offerOf(game.number(row, 10), game.number(row, 11));
         games.emplace(record.code, std::move(record));
     }
     const Result turn = run(db,
@@ -187,14 +219,16 @@ bool PostgresStore::addGame(const GameRecord& game) {
         return std::string_view(h);
     };
     const std::string clock = protocol::writeClock(game.clock);
+    const Value sought =
+        game.sought ? Value(static_cast<std::int64_t>(*game.sought)) : Value(nullptr);
     return change(db_,
                   "WITH added AS (INSERT INTO games (code, created, white_hash, black_hash, "
-                  "white_name, black_name, clock) VALUES ($1, $2, $3, $4, $5, $6, $7) "
-                  "ON CONFLICT DO NOTHING RETURNING code) "
+                  "white_name, black_name, clock, sought) VALUES ($1, $2, $3, $4, $5, $6, $7, "
+                  "$8::integer) ON CONFLICT DO NOTHING RETURNING code) "
                   "SELECT pg_notify('ninemen_games', code) FROM added",
                   {std::string_view(game.code), game.created, hash(game.whiteHash),
                    hash(game.blackHash), std::string_view(game.whiteName),
-                   std::string_view(game.blackName), std::string_view(clock)});
+                   std::string_view(game.blackName), std::string_view(clock), sought});
 }
 
 bool PostgresStore::seat(std::string_view code, Side side, std::string_view hash,
@@ -249,6 +283,19 @@ bool PostgresStore::finish(std::string_view code, const protocol::Ending& ending
                   "SELECT pg_notify('ninemen_games', code) FROM ended",
                   {std::int64_t{ending.winner ? pieceOf(*ending.winner) : 0},
                    static_cast<std::int64_t>(ending.reason), code});
+}
+
+bool PostgresStore::setOffer(std::string_view code, const std::optional<protocol::OpenOffer>& offer,
+                             const std::optional<protocol::OpenOffer>& was) {
+    const std::array<Value, 2> now = offerValues(offer);
+    const std::array<Value, 2> before = offerValues(was);
+    return change(db_,
+                  "WITH game AS (SELECT code FROM games WHERE code = $3 AND offer IS NOT "
+                  "DISTINCT FROM $4::integer AND offer_side IS NOT DISTINCT FROM $5::integer "
+                  "FOR UPDATE SKIP LOCKED), offered AS (UPDATE games SET offer = $1::integer, "
+                  "offer_side = $2::integer FROM game WHERE games.code = game.code RETURNING "
+                  "games.code) SELECT pg_notify('ninemen_games', code) FROM offered",
+                  {now[0], now[1], code, before[0], before[1]});
 }
 
 void PostgresStore::beginGroup() {

@@ -37,6 +37,8 @@ public:
                  const TurnTime& time = {}) override;
     bool dropTurns(std::string_view code, int number) override;
     bool finish(std::string_view code, const protocol::Ending& ending) override;
+    bool setOffer(std::string_view code, const std::optional<protocol::OpenOffer>& offer,
+                  const std::optional<protocol::OpenOffer>& was) override;
     bool dropGame(std::string_view code) override;
     // One transaction, committed once.
     void beginGroup() override;

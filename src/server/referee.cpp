@@ -16,6 +16,7 @@ using protocol::Ending;
 using protocol::EndReason;
 using protocol::Offer;
 using protocol::OfferStatus;
+using protocol::OpenOffer;
 using protocol::ServerKind;
 using protocol::ServerMessage;
 namespace refusals = protocol::refusals;
@@ -42,6 +43,16 @@ Referee::Referee(GameRecord record, GameStore& store, Instant now, Seconds claim
     record_.times.resize(record_.turns.size());
     replay();
     resumeClock();
+    if (!over()) offer_ = record_.offer;
+}
+
+bool Referee::storeOffer(const std::optional<OpenOffer>& next) {
+    std::optional<OpenOffer> kept = next;
+    if (kept && kept->offer == Offer::REMATCH) kept.reset();
+    if (kept == record_.offer) return true;
+    if (!store_.setOffer(record_.code, kept, record_.offer)) return false;
+    record_.offer = kept;
+    return true;
 }
 
 void Referee::resumeClock() {
@@ -212,7 +223,8 @@ Outcome Referee::turn(std::string_view token, int number, std::string_view text)
     clock.turnStored(side, now_);
     const TurnTime time{now_.time_since_epoch().count(), clock.remaining(Side::White, now_).count(),
                         clock.remaining(Side::Black, now_).count()};
-    if (!store_.addTurn(record_.code, number, written, time))
+    // The turn answers an open offer no: it goes, on every server.
+    if (!storeOffer(std::nullopt) || !store_.addTurn(record_.code, number, written, time))
         return refused(std::string(NOT_STORED));
 
     clock_ = clock;
@@ -263,7 +275,9 @@ Outcome Referee::askTakeBack(std::string_view token) {
     if (std::string why = seatRefusal(token, side); !why.empty()) return refused(std::move(why));
     if (offer_) return refused(ruleText("an offer is open already"));
     if (takeBackLength(side) == 0) return refused(ruleText("you have played no turn to take back"));
-    offer_ = protocol::OpenOffer{Offer::TAKE_BACK, side};
+    const OpenOffer asked{Offer::TAKE_BACK, side};
+    if (!storeOffer(asked)) return refused(std::string(NOT_STORED));
+    offer_ = asked;
     return {{}, {offerNotice(OfferStatus::OPEN)}};
 }
 
@@ -272,6 +286,8 @@ Outcome Referee::answerTakeBack(std::string_view token, bool accept) {
     if (std::string why = seatRefusal(token, side); !why.empty()) return refused(std::move(why));
     if (!offer_ || offer_->offer != Offer::TAKE_BACK || offer_->side == side)
         return refused(ruleText("no take-back was asked of you"));
+    // Answered once, whichever server the answer reaches first.
+    if (!storeOffer(std::nullopt)) return refused(std::string(NOT_STORED));
     if (!accept) {
         Outcome outcome{{}, {offerNotice(OfferStatus::DECLINED)}};
         offer_.reset();
@@ -296,7 +312,9 @@ Outcome Referee::offerDraw(std::string_view token) {
     Side side = Side::White;
     if (std::string why = seatRefusal(token, side); !why.empty()) return refused(std::move(why));
     if (offer_) return refused(ruleText("an offer is open already"));
-    offer_ = protocol::OpenOffer{Offer::DRAW, side};
+    const OpenOffer offered{Offer::DRAW, side};
+    if (!storeOffer(offered)) return refused(std::string(NOT_STORED));
+    offer_ = offered;
     return {{}, {offerNotice(OfferStatus::OPEN)}};
 }
 
@@ -305,6 +323,7 @@ Outcome Referee::answerDraw(std::string_view token, bool accept) {
     if (std::string why = seatRefusal(token, side); !why.empty()) return refused(std::move(why));
     if (!offer_ || offer_->offer != Offer::DRAW || offer_->side == side)
         return refused(ruleText("no draw was offered to you"));
+    if (!storeOffer(std::nullopt)) return refused(std::string(NOT_STORED));
     const ServerMessage answer =
         offerNotice(accept ? OfferStatus::ACCEPTED : OfferStatus::DECLINED);
     if (!accept) {
@@ -354,7 +373,9 @@ Outcome Referee::reload(GameRecord stored, Instant now) {
         std::equal(record_.turns.begin(), record_.turns.end(), stored.turns.begin());
     const bool whole = seated || !onward;
     if (stored.turns != record_.turns) offer_.reset();
+    const bool turnsKept = stored.turns == record_.turns;
     if (!record_.ending) record_.ending = stored.ending;
+    record_.offer = stored.offer;
     record_.whiteHash = std::move(stored.whiteHash);
     record_.blackHash = std::move(stored.blackHash);
     record_.whiteName = std::move(stored.whiteName);
@@ -383,6 +404,15 @@ Outcome Referee::reload(GameRecord stored, Instant now) {
     }
     if (over()) clock_.stop(now_);
     if (whole) outcome.notices.push_back(snapshot());
+    if (!over() && offer_ != record_.offer) {
+        if (record_.offer) {
+            offer_ = record_.offer;
+            outcome.notices.push_back(offerNotice(OfferStatus::OPEN));
+        } else if (turnsKept) {
+            outcome.notices.push_back(offerNotice(OfferStatus::DECLINED));
+            offer_.reset();
+        }
+    }
     if (over() && !wasOver) {
         offer_.reset();
         ServerMessage result = notice(ServerKind::RESULT);

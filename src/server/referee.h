@@ -76,7 +76,8 @@ public:
     // The game as the store holds it now, changed by another server that shares the store: its
     // seats, names, turns and end come from `stored`. New turns are told as turns, an end as
     // the result, anything else (a seat taken, a take-back) as the game as it stands. Presence
-    // stays this server's; an open offer is withdrawn when the turns changed. The clock of the
+    // stays this server's; an open offer is withdrawn when the turns changed, and a draw or a
+    // take-back offered or declined on the other server is told as the offer. The clock of the
     // side to move runs from `now` (never earlier than the time last given), with the time the
     // last turn stored left it; a deadline passed is for advance() to find.
     Outcome reload(GameRecord stored, Instant now);
@@ -107,6 +108,9 @@ private:
     // The end the last turn brought about, by the rules or by a draw, if any: a loss on the
     // board comes before a draw, as it is the rules' own end.
     std::optional<protocol::Ending> endByRules() const;
+    // The open offer as the store keeps it becomes `next` (a rematch is not kept there); false
+    // when the store refused, another server having changed it first.
+    bool storeOffer(const std::optional<protocol::OpenOffer>& next);
     // Ends the game when its last turn ended it.
     void settleEnd();
     // The clock of the turns as they stand, running from now_.

@@ -13,8 +13,11 @@ namespace Tolvane {
 
 namespace {
 
-// The tables. An ending is kept as the side that won (0 for a draw) and the place of its reason
-// in protocol::EndReason, whose order therefore never changes.
+// The tables. An open offer is kept as its place in protocol::Offer and the side that made it
+// (pieceOf), both NULL for none. A game sought in the lobby keeps the side its creator asked for as
+// its place in protocol::SideChoice (NULL for a game made otherwise), whose order therefore never
+// changes too. An ending is kept as the side that won (0 for a draw) and the place of its reason in
+// protocol::EndReason, whose order therefore never changes.
 constexpr const char* SCHEMA = R"(
 PRAGMA journal_mode = WAL;
 PRAGMA synchronous = FULL;
@@ -28,7 +31,10 @@ CREATE TABLE IF NOT EXISTS games (
     reason INTEGER,
     white_name TEXT NOT NULL DEFAULT '',
     black_name TEXT NOT NULL DEFAULT '',
-    clock TEXT NOT NULL DEFAULT 'none'
+    clock TEXT NOT NULL DEFAULT 'none',
+    sought INTEGER,
+    offer INTEGER,
+    offer_side INTEGER
 );
 CREATE TABLE IF NOT EXISTS turns (
     code TEXT NOT NULL REFERENCES games (code) ON DELETE CASCADE,
@@ -41,14 +47,18 @@ CREATE TABLE IF NOT EXISTS turns (
 ) WITHOUT ROWID;
 )";
 
-// The columns a file made before names and clocks lacks, added to it when it opens.
-constexpr std::array<std::array<const char*, 3>, 6> LATER_COLUMNS{{
+// The columns a file made before names, clocks and the lobby's sought games lacks, added to it
+// when it opens.
+constexpr std::array<std::array<const char*, 3>, 9> LATER_COLUMNS{{
     {"games", "white_name", "TEXT NOT NULL DEFAULT ''"},
     {"games", "black_name", "TEXT NOT NULL DEFAULT ''"},
     {"games", "clock", "TEXT NOT NULL DEFAULT 'none'"},
     {"turns", "stored_ms", "INTEGER NOT NULL DEFAULT 0"},
     {"turns", "white_ms", "INTEGER NOT NULL DEFAULT 0"},
     {"turns", "black_ms", "INTEGER NOT NULL DEFAULT 0"},
+    {"games", "sought", "INTEGER"},
+    {"games", "offer", "INTEGER"},
+    {"games", "offer_side", "INTEGER"},
 }};
 
 using Value = std::variant<std::int64_t, std::string_view, std::nullptr_t>;
@@ -100,6 +110,28 @@ std::optional<Side> winnerOf(std::int64_t kept) {
     if (kept == pieceOf(Side::White)) return Side::White;
     if (kept == pieceOf(Side::Black)) return Side::Black;
     return std::nullopt;
+}
+
+// The side asked for as the table keeps it; one this server does not know is either.
+protocol::SideChoice soughtOf(std::int64_t kept) {
+    using protocol::SideChoice;
+    if (kept == static_cast<std::int64_t>(SideChoice::WHITE)) return SideChoice::WHITE;
+    if (kept == static_cast<std::int64_t>(SideChoice::BLACK)) return SideChoice::BLACK;
+    return SideChoice::EITHER;
+}
+
+// An offer as the table keeps it; one of a kind this server does not know is a draw's.
+protocol::OpenOffer offerOf(std::int64_t kind, std::int64_t side) {
+    using protocol::Offer;
+    const Offer offer =
+        kind == static_cast<std::int64_t>(Offer::TAKE_BACK) ? Offer::TAKE_BACK : Offer::DRAW;
+    return {offer, winnerOf(side).value_or(Side::White)};
+}
+
+// The offer's kind and side as the table keeps them, NULL for none.
+std::array<Value, 2> offerValues(const std::optional<protocol::OpenOffer>& offer) {
+    if (!offer) return {nullptr, nullptr};
+    return {static_cast<std::int64_t>(offer->offer), std::int64_t{pieceOf(offer->side)}};
 }
 
 bool addLaterColumns(sqlite3* db) {
@@ -156,12 +188,14 @@ bool SqliteStore::addGame(const GameRecord& game) {
         return std::string_view(h);
     };
     const std::string clock = protocol::writeClock(game.clock);
+    const Value sought =
+        game.sought ? Value(static_cast<std::int64_t>(*game.sought)) : Value(nullptr);
     return change(db_,
                   "INSERT INTO games (code, created, white_hash, black_hash, white_name, "
-                  "black_name, clock) VALUES (?,?,?,?,?,?,?)",
+                  "black_name, clock, sought) VALUES (?,?,?,?,?,?,?,?)",
                   {std::string_view(game.code), game.created, hash(game.whiteHash),
                    hash(game.blackHash), std::string_view(game.whiteName),
-                   std::string_view(game.blackName), std::string_view(clock)});
+                   std::string_view(game.blackName), std::string_view(clock), sought});
 }
 
 bool SqliteStore::seat(std::string_view code, Side side, std::string_view hash,
@@ -189,6 +223,16 @@ bool SqliteStore::dropGame(std::string_view code) {
 bool SqliteStore::dropTurns(std::string_view code, int number) {
     Statement statement(db_, "DELETE FROM turns WHERE code = ? AND number >= ?");
     return statement.bind({code, std::int64_t{number}}) && statement.step() == SQLITE_DONE;
+}
+
+bool SqliteStore::setOffer(std::string_view code, const std::optional<protocol::OpenOffer>& offer,
+                           const std::optional<protocol::OpenOffer>& was) {
+    const std::array<Value, 2> now = offerValues(offer);
+    const std::array<Value, 2> before = offerValues(was);
+    return change(db_,
+                  "UPDATE games SET offer = ?, offer_side = ? "
+                  "WHERE code = ? AND offer IS ? AND offer_side IS ?",
+                  {now[0], now[1], code, before[0], before[1]});
 }
 
 bool SqliteStore::finish(std::string_view code, const protocol::Ending& ending) {
@@ -228,7 +272,8 @@ std::vector<GameRecord> SqliteStore::loadGames(std::string_view code) {
     std::map<std::string, GameRecord> games;
     Statement game(db_,
                    "SELECT code, created, white_hash, black_hash, winner, reason, white_name, "
-                   "black_name, clock FROM games WHERE ?1 = '' OR code = ?1");
+                   "black_name, clock, sought, offer, offer_side FROM games "
+                   "WHERE ?1 = '' OR code = ?1");
     game.bind({code});
     while (game.step() == SQLITE_ROW) {
         GameRecord record;
@@ -243,6 +288,9 @@ std::vector<GameRecord> SqliteStore::loadGames(std::string_view code) {
         record.blackName = game.text(7);
         // A clock this server cannot read is played as none rather than lose the game.
         record.clock = protocol::readClock(game.text(8)).clock.value_or(protocol::ClockSetting{});
+        if (!game.isNull(9)) record.sought = soughtOf(game.number(9));
+        if (!game.isNull(10) && !game.isNull(11))
+            record.offer = offerOf(game.number(10), game.number(11));
         games.emplace(record.code, std::move(record));
     }
     Statement turn(db_,

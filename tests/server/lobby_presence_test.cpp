@@ -50,6 +50,10 @@ public:
     bool finish(std::string_view code, const protocol::Ending& ending) override {
         return store_.finish(code, ending);
     }
+    bool setOffer(std::string_view code, const std::optional<protocol::OpenOffer>& offer,
+                  const std::optional<protocol::OpenOffer>& was) override {
+        return store_.setOffer(code, offer, was);
+    }
     bool dropGame(std::string_view code) override { return store_.dropGame(code); }
     std::vector<GameRecord> loadAll() override { return store_.loadAll(); }
     std::optional<GameRecord> load(std::string_view code) override { return store_.load(code); }

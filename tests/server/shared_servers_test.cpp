@@ -3,7 +3,8 @@
 // servers given the same turn at once, one stores it; a player connected to one is present on
 // the other, and cannot be claimed against there; and when the first is killed with SIGKILL its
 // player is away on the second until taking the seat again there, and plays on, no turn lost or
-// doubled and the clock as it stood.
+// doubled and the clock as it stood. A game sought in the lobby of one is listed on both, and a
+// draw offered on one is answered on the other.
 
 #include <gtest/gtest.h>
 
@@ -155,6 +156,87 @@ TEST(SharedServers, AGamePlaysOnAcrossServersAndOnTheSecondAfterTheFirstIsKilled
 
     played.insert(played.end(), {"b2", "f2"});
     EXPECT_EQ(store->load(white.code)->turns, played);
+}
+
+TEST(SharedServers, AGameSoughtOnOneIsListedOnBothUntilJoinedOrWithdrawn) {
+    const testing::StorePlace place(testing::StoreKind::POSTGRES);
+    ASSERT_FALSE(place.where().empty());
+    const unsigned short firstPort = testing::freePort();
+    const unsigned short secondPort = testing::freePort();
+    const std::vector<std::string> options{"--site", "/nonexistent/ninemen-site"};
+    testing::ServerProcess first(place.where(), firstPort, options);
+    testing::ServerProcess second(place.where(), secondPort, options);
+    ASSERT_TRUE(listening(firstPort));
+    ASSERT_TRUE(listening(secondPort));
+    Client nearby(firstPort), far(secondPort);
+    for (Client* listener : {&nearby, &far}) {
+        listener->send(ClientMessage{.kind = ClientKind::LOBBY});
+        EXPECT_TRUE(listener->next(ServerKind::LOBBY).open.empty());
+    }
+    const auto listsOpen = [](std::size_t count) {
+        return [count](const ServerMessage& m) { return m.open.size() == count; };
+    };
+
+    // Sought on the first, listed on the second and joined there from its list.
+    Client ann(firstPort), bo(secondPort);
+    ClientMessage seek{.kind = ClientKind::SEEK, .side = protocol::SideChoice::WHITE};
+    seek.name = "Ann";
+    ann.send(seek);
+    const ServerMessage white = ann.next(ServerKind::CREATED);
+    ASSERT_FALSE(white.code.empty());
+    const ServerMessage listed = await(far, ServerKind::LOBBY, listsOpen(1));
+    ASSERT_EQ(listed.open.size(), 1u);
+    EXPECT_EQ(listed.open[0].code, white.code);
+    EXPECT_EQ(listed.open[0].name, "Ann");
+    bo.send(ClientMessage{.kind = ClientKind::JOIN, .code = listed.open[0].code});
+    EXPECT_EQ(bo.next(ServerKind::JOINED).side, Side::Black);
+    EXPECT_EQ(await(far, ServerKind::LOBBY, listsOpen(0)).playing.size(), 1u);
+    await(nearby, ServerKind::LOBBY, listsOpen(1));
+    EXPECT_EQ(await(nearby, ServerKind::LOBBY, listsOpen(0)).playing.size(), 1u);
+
+    // Sought on the second, withdrawn there: gone from the first's list too.
+    Client cy(secondPort);
+    seek.name = "Cy";
+    cy.send(seek);
+    const ServerMessage cyWhite = cy.next(ServerKind::CREATED);
+    ASSERT_FALSE(cyWhite.code.empty());
+    EXPECT_EQ(await(nearby, ServerKind::LOBBY, listsOpen(1)).open[0].name, "Cy");
+    cy.send(seatAction(ClientKind::WITHDRAW, cyWhite));
+    await(nearby, ServerKind::LOBBY, listsOpen(0));
+}
+
+TEST(SharedServers, ADrawOfferedOnOneIsAnsweredOnTheOther) {
+    const testing::StorePlace place(testing::StoreKind::POSTGRES);
+    ASSERT_FALSE(place.where().empty());
+    const unsigned short firstPort = testing::freePort();
+    const unsigned short secondPort = testing::freePort();
+    const std::vector<std::string> options{"--site", "/nonexistent/ninemen-site"};
+    testing::ServerProcess first(place.where(), firstPort, options);
+    testing::ServerProcess second(place.where(), secondPort, options);
+    ASSERT_TRUE(listening(firstPort));
+    ASSERT_TRUE(listening(secondPort));
+    Client alice(firstPort), bob(secondPort);
+    alice.send(ClientMessage{.kind = ClientKind::CREATE, .side = protocol::SideChoice::WHITE});
+    const ServerMessage white = alice.next(ServerKind::CREATED);
+    ASSERT_FALSE(white.code.empty());
+    bob.send(ClientMessage{.kind = ClientKind::JOIN, .code = white.code});
+    const ServerMessage black = bob.next(ServerKind::JOINED);
+    await(alice, ServerKind::GAME, [](const ServerMessage& m) { return m.started; });
+    const auto status = [](protocol::OfferStatus wanted) {
+        return [wanted](const ServerMessage& m) { return m.status == wanted; };
+    };
+
+    alice.send(seatAction(ClientKind::DRAW, white));
+    await(bob, ServerKind::OFFER, status(protocol::OfferStatus::OPEN));
+    ClientMessage answer = seatAction(ClientKind::DRAW_ANSWER, black);
+    bob.send(answer);
+    await(alice, ServerKind::OFFER, status(protocol::OfferStatus::DECLINED));
+    alice.send(seatAction(ClientKind::DRAW, white));
+    await(bob, ServerKind::OFFER, status(protocol::OfferStatus::OPEN));
+    answer.accept = true;
+    bob.send(answer);
+    EXPECT_EQ(alice.next(ServerKind::RESULT).ending,
+              (protocol::Ending{std::nullopt, protocol::EndReason::AGREED}));
 }
 
 }  // namespace

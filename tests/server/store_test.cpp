@@ -24,6 +24,8 @@ namespace {
 
 constexpr Side BLACK = Side::Black;
 constexpr Side WHITE = Side::White;
+constexpr protocol::Offer DRAW = protocol::Offer::DRAW;
+constexpr protocol::Offer TAKE_BACK = protocol::Offer::TAKE_BACK;
 
 // A database of the store under test, SQLite's file or PostgreSQL's, removed afterwards.
 class StoreTest : public ::testing::TestWithParam<testing::StoreKind> {
@@ -60,6 +62,55 @@ TEST_P(StoreTest, ReopenedHoldsWhatMemoryHolds) {
          true},
         {"an old joined game",
          [](GameStore& s) { return s.addGame(game("EEEEEE", 10, "w4", "b4")); }, true},
+        {"a game sought as Black",
+         [](GameStore& s) {
+             GameRecord sought = game("FFFFFF", 100, "", "b5");
+             sought.sought = protocol::SideChoice::BLACK;
+             return s.addGame(sought);
+         },
+         true},
+        {"a game sought at either side",
+         [](GameStore& s) {
+             GameRecord sought = game("GGGGGG", 100, "w6");
+             sought.sought = protocol::SideChoice::EITHER;
+             return s.addGame(sought);
+         },
+         true},
+        {"a draw offered",
+         [](GameStore& s) {
+             return s.setOffer("GGGGGG", protocol::OpenOffer{DRAW, WHITE}, {});
+         },
+         true},
+        {"another offer over it",
+         [](GameStore& s) {
+             return s.setOffer("GGGGGG", protocol::OpenOffer{TAKE_BACK, BLACK}, {});
+         },
+         false},
+        {"a take-back asked",
+         [](GameStore& s) {
+             return s.setOffer("FFFFFF", protocol::OpenOffer{TAKE_BACK, BLACK}, {});
+         },
+         true},
+        {"an answer to an offer not made",
+         [](GameStore& s) {
+             return s.setOffer("FFFFFF", {}, protocol::OpenOffer{TAKE_BACK, WHITE});
+         },
+         false},
+        {"the take-back answered",
+         [](GameStore& s) {
+             return s.setOffer("FFFFFF", {}, protocol::OpenOffer{TAKE_BACK, BLACK});
+         },
+         true},
+        {"the same answer again",
+         [](GameStore& s) {
+             return s.setOffer("FFFFFF", {}, protocol::OpenOffer{TAKE_BACK, BLACK});
+         },
+         false},
+        {"an offer in no game",
+         [](GameStore& s) {
+             return s.setOffer("XXXXXX", protocol::OpenOffer{DRAW, WHITE}, {});
+         },
+         false},
         {"a code taken", [](GameStore& s) { return s.addGame(game("AAAAAA", 100, "w9")); }, false},
         {"joined", [](GameStore& s) { return s.seat("AAAAAA", BLACK, "b1"); }, true},
         {"a seat taken", [](GameStore& s) { return s.seat("AAAAAA", WHITE, "w9"); }, false},
@@ -101,11 +152,16 @@ TEST_P(StoreTest, ReopenedHoldsWhatMemoryHolds) {
     const std::unique_ptr<GameStore> reopened = open();
     ASSERT_TRUE(reopened);
     EXPECT_EQ(reopened->loadAll(), memory.loadAll());
-    ASSERT_EQ(reopened->loadAll().size(), 4u);
+    ASSERT_EQ(reopened->loadAll().size(), 6u);
     EXPECT_EQ(reopened->loadAll()[0].turns, (std::vector<std::string>{"d2", "b6-a7xd7"}));
     // One game alone, as a server reads the game another one changed.
     EXPECT_EQ(reopened->load("AAAAAA"), memory.load("AAAAAA"));
     EXPECT_EQ(reopened->load("CCCCCC"), memory.load("CCCCCC"));
+    ASSERT_TRUE(reopened->load("FFFFFF"));
+    EXPECT_EQ(reopened->load("FFFFFF")->sought, protocol::SideChoice::BLACK);
+    EXPECT_EQ(reopened->load("AAAAAA")->sought, std::nullopt);
+    EXPECT_EQ(reopened->load("GGGGGG")->offer, (protocol::OpenOffer{DRAW, WHITE}));
+    EXPECT_EQ(reopened->load("FFFFFF")->offer, std::nullopt);
     EXPECT_EQ(reopened->load("XXXXXX"), std::nullopt);
     EXPECT_EQ(reopened->load(""), std::nullopt);
 
