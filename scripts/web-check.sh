@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks the browser's build: builds it (scripts/web-build.sh), runs the rules, computer-player
-# and match tests under node through CTest, then serves the page with scripts/web-serve.sh and
-# drives it in headless Chromium (tests/web/page_test.py): in a desktop window the menu, W and a
-# click and the computer's reply, R and M, a match by the page's buttons alone, resized windows;
+# and match tests under node through CTest, and beside them serves the page with
+# scripts/web-serve.sh and drives it in headless Chromium (tests/web/page_test.py): in a desktop
+# window the menu, W and a click and the computer's reply, R and M, a match by the page's buttons
+# alone, resized windows;
 # on an emulated phone, from a plain server without the isolation headers (which the service
 # worker then adds), the page within the screen in portrait and landscape with a large board,
 # taps off a point's centre, an opening by taps, touch comfort, installability, and play after
@@ -40,37 +41,26 @@ command -v npm >/dev/null || browsers+=(npm)
 scripts/install-deps.sh "${browsers[@]}"
 export NODE_PATH=/usr/share/nodejs
 
-step "unit tests under node"
+step "unit tests under node, beside the page's tests"
 # The tests that need a display have none under node. Like the sanitizer builds, this one checks
 # the platform, not the values: its preset leaves out the three slowest games the whole-board
-# search is held to the plain minimax on, which the default build plays in full.
-ctest --preset web -j"$(nproc)" -LE display
-
-step "the page in headless Chromium"
+# search is held to the plain minimax on, which the default build plays in full. Each test
+# program runs its cases in one node process (tests/CMakeLists.txt). They run at a lower
+# priority beside the browsers, which mostly wait on the page; their output is shown, and their
+# result counted, once the browsers are done.
 logs=$(mktemp -d)
+nice -n 10 ctest --preset web -j"$(nproc)" -LE display >"$logs/node-tests" 2>&1 &
+node_tests=$!
 servers=()
 stop_servers() {
     local pid
     for pid in "${servers[@]}"; do kill "$pid" 2>/dev/null || true; done
+    if [ -n "$node_tests" ]; then kill "$node_tests" 2>/dev/null || true; fi
     rm -rf "$logs"
 }
 trap stop_servers EXIT
-# Starts a server (a command that prints the address it serves) on any free port, and sets url.
-serve() {
-    local name=$1
-    shift
-    "$@" >"$logs/$name" 2>&1 &
-    servers+=($!)
-    url=
-    for _ in $(seq 100); do
-        url=$(grep -o 'http://127\.0\.0\.1:[0-9]*/' "$logs/$name" | head -n 1 || true)
-        [ -n "$url" ] && return 0
-        sleep 0.1
-    done
-    cat "$logs/$name" >&2
-    echo "The $name server did not start" >&2
-    exit 1
-}
+
+step "the page in headless Chromium"
 serve isolating scripts/web-serve.sh 0
 isolating=$url
 # A host that cannot send the headers: the service worker must add them.
@@ -137,4 +127,10 @@ engines PlayTest.test_webkitgtk_with_shared_array_buffer \
 (cd tests/web && /usr/bin/python3 keyboard_test.py "$isolating" ForeignEnginesTest.test_webkitgtk)
 step "the page's words where it cannot run, and its build without threads where nothing isolates it"
 engines CannotRunTest PlayTest.test_chromium_where_nothing_isolates_the_page_plays_without_threads
+step "the unit tests under node"
+status=0
+wait "$node_tests" || status=$?
+node_tests=
+cat "$logs/node-tests"
+[ "$status" -eq 0 ] || { echo "The unit tests under node failed" >&2; exit 1; }
 step "done"
