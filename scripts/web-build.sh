@@ -68,7 +68,10 @@ cmake --build "$single" -j"$jobs" --target ninemen
 step "the game and its tests"
 cmake --preset web -DNINEMEN_FREEGLUT_SOURCE="$freeglut" -DNINEMEN_QRENCODE_SOURCE="$qrencode" \
     -DGTest_DIR="$deps/lib/cmake/GTest" -DNINEMEN_WEB_SINGLE="$single" >/dev/null
-rm -f "$out"/game/ninemen-*-web.zip  # also one of an earlier version
+# A zip of an earlier version goes; this version's stays, so that a build where nothing changed
+# neither gathers nor compresses the site again.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$out/game/CMakeCache.txt")
+find "$out/game" -maxdepth 1 -name 'ninemen-*-web.zip' ! -name "ninemen-$version-web.zip" -delete
 cmake --build --preset web -j"$jobs"
 
 shopt -s nullglob
