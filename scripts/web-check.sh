@@ -30,7 +30,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/steps.sh
 
-scripts/web-build.sh
+scripts/web-build.sh --page
 # The browsers and their drivers (Firefox speaks WebDriver BiDi itself, over a WebSocket; Mesa
 # gives it WebGL in the virtual display), Selenium, Pillow to read the canvas's pixels, and npm
 # for axe-core. A Node.js from outside Debian brings its own npm, and Debian's npm will not
@@ -45,11 +45,13 @@ step "unit tests under node, beside the page's tests"
 # The tests that need a display have none under node. Like the sanitizer builds, this one checks
 # the platform, not the values: its preset leaves out the three slowest games the whole-board
 # search is held to the plain minimax on, which the default build plays in full. Each test
-# program runs its cases in one node process (tests/CMakeLists.txt). They run at a lower
-# priority beside the browsers, which mostly wait on the page; their output is shown, and their
-# result counted, once the browsers are done.
+# program runs its cases in one node process (tests/CMakeLists.txt). The test programs are built
+# and run at a lower priority beside the browsers, which mostly wait on the page; their output is
+# shown, and their result counted, once the browsers are done. The build leaves the site as it
+# is: the page is built already.
 logs=$(mktemp -d)
-nice -n 10 ctest --preset web -j"$(nproc)" -LE display >"$logs/node-tests" 2>&1 &
+nice -n 10 bash -c "cmake --build --preset web -j$(nproc) &&
+    ctest --preset web -j$(nproc) -LE display" >"$logs/node-tests" 2>&1 &
 node_tests=$!
 servers=()
 stop_servers() {
@@ -59,6 +61,22 @@ stop_servers() {
     rm -rf "$logs"
 }
 trap stop_servers EXIT
+# Starts a server (a command that prints the address it serves) on any free port, and sets url.
+serve() {
+    local name=$1
+    shift
+    "$@" >"$logs/$name" 2>&1 &
+    servers+=($!)
+    url=
+    for _ in $(seq 100); do
+        url=$(grep -o 'http://127\.0\.0\.1:[0-9]*/' "$logs/$name" | head -n 1 || true)
+        [ -n "$url" ] && return 0
+        sleep 0.1
+    done
+    cat "$logs/$name" >&2
+    echo "The $name server did not start" >&2
+    exit 1
+}
 
 step "the page in headless Chromium"
 serve isolating scripts/web-serve.sh 0
@@ -132,5 +150,5 @@ status=0
 wait "$node_tests" || status=$?
 node_tests=
 cat "$logs/node-tests"
-[ "$status" -eq 0 ] || { echo "The unit tests under node failed" >&2; exit 1; }
+[ "$status" -eq 0 ] || { echo "The unit tests under node or their build failed" >&2; exit 1; }
 step "done"
