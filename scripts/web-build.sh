@@ -7,9 +7,13 @@
 # of that folder. freeglut's source (for its stroke font) and GoogleTest built for the browser
 # are fetched or made once each into build/web; later runs reuse them. libqrencode's source (for
 # the QR code of a game's link) is fetched the same way.
-# Usage: scripts/web-build.sh   (as root it installs what is missing and adds a deb-src entry;
-# NINEMEN_JOBS=N compiles N at a time, all the processors by default)
+# Usage: scripts/web-build.sh [--page]   (as root it installs what is missing and adds a deb-src
+# entry; NINEMEN_JOBS=N compiles N at a time, all the processors by default; --page builds the
+# page and its site alone, not the test programs, which scripts/web-check.sh builds beside the
+# browsers)
 set -euo pipefail
+targets=()
+if [ "${1:-}" = --page ]; then targets=(--target web_site); fi
 cd "$(dirname "$0")/.."
 root=$PWD
 out=$root/build/web
@@ -68,8 +72,11 @@ cmake --build "$single" -j"$jobs" --target ninemen
 step "the game and its tests"
 cmake --preset web -DNINEMEN_FREEGLUT_SOURCE="$freeglut" -DNINEMEN_QRENCODE_SOURCE="$qrencode" \
     -DGTest_DIR="$deps/lib/cmake/GTest" -DNINEMEN_WEB_SINGLE="$single" >/dev/null
-rm -f "$out"/game/ninemen-*-web.zip  # also one of an earlier version
-cmake --build --preset web -j"$jobs"
+# A zip of an earlier version goes; this version's stays, so that a build where nothing changed
+# neither gathers nor compresses the site again.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$out/game/CMakeCache.txt")
+find "$out/game" -maxdepth 1 -name 'ninemen-*-web.zip' ! -name "ninemen-$version-web.zip" -delete
+cmake --build --preset web -j"$jobs" "${targets[@]}"
 
 shopt -s nullglob
 zips=("$out"/game/ninemen-*-web.zip)

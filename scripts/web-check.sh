@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks the browser's build: builds it (scripts/web-build.sh), runs the rules, computer-player
-# and match tests under node through CTest, then serves the page with scripts/web-serve.sh and
-# drives it in headless Chromium (tests/web/page_test.py): in a desktop window the menu, W and a
-# click and the computer's reply, R and M, a match by the page's buttons alone, resized windows;
+# and match tests under node through CTest, and beside them serves the page with
+# scripts/web-serve.sh and drives it in headless Chromium (tests/web/page_test.py): in a desktop
+# window the menu, W and a click and the computer's reply, R and M, a match by the page's buttons
+# alone, resized windows;
 # on an emulated phone, from a plain server without the isolation headers (which the service
 # worker then adds), the page within the screen in portrait and landscape with a large board,
 # taps off a point's centre, an opening by taps, touch comfort, installability, and play after
@@ -33,7 +34,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/steps.sh
 
-scripts/web-build.sh
+scripts/web-build.sh --page
 # The browsers and their drivers (Firefox speaks WebDriver BiDi itself, over a WebSocket; Mesa
 # gives it WebGL in the virtual display), Selenium, Pillow to read the canvas's pixels, and npm
 # for axe-core. A Node.js from outside Debian brings its own npm, and Debian's npm will not
@@ -44,18 +45,23 @@ command -v npm >/dev/null || browsers+=(npm)
 scripts/install-deps.sh "${browsers[@]}"
 export NODE_PATH=/usr/share/nodejs
 
-step "unit tests under node"
+step "unit tests under node, beside the page's tests"
 # The tests that need a display have none under node. Like the sanitizer builds, this one checks
 # the platform, not the values: its preset leaves out the three slowest games the whole-board
-# search is held to the plain minimax on, which the default build plays in full.
-ctest --preset web -j"$(nproc)" -LE display
-
-step "the page in headless Chromium"
+# search is held to the plain minimax on, which the default build plays in full. Each test
+# program runs its cases in one node process (tests/CMakeLists.txt). The test programs are built
+# and run at a lower priority beside the browsers, which mostly wait on the page; their output is
+# shown, and their result counted, once the browsers are done. The build leaves the site as it
+# is: the page is built already.
 logs=$(mktemp -d)
+nice -n 10 bash -c "cmake --build --preset web -j$(nproc) &&
+    ctest --preset web -j$(nproc) -LE display" >"$logs/node-tests" 2>&1 &
+node_tests=$!
 servers=()
 stop_servers() {
     local pid
     for pid in "${servers[@]}"; do kill "$pid" 2>/dev/null || true; done
+    if [ -n "$node_tests" ]; then kill "$node_tests" 2>/dev/null || true; fi
     rm -rf "$logs"
 }
 trap stop_servers EXIT
@@ -75,6 +81,8 @@ serve() {
     echo "The $name server did not start" >&2
     exit 1
 }
+
+step "the page in headless Chromium"
 serve isolating scripts/web-serve.sh 0
 isolating=$url
 # A host that cannot send the headers: the service worker must add them.
@@ -145,4 +153,10 @@ engines PlayTest.test_webkitgtk_with_shared_array_buffer \
 (cd tests/web && /usr/bin/python3 keyboard_test.py "$isolating" ForeignEnginesTest.test_webkitgtk)
 step "the page's words where it cannot run, and its build without threads where nothing isolates it"
 engines CannotRunTest PlayTest.test_chromium_where_nothing_isolates_the_page_plays_without_threads
+step "the unit tests under node"
+status=0
+wait "$node_tests" || status=$?
+node_tests=
+cat "$logs/node-tests"
+[ "$status" -eq 0 ] || { echo "The unit tests under node or their build failed" >&2; exit 1; }
 step "done"

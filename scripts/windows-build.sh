@@ -45,9 +45,13 @@ if [ ! -f "$deps/googletest.stamp" ]; then
 fi
 
 step "the game and its tests"
-# Optimised as the presets build (-O2), whose warnings CI keeps at none.
+# Optimised as the presets build (-O2), whose warnings CI keeps at none. Like the sanitizer
+# builds, this one checks the platform, not the values, which the default build checks in full:
+# its tests leave out the three slowest games the whole-board search is held to the plain
+# minimax on.
 cmake -S . -B "$out/game" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+    -DNINEMEN_TEST_EXCLUDE="WholeBoard/PlayedGames.*/Game2:WholeBoard/PlayedGames.*/Game4:WholeBoard/PlayedGames.*/Game6" \
     -DNINEMEN_WERROR=ON -DNINEMEN_BUILD_BENCH=OFF \
     -DFreeGLUT_DIR="$deps/lib/cmake/FreeGLUT" -DGTest_DIR="$deps/lib/cmake/GTest" >/dev/null
 cmake --build "$out/game" -j"$jobs"

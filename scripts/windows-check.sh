@@ -85,11 +85,9 @@ wine wineboot >/dev/null 2>&1 || { echo "Wine did not start (wine wineboot)" >&2
 step "unit tests under Wine"
 # Now and then, on a busy machine, Wine fails to start a test program before its main runs (an
 # exit with no output at all); a test is therefore run a second time before it counts as failed.
-# Like the sanitizer builds, this one checks the platform, not the values, which the default build
-# checks in full: it leaves out the three slowest games the whole-board search is held to the
-# plain minimax on.
-ctest --test-dir "$game" -j"$jobs" --output-on-failure --repeat until-pass:2 \
-    -E '^WholeBoard/PlayedGames\..*/Game[246]'
+# Each test program runs its cases in one process, without the three slowest whole-board games
+# (tests/CMakeLists.txt, scripts/windows-build.sh).
+ctest --test-dir "$game" -j"$jobs" --output-on-failure --repeat until-pass:2
 
 step "the game under Wine, driven by the end-to-end tests"
 # The harness is a Linux program: the default preset's. In CI it is built before this script

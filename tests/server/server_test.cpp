@@ -21,7 +21,7 @@
 #include <string>
 #include <thread>
 
-#include "loopback.h"
+#include "loopback_http.h"
 #include "protocol/client_message.h"
 #include "protocol/server_message.h"
 #include "rules/global.h"
