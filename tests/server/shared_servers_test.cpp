@@ -6,7 +6,11 @@
 // doubled and the clock as it stood. A game sought in the lobby of one is listed on both, and a
 // draw offered on one is answered on the other.
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <functional>
@@ -34,11 +38,15 @@ using protocol::ServerMessage;
 // Whether something listens on `port` of 127.0.0.1 within ten seconds.
 bool listening(unsigned short port) {
     for (int tries = 0; tries < 200; ++tries) {
-        boost::asio::io_context ioc;
-        boost::asio::ip::tcp::socket socket(ioc);
-        boost::system::error_code ec;
-        socket.connect({boost::asio::ip::make_address("127.0.0.1"), port}, ec);
-        if (!ec) return true;
+        const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const bool connected =
+            ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        ::close(socket);
+        if (connected) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
