@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "hub_device.h"
 #include "lobby_hub.h"
 #include "protocol/clock.h"
 #include "remote/lobby_view.h"
@@ -40,30 +41,7 @@ struct Follower {
     LobbyView view;
 };
 
-struct Player {
-    Player(RemoteGame g, LobbyHub& hub) : game(std::move(g)), link(hub.connect()) {}
-    bool pump() {
-        bool any = false;
-        for (const LinkNews& news : link->take()) {
-            any = true;
-            if (news.kind == LinkNews::Kind::OPENED) link->send(game.hello());
-            if (news.kind != LinkNews::Kind::MESSAGE) continue;
-            RemoteGame::Reply reply = game.receive(news.text);
-            events.insert(events.end(), reply.events.begin(), reply.events.end());
-            for (const std::string& text : reply.send)
-                link->send(text);
-        }
-        return any;
-    }
-    std::string refusal() const {
-        for (const RemoteGame::Event& e : events)
-            if (e.kind == Kind::REFUSED) return e.reason;
-        return "";
-    }
-    RemoteGame game;
-    std::unique_ptr<Link> link;
-    std::vector<RemoteGame::Event> events;
-};
+using Player = testing::HubDevice;
 
 class LobbyViewTest : public ::testing::Test {
 protected:

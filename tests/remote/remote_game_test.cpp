@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "hub_device.h"
 #include "lobby_hub.h"
 #include "protocol/server_message.h"
 #include "remote/remote_game.h"
@@ -27,38 +28,7 @@ Turn placement(int point) {
     return {-1, point, -1};
 }
 
-// A RemoteGame on a link, doing what the game does with it: the hello on each connection, and
-// the replies sent back.
-struct Device {
-    Device(RemoteGame g, LobbyHub& hub) : game(std::move(g)), link(hub.connect()) {}
-
-    bool pump() {
-        bool any = false;
-        for (const LinkNews& news : link->take()) {
-            any = true;
-            if (news.kind == LinkNews::Kind::OPENED) link->send(game.hello());
-            if (news.kind != LinkNews::Kind::MESSAGE) continue;
-            RemoteGame::Reply reply = game.receive(news.text);
-            events.insert(events.end(), reply.events.begin(), reply.events.end());
-            for (const std::string& text : reply.send)
-                link->send(text);
-        }
-        return any;
-    }
-    bool saw(Kind kind) const {
-        return std::any_of(events.begin(), events.end(),
-                           [&](const auto& e) { return e.kind == kind; });
-    }
-    void play(const Turn& turn) {
-        const std::string text = game.playLocal(turn);
-        ASSERT_FALSE(text.empty()) << writeTurn(turn);
-        link->send(text);
-    }
-
-    RemoteGame game;
-    std::unique_ptr<Link> link;
-    std::vector<RemoteGame::Event> events;
-};
+using Device = testing::HubDevice;
 
 class RemoteGameTest : public ::testing::Test {
 protected:
