@@ -18,6 +18,7 @@
 #include "protocol/server_message.h"
 #include "remote/friend_match.h"
 #include "remote/remote_game.h"
+#include "scripted_link.h"
 
 namespace Tolvane {
 namespace {
@@ -29,16 +30,7 @@ using protocol::ServerMessage;
 
 const std::string CODE = "K4MXRT";
 
-// A server that says only what the test writes, and keeps what the device sends.
-class ScriptedLink final : public Link {
-public:
-    explicit ScriptedLink(std::vector<LinkNews>& news) : news_(news) {}
-    void send(std::string) override {}
-    std::vector<LinkNews> take() override { return std::exchange(news_, {}); }
-
-private:
-    std::vector<LinkNews>& news_;
-};
+using testing::ScriptedLink;
 
 class FriendControlsTest : public ::testing::Test {
 protected:
