@@ -15,6 +15,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -69,20 +70,27 @@ ServerMessage awaitTurn(Client& client, int number) {
                  [number](const ServerMessage& m) { return m.number == number; });
 }
 
-TEST(SharedServers, AGamePlaysOnAcrossServersAndOnTheSecondAfterTheFirstIsKilled) {
-    const testing::StorePlace place(testing::StoreKind::POSTGRES);
-    ASSERT_FALSE(place.where().empty());
+// Two servers on one fresh PostgreSQL database. They serve no page (a URI has no folder beside
+// it for one); a player away a second may be claimed against.
+class SharedServers : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(place.where().empty());
+        const std::vector<std::string> options{"--site", "/nonexistent/ninemen-site",
+                                               "--claim-after", "1"};
+        first.emplace(place.where(), firstPort, options);
+        second.emplace(place.where(), secondPort, options);
+        ASSERT_TRUE(listening(firstPort));
+        ASSERT_TRUE(listening(secondPort));
+    }
+
+    const testing::StorePlace place{testing::StoreKind::POSTGRES};
     const unsigned short firstPort = testing::freePort();
     const unsigned short secondPort = testing::freePort();
-    // They serve no page (a URI has no folder beside it for one); a player away a second may
-    // be claimed against.
-    const std::vector<std::string> options{"--site", "/nonexistent/ninemen-site", "--claim-after",
-                                           "1"};
-    testing::ServerProcess first(place.where(), firstPort, options);
-    testing::ServerProcess second(place.where(), secondPort, options);
-    ASSERT_TRUE(listening(firstPort));
-    ASSERT_TRUE(listening(secondPort));
+    std::optional<testing::ServerProcess> first, second;
+};
 
+TEST_F(SharedServers, AGamePlaysOnAcrossServersAndOnTheSecondAfterTheFirstIsKilled) {
     // Made on the first, joined on the second.
     Client alice(firstPort), bob(secondPort);
     ClientMessage create{.kind = ClientKind::CREATE, .side = protocol::SideChoice::WHITE};
@@ -138,7 +146,7 @@ TEST(SharedServers, AGamePlaysOnAcrossServersAndOnTheSecondAfterTheFirstIsKilled
 
     // The first killed mid-game: the second finds it gone and Alice away, until she takes the
     // seat on the second and plays on.
-    first.kill();
+    first->kill();
     await(bob, ServerKind::PRESENCE,
           [](const ServerMessage& m) { return m.side == Side::White && !m.present; });
     Client returned(secondPort);
@@ -166,16 +174,7 @@ TEST(SharedServers, AGamePlaysOnAcrossServersAndOnTheSecondAfterTheFirstIsKilled
     EXPECT_EQ(store->load(white.code)->turns, played);
 }
 
-TEST(SharedServers, AGameSoughtOnOneIsListedOnBothUntilJoinedOrWithdrawn) {
-    const testing::StorePlace place(testing::StoreKind::POSTGRES);
-    ASSERT_FALSE(place.where().empty());
-    const unsigned short firstPort = testing::freePort();
-    const unsigned short secondPort = testing::freePort();
-    const std::vector<std::string> options{"--site", "/nonexistent/ninemen-site"};
-    testing::ServerProcess first(place.where(), firstPort, options);
-    testing::ServerProcess second(place.where(), secondPort, options);
-    ASSERT_TRUE(listening(firstPort));
-    ASSERT_TRUE(listening(secondPort));
+TEST_F(SharedServers, AGameSoughtOnOneIsListedOnBothUntilJoinedOrWithdrawn) {
     Client nearby(firstPort), far(secondPort);
     for (Client* listener : {&nearby, &far}) {
         listener->send(ClientMessage{.kind = ClientKind::LOBBY});
@@ -213,16 +212,7 @@ TEST(SharedServers, AGameSoughtOnOneIsListedOnBothUntilJoinedOrWithdrawn) {
     await(nearby, ServerKind::LOBBY, listsOpen(0));
 }
 
-TEST(SharedServers, ADrawOfferedOnOneIsAnsweredOnTheOther) {
-    const testing::StorePlace place(testing::StoreKind::POSTGRES);
-    ASSERT_FALSE(place.where().empty());
-    const unsigned short firstPort = testing::freePort();
-    const unsigned short secondPort = testing::freePort();
-    const std::vector<std::string> options{"--site", "/nonexistent/ninemen-site"};
-    testing::ServerProcess first(place.where(), firstPort, options);
-    testing::ServerProcess second(place.where(), secondPort, options);
-    ASSERT_TRUE(listening(firstPort));
-    ASSERT_TRUE(listening(secondPort));
+TEST_F(SharedServers, ADrawOfferedOnOneIsAnsweredOnTheOther) {
     Client alice(firstPort), bob(secondPort);
     alice.send(ClientMessage{.kind = ClientKind::CREATE, .side = protocol::SideChoice::WHITE});
     const ServerMessage white = alice.next(ServerKind::CREATED);
