@@ -387,7 +387,8 @@ class DesktopTest(ServedGames):
     address and the code typed in its window, and the two play: the page in its field, the
     desktop by typing the points' names. The desktop's board is read from the screen. Then the
     desktop hosts a game itself: the link read by zbarimg from its window's QR code opens the
-    page from the desktop's own server, and the page plays the desktop there."""
+    page from the desktop's own server, and the page plays the desktop there. And the desktop
+    and the page, each asking the lobby for a game of 3+2, are paired and play."""
 
     def start_desktop(self, env=None):
         """The desktop game started, its window focused."""
@@ -467,6 +468,53 @@ class DesktopTest(ServedGames):
                         lambda: "resign" in text_of(page, "game-status").lower())
         self.assertEqual(self.stored(code), played)
         self.assertEqual(listed(), played)
+
+    def test_the_desktop_game_and_the_page_are_paired_by_the_same_clock(self):
+        page = Page(self.url)
+        self.addCleanup(page.close)
+
+        def run(expression):
+            return page.driver.execute_script("return " + expression)
+
+        def state(export):
+            return json.loads(run(f"Module.UTF8ToString(Module._ninemen_friend_{export}())"))
+
+        # The page asks for a game of 3+2 and waits.
+        run("(() => { document.getElementById('play-someone').click();"
+            " document.getElementById('lobby-name').value = 'Pia';"
+            " document.getElementById('lobby-clock').value = '3+2'; return true; })()")
+        page.wait_until("the lobby's panel", lambda: run("document.getElementById('lobby').open"))
+        run("(() => { document.getElementById('lobby-find').click(); return true; })()")
+        page.wait_until("the page waiting",
+                        lambda: "3+2" in run("document.getElementById('lobby-waiting').textContent"))
+        # The desktop, with a configuration folder of its own so that it asks for a name: P,
+        # the address, the name, then P and 1 for a game of 3+2.
+        config = tempfile.TemporaryDirectory()
+        self.addCleanup(config.cleanup)
+        self.start_desktop(dict(os.environ, XDG_CONFIG_HOME=config.name))
+        self.keys("p")
+        self.type_text(f"127.0.0.1:{self.port}")
+        self.keys("Return")
+        self.type_text("Desk")
+        self.keys("Return", "p", "1")
+        page.wait_until("the page paired with the desktop",
+                        lambda: state("state").get("started") and
+                        not run("document.getElementById('lobby').open"))
+        table = state("table")
+        self.assertEqual((table["clock"], table["white"], table["black"]), ("3+2", "3:00", "3:00"))
+        self.assertEqual({table["whiteName"], table["blackName"]}, {"Pia", "Desk"})
+        # White's first turn, from whichever device holds White, reaches the other.
+        if state("state")["side"] == "white":  # the server tosses for the colours
+            write_turn(page, "d2")
+            page.wait_until("d2 on the desktop's board",
+                            lambda: self.desktop_shows(NAMES.index("d2"), WHITE))
+        else:
+            page.wait_until("the desktop's window drawn",
+                            lambda: self.desktop_shows(NAMES.index("d2"), EMPTY))
+            self.keys("d", "2")
+            page.wait_until("d2 on the page",
+                            lambda: turns_on_the_list(text_of(page, "turns")) == ["d2"])
+        self.assertEqual(self.stored(table["code"]), ["d2"])
 
     def test_the_page_from_the_desktops_own_server_by_its_qr_code_plays_the_desktop(self):
         data = tempfile.TemporaryDirectory()
