@@ -238,8 +238,6 @@ protected:
 };
 
 TEST_F(HostedFriendTest, WithNoServerGivenTheGameHostsOneAndTheFriendJoinsByItsCode) {
-    const unsigned short port = Tolvane::ServerAddress::DEFAULT_PORT;
-    if (!Tolvane::testing::portFree(port)) GTEST_SKIP() << "port " << port << " is in use here";
     typeKey('f');
     typeKey(XK_Return);  // no address: host here
     typeKey('w');        // and play White
@@ -257,9 +255,22 @@ TEST_F(HostedFriendTest, WithNoServerGivenTheGameHostsOneAndTheFriendJoinsByItsC
     }
     ASSERT_FALSE(code.empty()) << "no game was hosted";
 
-    // A phone's camera reads the link to the game's page from the window, in both arrangements.
-    const std::string link =
-        "http://" + localNetworkAddress() + ":" + std::to_string(port) + "/?game=" + code;
+    // A phone's camera reads the link to the game's page from the window, in both arrangements:
+    // the first port free from 8080 up (another test may be hosting on 8080 meanwhile).
+    const std::string before = "http://" + localNetworkAddress() + ":";
+    const std::string after = "/?game=" + code;
+    const auto hostedPort = [&](const std::string& link) -> unsigned short {
+        if (link.size() <= before.size() + after.size() || link.rfind(before, 0) != 0 ||
+            link.compare(link.size() - after.size(), after.size(), after) != 0)
+            return 0;
+        const std::string digits =
+            link.substr(before.size(), link.size() - before.size() - after.size());
+        const int port =
+            digits.find_first_not_of("0123456789") == std::string::npos ? std::stoi(digits) : 0;
+        const int first = Tolvane::ServerAddress::DEFAULT_PORT;
+        return port >= first && port < first + 10 ? static_cast<unsigned short>(port) : 0;
+    };
+    unsigned short port = 0;
     for (const auto& [width, height] :
          {std::pair{WINDOW_WIDTH, WINDOW_HEIGHT}, std::pair{500, 700}}) {
         SCOPED_TRACE(std::to_string(width) + " by " + std::to_string(height));
@@ -268,10 +279,13 @@ TEST_F(HostedFriendTest, WithNoServerGivenTheGameHostsOneAndTheFriendJoinsByItsC
         EXPECT_TRUE(waitForFrame("the link's QR code",
                                  [&](const Frame& frame) {
                                      read = readQrCodes(frame);
-                                     return read == std::vector<std::string>{link};
+                                     if (read.size() != 1 || hostedPort(read[0]) == 0) return false;
+                                     if (port == 0) port = hostedPort(read[0]);
+                                     return hostedPort(read[0]) == port;
                                  }))
             << "read: " << ::testing::PrintToString(read);
     }
+    ASSERT_NE(port, 0) << "no link to the hosted game was read";
     resizeWindow(WINDOW_WIDTH, WINDOW_HEIGHT);
 
     FriendMatch black(RemoteGame::joining(code), std::make_unique<Tolvane::WebSocketLink>(
