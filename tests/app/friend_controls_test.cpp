@@ -28,32 +28,19 @@ using nlohmann::json;
 using protocol::ServerKind;
 using protocol::ServerMessage;
 
-const std::string CODE = "K4MXRT";
-
-using testing::ScriptedLink;
-
-class FriendControlsTest : public ::testing::Test {
+class FriendControlsTest : public testing::ScriptedServerTest {
 protected:
     // The seconds before a claim that the test's server gives.
     static constexpr int CLAIM_AFTER = 30;
 
     // This device seated as `side` in a game both have joined, with `turns` stored.
     void seat(Side side, std::vector<std::string> turns) {
-        match_ = std::make_unique<FriendMatch>(RemoteGame::creating(protocol::SideChoice::EITHER),
-                                               std::make_unique<ScriptedLink>(news_));
-        news_.push_back({LinkNews::Kind::OPENED});
-        ServerMessage seated{.kind = ServerKind::CREATED, .code = CODE, .side = side};
-        seated.token = std::string(protocol::SEAT_TOKEN_LENGTH, 'a');
-        tell(seated);
+        connect(RemoteGame::creating(protocol::SideChoice::EITHER), side);
         ServerMessage game{.kind = ServerKind::GAME, .code = CODE};
         game.turns = std::move(turns);
         game.started = game.whitePresent = game.blackPresent = true;
         game.claimAfter = CLAIM_AFTER;
         tell(game);
-    }
-    void tell(const ServerMessage& m) {
-        news_.push_back({LinkNews::Kind::MESSAGE, protocol::writeServer(m)});
-        match_->poll();
     }
     void friendPresent(Side friendSide, bool present) {
         ServerMessage m{.kind = ServerKind::PRESENCE, .code = CODE, .side = friendSide};
@@ -63,9 +50,6 @@ protected:
     json read(Clock::time_point at = Clock::time_point{}) {
         return json::parse(friendControls(match_.get(), at));
     }
-
-    std::vector<LinkNews> news_;
-    std::unique_ptr<FriendMatch> match_;
 };
 
 TEST_F(FriendControlsTest, WithoutAGameBetweenPeopleNothingShows) {

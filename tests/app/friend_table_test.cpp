@@ -29,22 +29,12 @@ using protocol::ServerKind;
 using protocol::ServerMessage;
 using std::chrono::milliseconds;
 
-const std::string CODE = "K4MXRT";
-
-using testing::ScriptedLink;
-
-class FriendTableTest : public ::testing::Test {
+class FriendTableTest : public testing::ScriptedServerTest {
 protected:
     // White's seat in a game of Ann and Ben on `clock`, both seats taken, one turn played, at
     // START; White to move with `whiteMs` left.
     void seat(const char* clock, std::int64_t whiteMs, std::int64_t blackMs) {
-        match_ = std::make_unique<FriendMatch>(
-            RemoteGame::seeking(protocol::SideChoice::WHITE, {}, "Ann"),
-            std::make_unique<ScriptedLink>(news_));
-        news_.push_back({LinkNews::Kind::OPENED});
-        ServerMessage seated{.kind = ServerKind::CREATED, .code = CODE, .side = Side::White};
-        seated.token = std::string(protocol::SEAT_TOKEN_LENGTH, 'a');
-        tell(seated, START);
+        connect(RemoteGame::seeking(protocol::SideChoice::WHITE, {}, "Ann"), Side::White, START);
         ServerMessage game{.kind = ServerKind::GAME, .code = CODE};
         game.turns = {"d2", "d6"};
         game.started = game.whitePresent = game.blackPresent = true;
@@ -56,15 +46,9 @@ protected:
         if (game.clock.kind != protocol::ClockKind::NONE) game.running = Side::White;
         tell(game, START);
     }
-    void tell(const ServerMessage& m, Clock::time_point at) {
-        news_.push_back({LinkNews::Kind::MESSAGE, protocol::writeServer(m)});
-        match_->poll(at);
-    }
     json read(Clock::time_point at) { return json::parse(friendTable(match_.get(), at)); }
 
     const Clock::time_point START = Clock::time_point{} + std::chrono::hours(1);
-    std::vector<LinkNews> news_;
-    std::unique_ptr<FriendMatch> match_;
 };
 
 TEST_F(FriendTableTest, WithoutAGameBetweenPeopleNothingShows) {
