@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "rules/global.h"
+#include "server/stored_columns.h"
 
 namespace Tolvane {
 
@@ -52,7 +53,13 @@ LISTEN ninemen_games;
 LISTEN ninemen_presence;
 )";
 
-using Value = std::variant<std::int64_t, std::string_view, std::nullptr_t>;
+using stored_columns::hashValue;
+using stored_columns::offerOf;
+using stored_columns::offerValues;
+using stored_columns::soughtOf;
+using stored_columns::soughtValue;
+using stored_columns::Value;
+using stored_columns::winnerOf;
 
 // One statement's result, cleared when it goes.
 class Result {
@@ -101,35 +108,6 @@ Result run(PGconn* db, const char* sql, std::initializer_list<Value> values) {
 // Runs one change written to return a row per row it changed; true when it changed one.
 bool change(PGconn* db, const char* sql, std::initializer_list<Value> values) {
     return run(db, sql, values).rows() > 0;
-}
-
-// The winner as the table keeps it: 1 for White, 2 for Black (pieceOf), 0 for a draw.
-std::optional<Side> winnerOf(std::int64_t kept) {
-    if (kept == pieceOf(Side::White)) return Side::White;
-    if (kept == pieceOf(Side::Black)) return Side::Black;
-    return std::nullopt;
-}
-
-// The side asked for as the table keeps it; one this server does not know is either.
-protocol::SideChoice soughtOf(std::int64_t kept) {
-    using protocol::SideChoice;
-    if (kept == static_cast<std::int64_t>(SideChoice::WHITE)) return SideChoice::WHITE;
-    if (kept == static_cast<std::int64_t>(SideChoice::BLACK)) return SideChoice::BLACK;
-    return SideChoice::EITHER;
-}
-
-// An offer as the table keeps it; one of a kind this server does not know is a draw's.
-protocol::OpenOffer offerOf(std::int64_t kind, std::int64_t side) {
-    using protocol::Offer;
-    const Offer offer =
-        kind == static_cast<std::int64_t>(Offer::TAKE_BACK) ? Offer::TAKE_BACK : Offer::DRAW;
-    return {offer, winnerOf(side).value_or(Side::White)};
-}
-
-// The offer's kind and side as the table keeps them, NULL for none.
-std::array<Value, 2> offerValues(const std::optional<protocol::OpenOffer>& offer) {
-    if (!offer) return {nullptr, nullptr};
-    return {static_cast<std::int64_t>(offer->offer), std::int64_t{pieceOf(offer->side)}};
 }
 
 // The games of `code`, or every game for an empty code, with their turns.
@@ -214,21 +192,16 @@ PostgresStore::~PostgresStore() {
 // orders, a deadlock that PostgreSQL would end by aborting one of the groups.
 
 bool PostgresStore::addGame(const GameRecord& game) {
-    const auto hash = [](const std::string& h) -> Value {
-        if (h.empty()) return nullptr;
-        return std::string_view(h);
-    };
     const std::string clock = protocol::writeClock(game.clock);
-    const Value sought =
-        game.sought ? Value(static_cast<std::int64_t>(*game.sought)) : Value(nullptr);
-    return change(db_,
-                  "WITH added AS (INSERT INTO games (code, created, white_hash, black_hash, "
-                  "white_name, black_name, clock, sought) VALUES ($1, $2, $3, $4, $5, $6, $7, "
-                  "$8::integer) ON CONFLICT DO NOTHING RETURNING code) "
-                  "SELECT pg_notify('ninemen_games', code) FROM added",
-                  {std::string_view(game.code), game.created, hash(game.whiteHash),
-                   hash(game.blackHash), std::string_view(game.whiteName),
-                   std::string_view(game.blackName), std::string_view(clock), sought});
+    return change(
+        db_,
+        "WITH added AS (INSERT INTO games (code, created, white_hash, black_hash, "
+        "white_name, black_name, clock, sought) VALUES ($1, $2, $3, $4, $5, $6, $7, "
+        "$8::integer) ON CONFLICT DO NOTHING RETURNING code) "
+        "SELECT pg_notify('ninemen_games', code) FROM added",
+        {std::string_view(game.code), game.created, hashValue(game.whiteHash),
+         hashValue(game.blackHash), std::string_view(game.whiteName),
+         std::string_view(game.blackName), std::string_view(clock), soughtValue(game.sought)});
 }
 
 bool PostgresStore::seat(std::string_view code, Side side, std::string_view hash,

@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "rules/global.h"
+#include "server/stored_columns.h"
 
 namespace Tolvane {
 
@@ -61,7 +62,13 @@ constexpr std::array<std::array<const char*, 3>, 9> LATER_COLUMNS{{
     {"games", "offer_side", "INTEGER"},
 }};
 
-using Value = std::variant<std::int64_t, std::string_view, std::nullptr_t>;
+using stored_columns::hashValue;
+using stored_columns::offerOf;
+using stored_columns::offerValues;
+using stored_columns::soughtOf;
+using stored_columns::soughtValue;
+using stored_columns::Value;
+using stored_columns::winnerOf;
 
 // One statement, prepared, bound and finalised in one go.
 class Statement {
@@ -104,35 +111,6 @@ public:
 private:
     sqlite3_stmt* statement_ = nullptr;
 };
-
-// The winner as the table keeps it: 1 for White, 2 for Black (pieceOf), 0 for a draw.
-std::optional<Side> winnerOf(std::int64_t kept) {
-    if (kept == pieceOf(Side::White)) return Side::White;
-    if (kept == pieceOf(Side::Black)) return Side::Black;
-    return std::nullopt;
-}
-
-// The side asked for as the table keeps it; one this server does not know is either.
-protocol::SideChoice soughtOf(std::int64_t kept) {
-    using protocol::SideChoice;
-    if (kept == static_cast<std::int64_t>(SideChoice::WHITE)) return SideChoice::WHITE;
-    if (kept == static_cast<std::int64_t>(SideChoice::BLACK)) return SideChoice::BLACK;
-    return SideChoice::EITHER;
-}
-
-// An offer as the table keeps it; one of a kind this server does not know is a draw's.
-protocol::OpenOffer offerOf(std::int64_t kind, std::int64_t side) {
-    using protocol::Offer;
-    const Offer offer =
-        kind == static_cast<std::int64_t>(Offer::TAKE_BACK) ? Offer::TAKE_BACK : Offer::DRAW;
-    return {offer, winnerOf(side).value_or(Side::White)};
-}
-
-// The offer's kind and side as the table keeps them, NULL for none.
-std::array<Value, 2> offerValues(const std::optional<protocol::OpenOffer>& offer) {
-    if (!offer) return {nullptr, nullptr};
-    return {static_cast<std::int64_t>(offer->offer), std::int64_t{pieceOf(offer->side)}};
-}
 
 bool addLaterColumns(sqlite3* db) {
     for (const auto& [table, column, type] : LATER_COLUMNS) {
@@ -183,19 +161,14 @@ SqliteStore::~SqliteStore() {
 }
 
 bool SqliteStore::addGame(const GameRecord& game) {
-    const auto hash = [](const std::string& h) -> Value {
-        if (h.empty()) return nullptr;
-        return std::string_view(h);
-    };
     const std::string clock = protocol::writeClock(game.clock);
-    const Value sought =
-        game.sought ? Value(static_cast<std::int64_t>(*game.sought)) : Value(nullptr);
-    return change(db_,
-                  "INSERT INTO games (code, created, white_hash, black_hash, white_name, "
-                  "black_name, clock, sought) VALUES (?,?,?,?,?,?,?,?)",
-                  {std::string_view(game.code), game.created, hash(game.whiteHash),
-                   hash(game.blackHash), std::string_view(game.whiteName),
-                   std::string_view(game.blackName), std::string_view(clock), sought});
+    return change(
+        db_,
+        "INSERT INTO games (code, created, white_hash, black_hash, white_name, "
+        "black_name, clock, sought) VALUES (?,?,?,?,?,?,?,?)",
+        {std::string_view(game.code), game.created, hashValue(game.whiteHash),
+         hashValue(game.blackHash), std::string_view(game.whiteName),
+         std::string_view(game.blackName), std::string_view(clock), soughtValue(game.sought)});
 }
 
 bool SqliteStore::seat(std::string_view code, Side side, std::string_view hash,
