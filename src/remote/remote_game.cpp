@@ -49,10 +49,8 @@ RemoteGame RemoteGame::seeking(protocol::SideChoice side, protocol::ClockSetting
 }
 
 RemoteGame RemoteGame::pairing(protocol::ClockSetting clock, std::string name) {
-    RemoteGame game;
+    RemoteGame game = creating(protocol::SideChoice::EITHER, clock, std::move(name));
     game.hello_.kind = ClientKind::PAIR;
-    game.hello_.clock = clock;
-    game.hello_.name = nameIfAny(std::move(name));
     return game;
 }
 
